@@ -1,0 +1,35 @@
+# Thin wrapper around CMake: `make run` and `make test` are the two commands a new user needs.
+BUILD_DIR    ?= build
+SANITIZE_DIR ?= build-sanitize
+CMAKE_ARGS   ?=
+JOBS         ?= $(shell nproc 2>/dev/null || echo 2)
+
+.PHONY: all build run test check-sanitize bench format clean
+
+all: build
+
+build:
+	cmake -S . -B $(BUILD_DIR) -DCMAKE_BUILD_TYPE=Release $(CMAKE_ARGS)
+	cmake --build $(BUILD_DIR) -j $(JOBS)
+
+run: build
+	cd examples/data && ../../$(BUILD_DIR)/stockmarket
+
+test: build
+	cd $(BUILD_DIR) && ctest --output-on-failure -j $(JOBS)
+
+check-sanitize:
+	cmake -S . -B $(SANITIZE_DIR) -DCMAKE_BUILD_TYPE=Debug -DSTOCKMARKET_SANITIZE=ON $(CMAKE_ARGS)
+	cmake --build $(SANITIZE_DIR) -j $(JOBS)
+	cd $(SANITIZE_DIR) && ctest --output-on-failure -j $(JOBS)
+
+bench:
+	cmake -S . -B $(BUILD_DIR) -DCMAKE_BUILD_TYPE=Release $(CMAKE_ARGS)
+	cmake --build $(BUILD_DIR) -j $(JOBS) --target tree_bench
+	$(BUILD_DIR)/bench/tree_bench
+
+format:
+	clang-format -i $$(git ls-files '*.h' '*.cpp')
+
+clean:
+	rm -rf $(BUILD_DIR) $(SANITIZE_DIR)

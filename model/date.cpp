@@ -1,0 +1,31 @@
+#include "model/date.h"
+
+#include <array>
+
+#include "model/numeric_text.h"
+
+Date::Date(std::int32_t day, std::int32_t month, std::int32_t year)
+    : day(day), month(month), year(year) {}
+
+Date::Date(std::string text) {
+  const std::array<std::int32_t, 3> pieces = threeInts(text, '/');
+  day = pieces[0];
+  month = pieces[1];
+  year = pieces[2];
+}
+
+std::string Date::toString() const {
+  return std::to_string(day) + "/" + std::to_string(month) + "/" + std::to_string(year);
+}
+
+bool Date::operator==(const Date& other) const {
+  return day == other.day && month == other.month && year == other.year;
+}
+
+bool Date::operator>(const Date& other) const {
+  if (year != other.year) return year > other.year;
+  if (month != other.month) return month > other.month;
+  return day > other.day;
+}
+
+bool Date::operator<(const Date& other) const { return !(*this == other) && !(*this > other); }

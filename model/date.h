@@ -1,0 +1,38 @@
+#pragma once
+
+// The calendar date of a trade or of a query: three integers kept exactly as read and never
+// validated (month 13 or a two-digit year stay as they are). Read from day "/" month "/" year
+// text, written the same way without leading zeros, ordered chronologically (year, month, day).
+// A plain value: copies are independent, and every operation is O(1) but parsing, which is linear
+// in the text.
+
+#include <cstdint>
+#include <string>
+
+class Date {
+ public:
+  // 0/0/0.
+  Date() = default;
+  Date(std::int32_t day, std::int32_t month, std::int32_t year);
+  // Parses day/month/year; a piece that holds no number leaves its field 0. Never fails.
+  explicit Date(std::string text);
+
+  std::int32_t getDay() const { return day; }
+  std::int32_t getMonth() const { return month; }
+  std::int32_t getYear() const { return year; }
+
+  // day "/" month "/" year in plain decimal, e.g. "1/3/2017".
+  std::string toString() const;
+
+  // True iff all three fields are equal.
+  bool operator==(const Date& other) const;
+  // True iff this date is chronologically later.
+  bool operator>(const Date& other) const;
+  // True iff the two are neither equal nor in `>` relation: this date is earlier.
+  bool operator<(const Date& other) const;
+
+ private:
+  std::int32_t day = 0;
+  std::int32_t month = 0;
+  std::int32_t year = 0;
+};

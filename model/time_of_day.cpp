@@ -1,0 +1,34 @@
+#include "model/time_of_day.h"
+
+#include <array>
+
+#include "model/numeric_text.h"
+
+Time::Time(std::int32_t hour, std::int32_t minute, std::int32_t second, bool isAM)
+    : hour(hour), minute(minute), second(second), isAM(isAM) {}
+
+Time::Time(std::string text, bool isAM) : isAM(isAM) {
+  const std::array<std::int32_t, 3> pieces = threeInts(text, ':');
+  hour = pieces[0];
+  minute = pieces[1];
+  second = pieces[2];
+}
+
+std::string Time::toString() const {
+  return std::to_string(hour) + ":" + std::to_string(minute) + ":" + std::to_string(second) +
+         (isAM ? " AM" : " PM");
+}
+
+bool Time::operator==(const Time& other) const {
+  return hour == other.hour && minute == other.minute && second == other.second &&
+         isAM == other.isAM;
+}
+
+bool Time::operator>(const Time& other) const {
+  if (isAM != other.isAM) return !isAM;  // every PM time is later than every AM time
+  if (hour != other.hour) return hour > other.hour;
+  if (minute != other.minute) return minute > other.minute;
+  return second > other.second;
+}
+
+bool Time::operator<(const Time& other) const { return !(*this == other) && !(*this > other); }

@@ -1,0 +1,41 @@
+#pragma once
+
+// The start time of a trade on a 12-hour clock: hour, minute and second kept exactly as read (no
+// range check, no 24-hour conversion) and a separate AM/PM flag. Written hour ":" minute ":"
+// second, a blank and "AM" or "PM", without leading zeros. Ordered AM before PM, then hour, minute
+// and second as plain numbers, so hour 12 is the last hour of its half: 12:15:0 PM sorts after
+// 3:45:0 PM. A plain value; every operation is O(1) but parsing, which is linear in the text.
+
+#include <cstdint>
+#include <string>
+
+class Time {
+ public:
+  // 0:0:0 AM.
+  Time() = default;
+  Time(std::int32_t hour, std::int32_t minute, std::int32_t second, bool isAM);
+  // Parses hour:minute:second from `text`; the half of the day comes from `isAM` alone, never from
+  // the text. A piece that holds no number leaves its field 0. Never fails.
+  Time(std::string text, bool isAM);
+
+  std::int32_t getHour() const { return hour; }
+  std::int32_t getMinute() const { return minute; }
+  std::int32_t getSecond() const { return second; }
+  bool getIsAM() const { return isAM; }
+
+  // e.g. "9:5:0 AM".
+  std::string toString() const;
+
+  // True iff all four fields are equal.
+  bool operator==(const Time& other) const;
+  // True iff this time is later in the order above.
+  bool operator>(const Time& other) const;
+  // True iff the two are neither equal nor in `>` relation.
+  bool operator<(const Time& other) const;
+
+ private:
+  std::int32_t hour = 0;
+  std::int32_t minute = 0;
+  std::int32_t second = 0;
+  bool isAM = true;
+};

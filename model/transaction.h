@@ -1,0 +1,43 @@
+#pragma once
+
+// One trade of one stock: its date, its start time, the price of a share and the volume of shares
+// traded (a double, not an integer). Built from one data line of a sales file, e.g.
+// "31/03/2017 9:30:00 AM,12.5,1000". Ordered by date, then time, then price, then volume, which is
+// the order in which a day's trades are stored and listed. A plain value of 48 bytes; every
+// operation is O(1) but parsing, which is linear in the line.
+
+#include <string>
+
+#include "model/date.h"
+#include "model/time_of_day.h"
+
+class Transaction {
+ public:
+  // 0/0/0, 0:0:0 AM, price 0, volume 0.
+  Transaction() = default;
+  Transaction(Date date, Time time, double price, double volume);
+  // Parses "date time half-day,price,volume"; anything after the volume field is ignored. The
+  // time is AM iff the third word of the first field is exactly "AM". Never fails: what cannot be
+  // read is 0.
+  explicit Transaction(std::string line);
+
+  Date getDate() const { return date; }
+  Time getTime() const { return time; }
+  double getPrice() const { return price; }
+  double getVolume() const { return volume; }
+  // price times volume, unrounded.
+  double getTotalValue() const { return price * volume; }
+
+  // True iff date, time, price and volume are each equal (the doubles exactly).
+  bool operator==(const Transaction& other) const;
+  // True iff this trade comes later by date, then time, then price, then volume.
+  bool operator>(const Transaction& other) const;
+  // True iff the two are neither equal nor in `>` relation.
+  bool operator<(const Transaction& other) const;
+
+ private:
+  Date date;
+  Time time;
+  double price = 0.0;
+  double volume = 0.0;
+};

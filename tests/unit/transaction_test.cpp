@@ -1,0 +1,80 @@
+#include "model/transaction.h"
+
+#include <gtest/gtest.h>
+
+namespace {
+
+struct LineCase {
+  const char* line;
+  const char* date;
+  const char* time;
+  double price, volume;
+};
+
+TEST(Transaction, ParsesASalesLine) {
+  const LineCase cases[] = {
+      {"31/03/2017 9:30:00 AM,12.5,1000", "31/3/2017", "9:30:0 AM", 12.5, 1000},
+      {"31/03/2017 9:30:00 AM,12.5,1000,extra,fields", "31/3/2017", "9:30:0 AM", 12.5, 1000},
+      {"31/03/2017 9:30:00 am,12.5,1000", "31/3/2017", "9:30:0 PM", 12.5, 1000},
+      {"31/03/2017 9:30:00 A.M.,1,2", "31/3/2017", "9:30:0 PM", 1, 2},
+      {"31/03/2017 9:30:00AM,1,2", "31/3/2017", "9:30:0 PM", 1, 2},
+      {"\t31/03/2017   10:00:00\tAM  extra , 7.25 , 30 \r", "31/3/2017", "10:0:0 AM", 7.25, 30},
+      {"31/03/2017 9:30:00 AM", "31/3/2017", "9:30:0 AM", 0, 0},
+      {"31/03/2017 9:30:00 AM,,5", "31/3/2017", "9:30:0 AM", 0, 5},
+      {"31/03/2017 9:30:00 AM,abc,5", "31/3/2017", "9:30:0 AM", 0, 5},
+      {"31/03/2017,1,2", "31/3/2017", "0:0:0 PM", 1, 2},
+      {"", "0/0/0", "0:0:0 PM", 0, 0},
+      {"   ", "0/0/0", "0:0:0 PM", 0, 0},
+      {"1/1/2017 1:00:00 PM,1.5e6,1e-5", "1/1/2017", "1:0:0 PM", 1.5e6, 1e-5},
+  };
+  for (const LineCase& c : cases) {
+    const Transaction trade{std::string(c.line)};
+    EXPECT_EQ(trade.getDate().toString(), c.date) << c.line;
+    EXPECT_EQ(trade.getTime().toString(), c.time) << c.line;
+    EXPECT_EQ(trade.getPrice(), c.price) << c.line;
+    EXPECT_EQ(trade.getVolume(), c.volume) << c.line;
+  }
+}
+
+TEST(Transaction, TotalValueIsPriceTimesVolume) {
+  const Transaction trade("31/03/2017 9:30:00 AM,12.5,1000");
+  EXPECT_EQ(trade.getTotalValue(), 12500.0);
+  const Transaction odd("1/1/2017 1:00:00 PM,0.1,3");
+  EXPECT_EQ(odd.getTotalValue(), 0.1 * 3);
+}
+
+TEST(Transaction, LinesEqualInAllFourFieldsMakeEqualTrades) {
+  const Transaction a("31/03/2017 09:30:00 AM,12.5,1000,first");
+  const Transaction b("31/3/2017 9:30:0 AM,12.50,1e3,second");
+  EXPECT_TRUE(a == b);
+  EXPECT_FALSE(a < b);
+  EXPECT_FALSE(a > b);
+}
+
+struct OrderCase {
+  const char* earlier;
+  const char* later;
+};
+
+TEST(Transaction, OrdersByDateThenTimeThenPriceThenVolume) {
+  const OrderCase cases[] = {
+      {"31/12/2016 3:00:00 PM,1,1", "1/1/2017 9:00:00 AM,1,1"},
+      {"1/1/2017 11:00:00 AM,9,9", "1/1/2017 1:00:00 PM,1,1"},
+      {"1/1/2017 3:45:00 PM,1,1", "1/1/2017 12:15:00 PM,1,1"},
+      {"1/1/2017 9:00:00 AM,1.5,99", "1/1/2017 9:00:00 AM,2,1"},
+      {"1/1/2017 9:00:00 AM,2,10", "1/1/2017 9:00:00 AM,2,11"},
+      {"1/1/2017 9:00:00 AM,-1,10", "1/1/2017 9:00:00 AM,0,10"},
+  };
+  for (const OrderCase& c : cases) {
+    const Transaction earlier{std::string(c.earlier)};
+    const Transaction later{std::string(c.later)};
+    const std::string row = std::string(c.earlier) + " < " + c.later;
+    EXPECT_TRUE(earlier < later) << row;
+    EXPECT_FALSE(earlier > later) << row;
+    EXPECT_TRUE(later > earlier) << row;
+    EXPECT_FALSE(later < earlier) << row;
+    EXPECT_FALSE(earlier == later) << row;
+  }
+}
+
+}  // namespace
