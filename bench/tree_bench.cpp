@@ -1,0 +1,79 @@
+// Insertion into and positional reading of the trade tree, per element, for days of 10^3 to 10^6
+// trades arriving in ascending, descending and random order. The "bytes/trade" counter is the
+// heap growth per stored trade as the allocator reports it, chunk overhead included.
+#include <benchmark/benchmark.h>
+#include <malloc.h>
+
+#include <algorithm>
+#include <random>
+#include <vector>
+
+#include "model/transaction.h"
+#include "store/binary_search_tree.h"
+
+namespace {
+
+enum Order { kAscending, kDescending, kRandom };
+
+std::vector<Transaction> dayOfTrades(std::int64_t n, Order order) {
+  std::vector<Transaction> trades;
+  trades.reserve(static_cast<std::size_t>(n));
+  for (std::int64_t i = 0; i < n; ++i) {
+    const auto second = static_cast<std::int32_t>(i % 60);
+    const auto minute = static_cast<std::int32_t>(i / 60 % 60);
+    const auto hour = static_cast<std::int32_t>(i / 3600 % 12 + 1);
+    trades.emplace_back(Date(5, 3, 2017), Time(hour, minute, second, i / 43200 % 2 == 0),
+                        10.0 + static_cast<double>(i % 97) / 4, static_cast<double>(i / 86400));
+  }
+  std::sort(trades.begin(), trades.end(),
+            [](const Transaction& a, const Transaction& b) { return a < b; });
+  if (order == kDescending) std::reverse(trades.begin(), trades.end());
+  if (order == kRandom) std::shuffle(trades.begin(), trades.end(), std::mt19937(7));
+  return trades;
+}
+
+void BM_Insert(benchmark::State& state) {
+  const auto trades = dayOfTrades(state.range(0), static_cast<Order>(state.range(1)));
+  double bytesPerTrade = 0;
+  for (auto _ : state) {
+    const std::size_t before = mallinfo2().uordblks;
+    BinarySearchTree<Transaction> tree;
+    for (const Transaction& trade : trades) tree.insert(trade);
+    bytesPerTrade = static_cast<double>(mallinfo2().uordblks - before) /
+                    static_cast<double>(trades.size());
+    benchmark::DoNotOptimize(tree.size());
+  }
+  state.counters["ns/trade"] = benchmark::Counter(
+      static_cast<double>(state.iterations()) * static_cast<double>(trades.size()),
+      benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
+  state.counters["bytes/trade"] = bytesPerTrade;
+}
+
+void BM_ReadByPosition(benchmark::State& state) {
+  const auto trades = dayOfTrades(state.range(0), static_cast<Order>(state.range(1)));
+  BinarySearchTree<Transaction> tree;
+  for (const Transaction& trade : trades) tree.insert(trade);
+  for (auto _ : state) {
+    double sum = 0;
+    for (std::int32_t i = 0; i < tree.size(); ++i) sum += tree.getAt(i).getPrice();
+    benchmark::DoNotOptimize(sum);
+  }
+  state.counters["ns/trade"] = benchmark::Counter(
+      static_cast<double>(state.iterations()) * static_cast<double>(trades.size()),
+      benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
+}
+
+void Sizes(benchmark::internal::Benchmark* bench) {
+  bench->ArgNames({"n", "order"});
+  for (std::int64_t order : {kAscending, kDescending, kRandom}) {
+    for (std::int64_t n : {1000, 10000, 100000, 1000000}) bench->Args({n, order});
+  }
+  bench->Unit(benchmark::kMillisecond);
+}
+
+}  // namespace
+
+BENCHMARK(BM_Insert)->Apply(Sizes);
+BENCHMARK(BM_ReadByPosition)->Apply(Sizes);
+
+BENCHMARK_MAIN();

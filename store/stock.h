@@ -1,0 +1,35 @@
+#pragma once
+
+// One stock code and all of its trades, filed by trading date. The stock owns its map, the map
+// owns one tree per date, and each tree owns its trades. Every trade in the tree under a date has
+// that date; a date entry may hold an empty tree, made when a query asks for a day without trades.
+// Costs: addTransaction O(log d + log n); getTransactionsOn O(log d + n log(n + m)), for d dates,
+// n trades on the date and m trades already in the caller's tree.
+
+#include <map>
+#include <string>
+
+#include "model/date.h"
+#include "model/transaction.h"
+#include "store/binary_search_tree.h"
+
+class Stock {
+ public:
+  // The empty code and no trades; the stock map needs it to make an entry.
+  Stock() = default;
+  explicit Stock(std::string code);
+
+  // Files the trade under its own date; a trade equal to one already filed is dropped.
+  void addTransaction(Transaction transaction);
+
+  // Inserts every trade filed under `date` into `result`, which keeps what it held. A date without
+  // trades leaves `result` as it was and gets an entry holding an empty tree.
+  void getTransactionsOn(BinarySearchTree<Transaction>& result, Date date);
+
+  // Inserts the date of every entry, those with an empty tree included, into `result`.
+  void getDates(BinarySearchTree<Date>& result) const;
+
+ private:
+  std::string code;
+  std::map<Date, BinarySearchTree<Transaction>> transactionsByDate;
+};

@@ -1,0 +1,181 @@
+#include "store/binary_search_tree.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cmath>
+#include <random>
+#include <set>
+#include <stdexcept>
+#include <vector>
+
+#include "model/date.h"
+#include "model/transaction.h"
+
+// Reads the real shape of a tree's nodes, so the tests check the invariants themselves rather
+// than the bookkeeping that is meant to keep them.
+template <typename T>
+class BinarySearchTreeProbe {
+ public:
+  // The number of levels, counted by walking the nodes.
+  static int depth(const BinarySearchTree<T>& tree) { return depthOf(tree.root); }
+
+  // True iff every node's size and height match its children and the children's heights differ
+  // by at most one.
+  static bool bookkeepingHolds(const BinarySearchTree<T>& tree) {
+    bool holds = true;
+    check(tree.root, holds);
+    return holds;
+  }
+
+  static bool sharesNoNode(const BinarySearchTree<T>& a, const BinarySearchTree<T>& b) {
+    return a.root == nullptr || a.root != b.root;
+  }
+
+ private:
+  using Node = TreeNode<T>;
+  static int depthOf(const Node* node) {
+    return node ? 1 + std::max(depthOf(node->left), depthOf(node->right)) : 0;
+  }
+  // Returns {size, height} of the subtree as the nodes really are.
+  static std::pair<int, int> check(const Node* node, bool& holds) {
+    if (node == nullptr) return {0, 0};
+    const auto left = check(node->left, holds);
+    const auto right = check(node->right, holds);
+    const int size = left.first + right.first + 1;
+    const int height = std::max(left.second, right.second) + 1;
+    if (node->subtreeSize != size || node->height != height ||
+        std::abs(left.second - right.second) > 1) {
+      holds = false;
+    }
+    return {size, height};
+  }
+};
+
+namespace {
+
+template <typename T>
+std::vector<T> readByPosition(const BinarySearchTree<T>& tree) {
+  std::vector<T> values;
+  for (std::int32_t i = 0; i < tree.size(); ++i) values.push_back(tree.getAt(i));
+  return values;
+}
+
+// The AVL bound on the number of levels of a tree of n values.
+double depthBound(std::size_t n) { return 1.4405 * std::log2(static_cast<double>(n) + 2) - 0.3277; }
+
+TEST(BinarySearchTree, EmptyTreeHasNoPositions) {
+  BinarySearchTree<int> tree;
+  EXPECT_EQ(tree.size(), 0);
+  EXPECT_THROW(tree.getAt(0), std::out_of_range);
+  EXPECT_THROW(tree.getAt(-1), std::out_of_range);
+}
+
+TEST(BinarySearchTree, GetAtOutsideTheValuesThrowsOutOfRange) {
+  BinarySearchTree<int> tree;
+  for (int v : {20, 10, 30}) tree.insert(v);
+  EXPECT_THROW(tree.getAt(3), std::out_of_range);
+  EXPECT_THROW(tree.getAt(-1), std::out_of_range);
+  EXPECT_EQ(tree.getAt(2), 30);
+}
+
+TEST(BinarySearchTree, EqualValueIsDroppedSilently) {
+  BinarySearchTree<int> tree;
+  tree.insert(7);
+  tree.insert(7);
+  EXPECT_EQ(tree.size(), 1);
+  EXPECT_EQ(tree.getAt(0), 7);
+}
+
+TEST(BinarySearchTree, AnyInsertionOrderReadsBackAscending) {
+  const std::vector<std::vector<int>> orders = {
+      {2, 1, 3}, {1, 2, 3}, {3, 2, 1}, {1, 3, 2}, {2, 3, 1}, {3, 1, 2}};
+  for (const std::vector<int>& order : orders) {
+    BinarySearchTree<int> tree;
+    for (int v : order) tree.insert(v);
+    EXPECT_EQ(readByPosition(tree), (std::vector<int>{1, 2, 3}));
+  }
+}
+
+TEST(BinarySearchTree, TradesDifferingOnlyInVolumeAreBothKept) {
+  BinarySearchTree<Transaction> tree;
+  tree.insert(Transaction("1/3/2017 9:30:00 AM,12.5,200"));
+  tree.insert(Transaction("1/3/2017 9:30:00 AM,12.5,100"));
+  tree.insert(Transaction("01/03/2017 09:30:00 AM,12.5,100"));
+  ASSERT_EQ(tree.size(), 2);
+  EXPECT_EQ(tree.getAt(0).getVolume(), 100);
+  EXPECT_EQ(tree.getAt(1).getVolume(), 200);
+}
+
+TEST(BinarySearchTree, DatesKeepOnePerCalendarDayInOrder) {
+  BinarySearchTree<Date> tree;
+  for (const char* text : {"1/1/2018", "31/12/2017", "01/01/2018", "1/2/2017", "28/1/2017"}) {
+    tree.insert(Date(text));
+  }
+  std::vector<std::string> written;
+  for (const Date& date : readByPosition(tree)) written.push_back(date.toString());
+  EXPECT_EQ(written,
+            (std::vector<std::string>{"28/1/2017", "1/2/2017", "31/12/2017", "1/1/2018"}));
+}
+
+TEST(BinarySearchTree, CopiesAreDeepAndMovesHandNodesOver) {
+  BinarySearchTree<int> original;
+  for (int v = 0; v < 100; ++v) original.insert(v * 7 % 100);
+  BinarySearchTree<int> copy(original);
+  EXPECT_TRUE(BinarySearchTreeProbe<int>::sharesNoNode(original, copy));
+  copy.insert(1000);
+  EXPECT_EQ(original.size(), 100);
+  EXPECT_EQ(copy.size(), 101);
+
+  BinarySearchTree<int> assigned;
+  assigned.insert(-5);
+  assigned = original;
+  EXPECT_EQ(readByPosition(assigned), readByPosition(original));
+  EXPECT_TRUE(BinarySearchTreeProbe<int>::sharesNoNode(original, assigned));
+
+  BinarySearchTree<int> moved(std::move(copy));
+  EXPECT_EQ(moved.size(), 101);
+  EXPECT_EQ(copy.size(), 0);  // NOLINT(bugprone-use-after-move): moved-from is specified empty
+  assigned = std::move(moved);
+  EXPECT_EQ(assigned.size(), 101);
+  EXPECT_TRUE(BinarySearchTreeProbe<int>::bookkeepingHolds(assigned));
+}
+
+// Against a model: every order of insertion, with many duplicates, reads back as the sorted set
+// of the same values, and the tree stays within the AVL depth bound throughout.
+TEST(BinarySearchTree, MatchesASortedSetAndStaysShallowForEveryInsertionOrder) {
+  std::mt19937 random(20170305);
+  for (const char* order : {"ascending", "descending", "shuffled"}) {
+    for (int n : {1, 2, 3, 10, 100, 1000, 20000}) {
+      std::vector<int> values(static_cast<std::size_t>(n));
+      for (int& v : values) v = static_cast<int>(random() % static_cast<unsigned>(n / 2 + 1));
+      if (std::string(order) == "ascending") std::sort(values.begin(), values.end());
+      if (std::string(order) == "descending") std::sort(values.rbegin(), values.rend());
+
+      BinarySearchTree<int> tree;
+      std::set<int> model;
+      for (int v : values) {
+        tree.insert(v);
+        model.insert(v);
+      }
+      const std::string row = std::string(order) + " n=" + std::to_string(n);
+      EXPECT_EQ(readByPosition(tree), std::vector<int>(model.begin(), model.end())) << row;
+      EXPECT_EQ(tree.size(), static_cast<std::int32_t>(model.size())) << row;
+      EXPECT_LE(BinarySearchTreeProbe<int>::depth(tree), depthBound(model.size())) << row;
+      EXPECT_TRUE(BinarySearchTreeProbe<int>::bookkeepingHolds(tree)) << row;
+    }
+  }
+}
+
+TEST(BinarySearchTree, ADayOfAMillionAscendingTradesStaysShallow) {
+  BinarySearchTree<Transaction> tree;
+  const int n = 1000000;
+  for (int i = 0; i < n; ++i) {
+    tree.insert(Transaction(Date(1, 3, 2017), Time(9, 30, 0, true), 1.0, static_cast<double>(i)));
+  }
+  EXPECT_EQ(tree.size(), n);
+  EXPECT_LE(BinarySearchTreeProbe<Transaction>::depth(tree), depthBound(n));
+  EXPECT_EQ(tree.getAt(n - 1).getVolume(), n - 1);
+}
+
+}  // namespace

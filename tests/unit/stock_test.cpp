@@ -1,0 +1,74 @@
+#include "store/stock.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+namespace {
+
+std::vector<std::string> datesOf(const Stock& stock) {
+  BinarySearchTree<Date> dates;
+  stock.getDates(dates);
+  std::vector<std::string> written;
+  for (std::int32_t i = 0; i < dates.size(); ++i) written.push_back(dates.getAt(i).toString());
+  return written;
+}
+
+std::vector<std::string> volumesOf(const BinarySearchTree<Transaction>& trades) {
+  std::vector<std::string> volumes;
+  for (std::int32_t i = 0; i < trades.size(); ++i) {
+    volumes.push_back(std::to_string(static_cast<int>(trades.getAt(i).getVolume())));
+  }
+  return volumes;
+}
+
+TEST(Stock, DefaultStockHasNoDates) { EXPECT_TRUE(datesOf(Stock()).empty()); }
+
+TEST(Stock, FilesTradesByDateInCalendarOrderAndDropsRepeats) {
+  Stock stock("ABC");
+  stock.addTransaction(Transaction("2/3/2017 9:30:00 AM,10,1"));
+  stock.addTransaction(Transaction("1/3/2017 9:30:00 AM,10,2"));
+  stock.addTransaction(Transaction("2/3/2017 9:30:00 AM,10,1"));
+  EXPECT_EQ(datesOf(stock), (std::vector<std::string>{"1/3/2017", "2/3/2017"}));
+
+  BinarySearchTree<Transaction> day;
+  stock.getTransactionsOn(day, Date(2, 3, 2017));
+  EXPECT_EQ(volumesOf(day), (std::vector<std::string>{"1"}));
+}
+
+TEST(Stock, GetTransactionsOnCopiesTheDayInAscendingOrder) {
+  Stock stock("ABC");
+  stock.addTransaction(Transaction("1/3/2017 12:15:00 PM,10,1"));
+  stock.addTransaction(Transaction("1/3/2017 3:45:00 PM,10,2"));
+  stock.addTransaction(Transaction("1/3/2017 9:00:00 AM,11,3"));
+  stock.addTransaction(Transaction("1/3/2017 9:00:00 AM,10,4"));
+  stock.addTransaction(Transaction("2/3/2017 9:00:00 AM,10,5"));
+  BinarySearchTree<Transaction> day;
+  stock.getTransactionsOn(day, Date("01/03/2017"));
+  EXPECT_EQ(volumesOf(day), (std::vector<std::string>{"4", "3", "2", "1"}));
+}
+
+TEST(Stock, DayWithoutTradesLeavesResultAloneAndAddsOneEmptyEntry) {
+  Stock stock("ABC");
+  stock.addTransaction(Transaction("1/3/2017 9:00:00 AM,10,1"));
+  for (int ask = 0; ask < 2; ++ask) {
+    BinarySearchTree<Transaction> day;
+    stock.getTransactionsOn(day, Date(9, 9, 2017));
+    EXPECT_EQ(day.size(), 0);
+    EXPECT_EQ(datesOf(stock), (std::vector<std::string>{"1/3/2017", "9/9/2017"}));
+  }
+}
+
+TEST(Stock, GetTransactionsOnIntoAFilledTreeGivesTheUnion) {
+  Stock stock("ABC");
+  stock.addTransaction(Transaction("1/3/2017 9:00:00 AM,10,1"));
+  stock.addTransaction(Transaction("1/3/2017 9:00:00 AM,10,2"));
+  BinarySearchTree<Transaction> result;
+  result.insert(Transaction("1/3/2017 9:00:00 AM,10,2"));
+  result.insert(Transaction("1/3/2017 9:00:00 AM,10,3"));
+  stock.getTransactionsOn(result, Date(1, 3, 2017));
+  EXPECT_EQ(volumesOf(result), (std::vector<std::string>{"1", "2", "3"}));
+}
+
+}  // namespace
