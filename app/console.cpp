@@ -1,0 +1,31 @@
+#include "app/console.h"
+
+#include <locale>
+#include <sstream>
+
+Console::Console(std::istream& in, std::ostream& out) : in(in), out(out) {}
+
+std::optional<std::string> Console::ask(const std::string& prompt) {
+  out << prompt << std::flush;
+  std::string line;
+  if (!std::getline(in, line)) {
+    ended = true;
+    out << '\n' << std::flush;  // leaves the terminal on a fresh line after the last prompt
+    return std::nullopt;
+  }
+  return line;
+}
+
+std::optional<std::int32_t> Console::askInteger(const std::string& prompt) {
+  for (;;) {
+    const std::optional<std::string> line = ask(prompt);
+    if (!line) return std::nullopt;
+    std::istringstream number(*line);
+    number.imbue(std::locale::classic());
+    std::int32_t value = 0;
+    if (number >> value) return value;
+    writeLine("Error: Please enter a numeric value.");
+  }
+}
+
+void Console::writeLine(const std::string& text) { out << text << '\n' << std::flush; }

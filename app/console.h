@@ -1,0 +1,39 @@
+#pragma once
+
+// The dialogue with the user: prompts written without a line end, answers read as whole lines,
+// and output lines that each end with a newline and a flush. It borrows its two streams (standard
+// input and output in the program, string streams in tests) and owns nothing.
+// End of input: when not a single character of an answer can be read (the input has ended, or
+// reading failed), the console writes one line end, remembers it, and the read has no result; the
+// caller then stops the dialogue.
+
+#include <cstdint>
+#include <istream>
+#include <optional>
+#include <ostream>
+#include <string>
+
+class Console {
+ public:
+  Console(std::istream& in, std::ostream& out);
+
+  // Writes `prompt` and reads one whole line (its LF consumed, not kept). No result at the end of
+  // input.
+  std::optional<std::string> ask(const std::string& prompt);
+
+  // Asks with `prompt` until a line begins with a 32-bit signed number, answering every other line
+  // with "Error: Please enter a numeric value."; what follows the number is ignored. No result at
+  // the end of input.
+  std::optional<std::int32_t> askInteger(const std::string& prompt);
+
+  // Writes `text`, a newline and a flush.
+  void writeLine(const std::string& text);
+
+  // True iff a read has met the end of input.
+  bool inputEnded() const { return ended; }
+
+ private:
+  std::istream& in;
+  std::ostream& out;
+  bool ended = false;
+};

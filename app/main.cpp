@@ -1,0 +1,7 @@
+#include "app/stock_market.h"
+
+int main() {
+  StockMarket market;
+  market.runMenu();
+  return 0;
+}

@@ -1,0 +1,49 @@
+#pragma once
+
+// Writes a file under its final name all at once, so that a report is either complete or not
+// there at all. The text goes to a fresh temporary file beside the final one; commit() checks the
+// flush and the close and then renames the temporary file onto the final name. Until that
+// succeeds an earlier file of that name stays exactly as it was, and no temporary file outlives
+// the object. An existing final file that may not be written (or that is a folder) is refused up
+// front. A new file gets the permissions of a plain create; a replaced one keeps its own.
+// The object owns its temporary file and its open handle; it cannot be copied.
+
+#include <cstdio>
+#include <filesystem>
+#include <memory>
+#include <optional>
+#include <string>
+#include <string_view>
+
+class ReplacingFile {
+ public:
+  // Opens the temporary file; good() tells whether that worked.
+  explicit ReplacingFile(std::string finalName);
+  ~ReplacingFile();
+  ReplacingFile(const ReplacingFile&) = delete;
+  ReplacingFile& operator=(const ReplacingFile&) = delete;
+
+  // True iff every step so far has succeeded.
+  bool good() const { return file != nullptr; }
+
+  // Appends `text`; a failed write makes the object no longer good().
+  void write(std::string_view text);
+
+  // Flushes, closes and renames onto the final name. True iff the final name now holds exactly
+  // the text written.
+  bool commit();
+
+ private:
+  struct FileCloser {
+    void operator()(std::FILE* handle) const { std::fclose(handle); }
+  };
+
+  bool finalNameWritable();
+  bool createTemporary();
+  void discard();
+
+  std::string finalName;
+  std::string temporaryName;
+  std::optional<std::filesystem::perms> keptPermissions;
+  std::unique_ptr<std::FILE, FileCloser> file;
+};

@@ -1,0 +1,52 @@
+#include "app/stock_market.h"
+
+#include <utility>
+
+namespace {
+
+// The menu both prints and dispatches from this table; an entry without an action ends the menu.
+struct MenuEntry {
+  std::int32_t number;
+  const char* line;
+  void (StockMarket::*action)();
+};
+
+const MenuEntry kMenu[] = {
+    {1, "1 - Highest share price and start time(s) of a stock in a date.",
+     &StockMarket::showHighestPrice},
+    {2, "2 - Lowest share price and start time(s) of a stock in a date.",
+     &StockMarket::showLowestPrice},
+    {3, "3 - Print price change for a stock code in a date.",
+     &StockMarket::writePriceChangeReport},
+    {5, "5 - Exit.", nullptr},
+};
+
+}  // namespace
+
+StockMarket::StockMarket(std::istream& in, std::ostream& out) : console(in, out) { loadData(); }
+
+std::optional<std::int32_t> StockMarket::readInteger(std::string prompt) {
+  return console.askInteger(prompt);
+}
+
+void StockMarket::runMenu() {
+  for (;;) {
+    console.writeLine("");
+    console.writeLine("MENU OPTIONS:");
+    for (const MenuEntry& entry : kMenu) console.writeLine(entry.line);
+
+    const std::optional<std::int32_t> option = readInteger("Option: ");
+    if (!option) return;
+    const MenuEntry* chosen = nullptr;
+    for (const MenuEntry& entry : kMenu) {
+      if (entry.number == *option) chosen = &entry;
+    }
+    if (chosen == nullptr) {
+      console.writeLine("Error: Invalid option.");
+      continue;
+    }
+    if (chosen->action == nullptr) return;
+    (this->*chosen->action)();
+    if (console.inputEnded()) return;
+  }
+}

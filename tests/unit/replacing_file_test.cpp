@@ -1,0 +1,116 @@
+#include "app/replacing_file.h"
+
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <string>
+
+namespace fs = std::filesystem;
+
+namespace {
+
+class ReplacingFileTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    folder = fs::temp_directory_path() /
+             ("replacing-file-" + std::to_string(::getpid()) + "-" +
+              ::testing::UnitTest::GetInstance()->current_test_info()->name());
+    fs::remove_all(folder);
+    fs::create_directory(folder);
+    previous = fs::current_path();
+    fs::current_path(folder);
+  }
+  void TearDown() override {
+    fs::current_path(previous);
+    fs::remove_all(folder);
+  }
+  static std::string contentOf(const std::string& name) {
+    std::ifstream file(name, std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>());
+  }
+  static void put(const std::string& name, const std::string& text) {
+    std::ofstream(name, std::ios::binary) << text;
+  }
+  std::size_t entries() const {
+    return static_cast<std::size_t>(
+        std::distance(fs::directory_iterator(folder), fs::directory_iterator()));
+  }
+
+  fs::path folder;
+  fs::path previous;
+};
+
+TEST_F(ReplacingFileTest, NewFileGetsTheTextAndThePermissionsOfAPlainCreate) {
+  const mode_t mask = ::umask(022);
+  {
+    ReplacingFile file("report.csv");
+    file.write("header\n");
+    file.write("line\n");
+    EXPECT_TRUE(file.commit());
+  }
+  ::umask(mask);
+  EXPECT_EQ(contentOf("report.csv"), "header\nline\n");
+  EXPECT_EQ(fs::status("report.csv").permissions(), fs::perms(0644));
+  EXPECT_EQ(entries(), 1u);
+}
+
+TEST_F(ReplacingFileTest, ReplacedFileKeepsItsPermissions) {
+  put("report.csv", "old\n");
+  fs::permissions("report.csv", fs::perms(0640));
+  {
+    ReplacingFile file("report.csv");
+    file.write("new\n");
+    EXPECT_TRUE(file.commit());
+  }
+  EXPECT_EQ(contentOf("report.csv"), "new\n");
+  EXPECT_EQ(fs::status("report.csv").permissions(), fs::perms(0640));
+}
+
+TEST_F(ReplacingFileTest, AbandonedFileLeavesTheEarlierOneAndNoTemporary) {
+  put("report.csv", "old\n");
+  {
+    ReplacingFile file("report.csv");
+    file.write("half of a new report");
+  }
+  EXPECT_EQ(contentOf("report.csv"), "old\n");
+  EXPECT_EQ(entries(), 1u);
+}
+
+TEST_F(ReplacingFileTest, FolderOfThatNameIsRefused) {
+  fs::create_directory("report.csv");
+  ReplacingFile file("report.csv");
+  EXPECT_FALSE(file.good());
+  file.write("text");
+  EXPECT_FALSE(file.commit());
+  EXPECT_TRUE(fs::is_directory("report.csv"));
+  EXPECT_EQ(entries(), 1u);
+}
+
+TEST_F(ReplacingFileTest, ReadOnlyEarlierFileIsRefusedAndKept) {
+  if (::geteuid() == 0) GTEST_SKIP() << "root may write any file";
+  put("report.csv", "old\n");
+  fs::permissions("report.csv", fs::perms(0444));
+  ReplacingFile file("report.csv");
+  file.write("new\n");
+  EXPECT_FALSE(file.commit());
+  EXPECT_EQ(contentOf("report.csv"), "old\n");
+  EXPECT_EQ(entries(), 1u);
+}
+
+TEST_F(ReplacingFileTest, LeftoverTemporaryOfAnotherRunIsNotTouched) {
+  put("report.csv.tmp", "someone else's\n");
+  {
+    ReplacingFile file("report.csv");
+    file.write("new\n");
+    EXPECT_TRUE(file.commit());
+  }
+  EXPECT_EQ(contentOf("report.csv"), "new\n");
+  EXPECT_EQ(contentOf("report.csv.tmp"), "someone else's\n");
+  EXPECT_EQ(entries(), 2u);
+}
+
+}  // namespace
