@@ -1,7 +1,6 @@
-#include "app/stock_market.h"
-
 #include <fstream>
 
+#include "app/stock_market.h"
 #include "model/transaction.h"
 
 namespace {

@@ -16,8 +16,7 @@ const MenuEntry kMenu[] = {
      &StockMarket::showHighestPrice},
     {2, "2 - Lowest share price and start time(s) of a stock in a date.",
      &StockMarket::showLowestPrice},
-    {3, "3 - Print price change for a stock code in a date.",
-     &StockMarket::writePriceChangeReport},
+    {3, "3 - Print price change for a stock code in a date.", &StockMarket::writePriceChangeReport},
     {5, "5 - Exit.", nullptr},
 };
 

@@ -1,10 +1,12 @@
 // Insertion into and positional reading of the trade tree, per element, for days of 10^3 to 10^6
 // trades arriving in ascending, descending and random order. The "bytes/trade" counter is the
-// heap growth per stored trade as the allocator reports it, chunk overhead included.
+// heap growth per stored trade as glibc's mallinfo2() reports it (bytes in use, chunk headers and
+// rounding included), so it is what a stored trade really costs.
 #include <benchmark/benchmark.h>
 #include <malloc.h>
 
 #include <algorithm>
+#include <memory>
 #include <random>
 #include <vector>
 
@@ -37,16 +39,39 @@ void BM_Insert(benchmark::State& state) {
   double bytesPerTrade = 0;
   for (auto _ : state) {
     const std::size_t before = mallinfo2().uordblks;
-    BinarySearchTree<Transaction> tree;
-    for (const Transaction& trade : trades) tree.insert(trade);
-    bytesPerTrade = static_cast<double>(mallinfo2().uordblks - before) /
-                    static_cast<double>(trades.size());
-    benchmark::DoNotOptimize(tree.size());
+    auto tree = std::make_unique<BinarySearchTree<Transaction>>();
+    for (const Transaction& trade : trades) tree->insert(trade);
+    state.PauseTiming();  // freeing the nodes is not part of inserting them
+    bytesPerTrade =
+        static_cast<double>(mallinfo2().uordblks - before) / static_cast<double>(trades.size());
+    tree.reset();
+    state.ResumeTiming();
   }
   state.counters["ns/trade"] = benchmark::Counter(
       static_cast<double>(state.iterations()) * static_cast<double>(trades.size()),
       benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
   state.counters["bytes/trade"] = bytesPerTrade;
+}
+
+// A trade that counts the comparisons the tree makes, to show the work per insertion apart from
+// the memory latency that dominates large trees built in random order.
+std::int64_t comparisons = 0;
+struct CountedTrade {
+  Transaction trade;
+  bool operator==(const CountedTrade& other) const { return ++comparisons, trade == other.trade; }
+  bool operator>(const CountedTrade& other) const { return ++comparisons, trade > other.trade; }
+  bool operator<(const CountedTrade& other) const { return ++comparisons, trade < other.trade; }
+};
+
+void BM_InsertComparisons(benchmark::State& state) {
+  const auto trades = dayOfTrades(state.range(0), static_cast<Order>(state.range(1)));
+  for (auto _ : state) {
+    comparisons = 0;
+    BinarySearchTree<CountedTrade> tree;
+    for (const Transaction& trade : trades) tree.insert(CountedTrade{trade});
+  }
+  state.counters["comparisons/trade"] =
+      static_cast<double>(comparisons) / static_cast<double>(trades.size());
 }
 
 void BM_ReadByPosition(benchmark::State& state) {
@@ -74,6 +99,7 @@ void Sizes(benchmark::internal::Benchmark* bench) {
 }  // namespace
 
 BENCHMARK(BM_Insert)->Apply(Sizes);
+BENCHMARK(BM_InsertComparisons)->Apply(Sizes)->Iterations(1);
 BENCHMARK(BM_ReadByPosition)->Apply(Sizes);
 
 BENCHMARK_MAIN();

@@ -32,8 +32,7 @@ Transaction::Transaction(std::string line) {
 }
 
 bool Transaction::operator==(const Transaction& other) const {
-  return date == other.date && time == other.time && price == other.price &&
-         volume == other.volume;
+  return date == other.date && time == other.time && price == other.price && volume == other.volume;
 }
 
 bool Transaction::operator>(const Transaction& other) const {

@@ -10,7 +10,9 @@
 //   3. height is one more than the taller child's, and the children's heights differ by at most
 //      one, so the depth stays below 1.45 log2(n + 2) whatever the order of insertion.
 // The tree alone owns its nodes: copies are deep, moves hand the nodes over, and no two trees
-// ever share a node. A position walk over all n values costs O(n log n) in all.
+// ever share a node. getAt remembers the path to the position it last returned, so reading
+// positions 0, 1, ..., n-1 in turn costs O(n) in all instead of O(n log n) of cold walks from the
+// root; the remembered path is a cache and changes nothing a caller can see. Single-threaded.
 // REQUIRES of T: default construction, copying, and ==, >, < of which exactly one holds for any
 // two values.
 
@@ -18,6 +20,7 @@
 #include <stdexcept>
 #include <string>
 #include <utility>
+#include <vector>
 
 template <typename T>
 struct TreeNode {
@@ -39,13 +42,17 @@ class BinarySearchTree {
   BinarySearchTree& operator=(const BinarySearchTree& other) {
     BinarySearchTree copy(other);
     std::swap(root, copy.root);
+    forgetPath();
     return *this;
   }
   // Takes the nodes over; `other` is left empty. O(1).
-  BinarySearchTree(BinarySearchTree&& other) noexcept : root(std::exchange(other.root, nullptr)) {}
+  BinarySearchTree(BinarySearchTree&& other) noexcept : root(std::exchange(other.root, nullptr)) {
+    other.forgetPath();
+  }
   BinarySearchTree& operator=(BinarySearchTree&& other) noexcept {
     BinarySearchTree taken(std::move(other));
     std::swap(root, taken.root);
+    forgetPath();
     return *this;
   }
 
@@ -54,30 +61,25 @@ class BinarySearchTree {
   void insert(T value) {
     bool added = false;
     root = insertInto(root, value, added);
+    if (added) forgetPath();
   }
 
   // The number of values. O(1).
   std::int32_t size() const { return sizeOf(root); }
 
   // A copy of the value at zero-based ascending position `index`. Throws std::out_of_range unless
-  // 0 <= index < size(). O(log n) worst case.
+  // 0 <= index < size(). O(log n) worst case; amortized O(1) right after getAt(index - 1).
   T getAt(std::int32_t index) const {
     if (index < 0 || index >= size()) {
       throw std::out_of_range("BinarySearchTree::getAt: position " + std::to_string(index) +
                               " outside a tree of " + std::to_string(size()) + " values");
     }
-    const Node* node = root;
-    for (;;) {
-      const std::int32_t leftSize = sizeOf(node->left);
-      if (index < leftSize) {
-        node = node->left;
-      } else if (index == leftSize) {
-        return node->data;
-      } else {
-        index -= leftSize + 1;
-        node = node->right;
-      }
+    if (pathIndex >= 0 && index == pathIndex + 1) {
+      stepToNextPosition();
+    } else if (index != pathIndex) {
+      walkFromRootTo(index);
     }
+    return path.back()->data;
   }
 
  private:
@@ -87,6 +89,50 @@ class BinarySearchTree {
   friend class BinarySearchTreeProbe;
 
   static std::int32_t sizeOf(const Node* node) { return node ? node->subtreeSize : 0; }
+
+  void forgetPath() const {
+    path.clear();
+    pathIndex = -1;
+  }
+
+  // Records the path from the root down to the node at `index`.
+  void walkFromRootTo(std::int32_t index) const {
+    forgetPath();  // stays forgotten if a push fails
+    const std::int32_t target = index;
+    const Node* node = root;
+    for (;;) {
+      path.push_back(node);
+      const std::int32_t leftSize = sizeOf(node->left);
+      if (index == leftSize) {
+        pathIndex = target;
+        return;
+      }
+      if (index < leftSize) {
+        node = node->left;
+      } else {
+        index -= leftSize + 1;
+        node = node->right;
+      }
+    }
+  }
+
+  // Moves the recorded path to the in-order successor. REQUIRES: a successor exists.
+  void stepToNextPosition() const {
+    const std::int32_t next = pathIndex + 1;
+    pathIndex = -1;  // until the path is whole again, in case a push fails
+    const Node* node = path.back();
+    if (node->right != nullptr) {
+      for (node = node->right; node != nullptr; node = node->left) path.push_back(node);
+    } else {
+      const Node* child = node;
+      path.pop_back();
+      while (path.back()->right == child) {
+        child = path.back();
+        path.pop_back();
+      }
+    }
+    pathIndex = next;
+  }
   static std::int32_t heightOf(const Node* node) { return node ? node->height : 0; }
 
   // Recomputes the node's size and height from its children's.
@@ -174,4 +220,7 @@ class BinarySearchTree {
   }
 
   Node* root = nullptr;
+  // The path from the root to the node at position pathIndex (-1: no path), kept by getAt.
+  mutable std::vector<const Node*> path;
+  mutable std::int32_t pathIndex = -1;
 };

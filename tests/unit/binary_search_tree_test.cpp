@@ -88,8 +88,8 @@ TEST(BinarySearchTree, EqualValueIsDroppedSilently) {
 }
 
 TEST(BinarySearchTree, AnyInsertionOrderReadsBackAscending) {
-  const std::vector<std::vector<int>> orders = {
-      {2, 1, 3}, {1, 2, 3}, {3, 2, 1}, {1, 3, 2}, {2, 3, 1}, {3, 1, 2}};
+  const std::vector<std::vector<int>> orders = {{2, 1, 3}, {1, 2, 3}, {3, 2, 1},
+                                                {1, 3, 2}, {2, 3, 1}, {3, 1, 2}};
   for (const std::vector<int>& order : orders) {
     BinarySearchTree<int> tree;
     for (int v : order) tree.insert(v);
@@ -114,8 +114,7 @@ TEST(BinarySearchTree, DatesKeepOnePerCalendarDayInOrder) {
   }
   std::vector<std::string> written;
   for (const Date& date : readByPosition(tree)) written.push_back(date.toString());
-  EXPECT_EQ(written,
-            (std::vector<std::string>{"28/1/2017", "1/2/2017", "31/12/2017", "1/1/2018"}));
+  EXPECT_EQ(written, (std::vector<std::string>{"28/1/2017", "1/2/2017", "31/12/2017", "1/1/2018"}));
 }
 
 TEST(BinarySearchTree, CopiesAreDeepAndMovesHandNodesOver) {
@@ -165,6 +164,30 @@ TEST(BinarySearchTree, MatchesASortedSetAndStaysShallowForEveryInsertionOrder) {
       EXPECT_TRUE(BinarySearchTreeProbe<int>::bookkeepingHolds(tree)) << row;
     }
   }
+}
+
+// Reading by position must not depend on which position was read before, nor on inserts between
+// reads.
+TEST(BinarySearchTree, PositionalReadsInAnyPatternMatchASortedSet) {
+  std::mt19937 random(5);
+  BinarySearchTree<int> tree;
+  std::set<int> model;
+  for (int round = 0; round < 2000; ++round) {
+    const int value = static_cast<int>(random() % 3000);
+    tree.insert(value);
+    model.insert(value);
+    const std::vector<int> sorted(model.begin(), model.end());
+    const auto n = static_cast<std::int32_t>(sorted.size());
+    std::int32_t start = static_cast<std::int32_t>(random() % static_cast<unsigned>(n));
+    for (std::int32_t i = start; i < n && i < start + 5; ++i) {
+      ASSERT_EQ(tree.getAt(i), sorted[static_cast<std::size_t>(i)]) << "run from " << start;
+    }
+    const std::int32_t anywhere = static_cast<std::int32_t>(random() % static_cast<unsigned>(n));
+    ASSERT_EQ(tree.getAt(anywhere), sorted[static_cast<std::size_t>(anywhere)]);
+    ASSERT_EQ(tree.getAt(anywhere), sorted[static_cast<std::size_t>(anywhere)]);
+  }
+  const BinarySearchTree<int> copy(tree);
+  EXPECT_EQ(readByPosition(copy), std::vector<int>(model.begin(), model.end()));
 }
 
 TEST(BinarySearchTree, ADayOfAMillionAscendingTradesStaysShallow) {

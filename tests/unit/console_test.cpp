@@ -13,10 +13,18 @@ struct IntegerCase {
 
 TEST(Console, AskIntegerTakesTheNumberAtTheStartOfTheLine) {
   const IntegerCase cases[] = {
-      {"3", 3},         {" 3", 3},         {"\t3", 3},
-      {"3abc", 3},      {"3 4", 3},        {"3.9", 3},
-      {"+3", 3},        {"007", 7},        {"-1", -1},
-      {"0x1F", 0},      {"2147483647", 2147483647}, {"-2147483648", -2147483647 - 1},
+      {"3", 3},
+      {" 3", 3},
+      {"\t3", 3},
+      {"3abc", 3},
+      {"3 4", 3},
+      {"3.9", 3},
+      {"+3", 3},
+      {"007", 7},
+      {"-1", -1},
+      {"0x1F", 0},
+      {"2147483647", 2147483647},
+      {"-2147483648", -2147483647 - 1},
   };
   for (const IntegerCase& c : cases) {
     std::istringstream in(std::string(c.line) + "\n");

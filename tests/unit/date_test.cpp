@@ -43,10 +43,8 @@ struct OrderCase {
 
 TEST(Date, OrdersByYearThenMonthThenDay) {
   const OrderCase cases[] = {
-      {Date(31, 12, 2017), Date(1, 1, 2018)},
-      {Date(28, 1, 2017), Date(1, 2, 2017)},
-      {Date(1, 3, 2017), Date(2, 3, 2017)},
-      {Date(1, 1, 17), Date(1, 1, 2017)},
+      {Date(31, 12, 2017), Date(1, 1, 2018)}, {Date(28, 1, 2017), Date(1, 2, 2017)},
+      {Date(1, 3, 2017), Date(2, 3, 2017)},   {Date(1, 1, 17), Date(1, 1, 2017)},
       {Date(5, -3, 2017), Date(5, 3, 2017)},
   };
   for (const OrderCase& c : cases) {

@@ -13,14 +13,10 @@ struct ParseCase {
 
 TEST(Time, ParsesHourMinuteSecondAndTakesTheHalfFromTheFlag) {
   const ParseCase cases[] = {
-      {"9:30:00", true, 9, 30, 0, "9:30:0 AM"},
-      {"09:05:07", false, 9, 5, 7, "9:5:7 PM"},
-      {"9:30", true, 9, 30, 0, "9:30:0 AM"},
-      {"9:30:00:15", true, 9, 30, 0, "9:30:0 AM"},
-      {"9.30.00", true, 9, 0, 0, "9:0:0 AM"},
-      {"9:30:00AM", false, 9, 30, 0, "9:30:0 PM"},
-      {"", false, 0, 0, 0, "0:0:0 PM"},
-      {"13:75:-1", true, 13, 75, -1, "13:75:-1 AM"},
+      {"9:30:00", true, 9, 30, 0, "9:30:0 AM"}, {"09:05:07", false, 9, 5, 7, "9:5:7 PM"},
+      {"9:30", true, 9, 30, 0, "9:30:0 AM"},    {"9:30:00:15", true, 9, 30, 0, "9:30:0 AM"},
+      {"9.30.00", true, 9, 0, 0, "9:0:0 AM"},   {"9:30:00AM", false, 9, 30, 0, "9:30:0 PM"},
+      {"", false, 0, 0, 0, "0:0:0 PM"},         {"13:75:-1", true, 13, 75, -1, "13:75:-1 AM"},
   };
   for (const ParseCase& c : cases) {
     const Time time{std::string(c.text), c.isAM};
