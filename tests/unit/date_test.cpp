@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include "tests/unit/order_checks.h"
+
 namespace {
 
 struct ParseCase {
@@ -49,20 +51,14 @@ TEST(Date, OrdersByYearThenMonthThenDay) {
   };
   for (const OrderCase& c : cases) {
     const std::string row = c.earlier.toString() + " < " + c.later.toString();
-    EXPECT_TRUE(c.earlier < c.later) << row;
-    EXPECT_FALSE(c.earlier > c.later) << row;
-    EXPECT_TRUE(c.later > c.earlier) << row;
-    EXPECT_FALSE(c.later < c.earlier) << row;
-    EXPECT_FALSE(c.earlier == c.later) << row;
+    expectStrictlyBefore(c.earlier, c.later, row);
   }
 }
 
 TEST(Date, EqualDatesAreNeitherLessNorGreater) {
   const Date a("05/03/2017");
   const Date b("5/3/2017");
-  EXPECT_TRUE(a == b);
-  EXPECT_FALSE(a < b);
-  EXPECT_FALSE(a > b);
+  expectEqualInOrder(a, b);
 }
 
 }  // namespace

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include "tests/unit/order_checks.h"
+
 namespace {
 
 struct ParseCase {
@@ -46,20 +48,14 @@ TEST(Time, NoonSortsAfterAfternoonHoursAndAmBeforePm) {
   };
   for (const OrderCase& c : cases) {
     const std::string row = c.earlier.toString() + " < " + c.later.toString();
-    EXPECT_TRUE(c.earlier < c.later) << row;
-    EXPECT_FALSE(c.earlier > c.later) << row;
-    EXPECT_TRUE(c.later > c.earlier) << row;
-    EXPECT_FALSE(c.later < c.earlier) << row;
-    EXPECT_FALSE(c.earlier == c.later) << row;
+    expectStrictlyBefore(c.earlier, c.later, row);
   }
 }
 
 TEST(Time, EqualTimesAreNeitherLessNorGreater) {
   const Time a("09:30:00", false);
   const Time b("9:30:0", false);
-  EXPECT_TRUE(a == b);
-  EXPECT_FALSE(a < b);
-  EXPECT_FALSE(a > b);
+  expectEqualInOrder(a, b);
 }
 
 }  // namespace

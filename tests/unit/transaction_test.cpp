@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include "tests/unit/order_checks.h"
+
 namespace {
 
 struct LineCase {
@@ -46,9 +48,7 @@ TEST(Transaction, TotalValueIsPriceTimesVolume) {
 TEST(Transaction, LinesEqualInAllFourFieldsMakeEqualTrades) {
   const Transaction a("31/03/2017 09:30:00 AM,12.5,1000,first");
   const Transaction b("31/3/2017 9:30:0 AM,12.50,1e3,second");
-  EXPECT_TRUE(a == b);
-  EXPECT_FALSE(a < b);
-  EXPECT_FALSE(a > b);
+  expectEqualInOrder(a, b);
 }
 
 struct OrderCase {
@@ -69,11 +69,7 @@ TEST(Transaction, OrdersByDateThenTimeThenPriceThenVolume) {
     const Transaction earlier{std::string(c.earlier)};
     const Transaction later{std::string(c.later)};
     const std::string row = std::string(c.earlier) + " < " + c.later;
-    EXPECT_TRUE(earlier < later) << row;
-    EXPECT_FALSE(earlier > later) << row;
-    EXPECT_TRUE(later > earlier) << row;
-    EXPECT_FALSE(later < earlier) << row;
-    EXPECT_FALSE(earlier == later) << row;
+    expectStrictlyBefore(earlier, later, row);
   }
 }
 
