@@ -13,8 +13,7 @@
 // ever share a node. getAt remembers the path to the position it last returned, so reading
 // positions 0, 1, ..., n-1 in turn costs O(n) in all instead of O(n log n) of cold walks from the
 // root; the remembered path is a cache and changes nothing a caller can see. Single-threaded.
-// REQUIRES of T: default construction, copying, and ==, >, < of which exactly one holds for any
-// two values.
+// REQUIRES of T: copying, and ==, >, < of which exactly one holds for any two values.
 
 #include <cstdint>
 #include <stdexcept>
@@ -89,6 +88,7 @@ class BinarySearchTree {
   friend class BinarySearchTreeProbe;
 
   static std::int32_t sizeOf(const Node* node) { return node ? node->subtreeSize : 0; }
+  static std::int32_t heightOf(const Node* node) { return node ? node->height : 0; }
 
   void forgetPath() const {
     path.clear();
@@ -133,7 +133,6 @@ class BinarySearchTree {
     }
     pathIndex = next;
   }
-  static std::int32_t heightOf(const Node* node) { return node ? node->height : 0; }
 
   // Recomputes the node's size and height from its children's.
   static void refresh(Node* node) {
