@@ -25,8 +25,8 @@ check-sanitize:
 
 bench:
 	cmake -S . -B $(BUILD_DIR) -DCMAKE_BUILD_TYPE=Release $(CMAKE_ARGS)
-	cmake --build $(BUILD_DIR) -j $(JOBS) --target tree_bench
-	$(BUILD_DIR)/bench/tree_bench
+	cmake --build $(BUILD_DIR) -j $(JOBS) --target stockmarket_bench
+	$(BUILD_DIR)/bench/stockmarket_bench $(BENCH_ARGS)
 
 format:
 	clang-format -i $$(git ls-files '*.h' '*.cpp')

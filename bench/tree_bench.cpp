@@ -101,5 +101,3 @@ void Sizes(benchmark::internal::Benchmark* bench) {
 BENCHMARK(BM_Insert)->Apply(Sizes);
 BENCHMARK(BM_InsertComparisons)->Apply(Sizes)->Iterations(1);
 BENCHMARK(BM_ReadByPosition)->Apply(Sizes);
-
-BENCHMARK_MAIN();

@@ -6,15 +6,15 @@
 Stock::Stock(std::string code) : code(std::move(code)) {}
 
 void Stock::addTransaction(Transaction transaction) {
-  transactionsByDate[transaction.getDate()].insert(std::move(transaction));
+  transactionsByDate[transaction.getDate()].insert(transaction);
 }
 
 void Stock::getTransactionsOn(BinarySearchTree<Transaction>& result, Date date) {
   // Looking the date up through operator[] is what leaves the empty entry for a day without trades.
   const BinarySearchTree<Transaction>& trades = transactionsByDate[date];
   for (std::int32_t i = 0; i < trades.size(); ++i) {
-    Transaction trade = trades.getAt(i);
-    if (trade.getDate() == date) result.insert(std::move(trade));
+    const Transaction trade = trades.getAt(i);
+    if (trade.getDate() == date) result.insert(trade);
   }
 }
 
