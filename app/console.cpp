@@ -1,7 +1,6 @@
 #include "app/console.h"
 
-#include <locale>
-#include <sstream>
+#include "model/numeric_text.h"
 
 Console::Console(std::istream& in, std::ostream& out) : in(in), out(out) {}
 
@@ -20,10 +19,7 @@ std::optional<std::int32_t> Console::askInteger(const std::string& prompt) {
   for (;;) {
     const std::optional<std::string> line = ask(prompt);
     if (!line) return std::nullopt;
-    std::istringstream number(*line);
-    number.imbue(std::locale::classic());
-    std::int32_t value = 0;
-    if (number >> value) return value;
+    if (const std::optional<std::int32_t> value = leadingIntInRange(*line)) return value;
     writeLine("Error: Please enter a numeric value.");
   }
 }

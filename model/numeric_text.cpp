@@ -7,20 +7,34 @@ namespace {
 
 // The classic locale is imbued explicitly so that no global locale can change what a digit or a
 // decimal point is.
+// On failure the stream stores 0 or the nearest limit in `value`, which is what the files want.
 template <typename Number>
-Number extract(const std::string& text) {
+bool extract(const std::string& text, Number& value) {
   std::istringstream stream(text);
   stream.imbue(std::locale::classic());
-  Number value = 0;
-  stream >> value;  // on failure the stream stores 0 or the nearest limit, which is what we want
-  return value;
+  value = 0;
+  return static_cast<bool>(stream >> value);
 }
 
 }  // namespace
 
-std::int32_t leadingInt(const std::string& text) { return extract<std::int32_t>(text); }
+std::int32_t leadingInt(const std::string& text) {
+  std::int32_t value = 0;
+  extract(text, value);
+  return value;
+}
 
-double leadingDouble(const std::string& text) { return extract<double>(text); }
+std::optional<std::int32_t> leadingIntInRange(const std::string& text) {
+  std::int32_t value = 0;
+  if (!extract(text, value)) return std::nullopt;
+  return value;
+}
+
+double leadingDouble(const std::string& text) {
+  double value = 0;
+  extract(text, value);
+  return value;
+}
 
 std::array<std::int32_t, 3> threeInts(const std::string& text, char separator) {
   std::array<std::int32_t, 3> values{};

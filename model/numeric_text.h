@@ -9,10 +9,15 @@
 
 #include <array>
 #include <cstdint>
+#include <optional>
 #include <string>
 
 // The number at the start of `text` as a 32-bit signed integer, decimal only ("08" is 8).
 std::int32_t leadingInt(const std::string& text);
+
+// The number at the start of `text` when it fits 32 bits; nothing when `text` does not begin
+// (after white space) with a number, or when the number is out of range. For console answers.
+std::optional<std::int32_t> leadingIntInRange(const std::string& text);
 
 // The number at the start of `text` as a double ("12.5e", "inf" and "0x1A" give 0).
 double leadingDouble(const std::string& text);
