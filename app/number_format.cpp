@@ -1,12 +1,12 @@
 #include "app/number_format.h"
 
-#include <cstdio>
+#include <charconv>
+
+char* writeNumber(char* out, double value) {
+  return std::to_chars(out, out + kMaxNumberLength, value, std::chars_format::general, 6).ptr;
+}
 
 std::string formatNumber(double value) {
-  // "%.6g" is the conversion a default-formatted output stream performs; calling it directly
-  // skips building a stream per number, which matters for a report of a million trades. The
-  // program never sets a C locale, so the decimal point is always ".".
-  char text[32];
-  const int length = std::snprintf(text, sizeof text, "%.6g", value);
-  return std::string(text, static_cast<std::string::size_type>(length));
+  char text[kMaxNumberLength];
+  return std::string(text, writeNumber(text, value));
 }

@@ -8,6 +8,7 @@
 
 #include <cstdint>
 #include <string>
+#include <string_view>
 
 class Date {
  public:
@@ -15,7 +16,7 @@ class Date {
   Date() = default;
   Date(std::int32_t day, std::int32_t month, std::int32_t year);
   // Parses day/month/year; a piece that holds no number leaves its field 0. Never fails.
-  explicit Date(std::string text);
+  explicit Date(std::string_view text);
 
   std::int32_t getDay() const { return day; }
   std::int32_t getMonth() const { return month; }

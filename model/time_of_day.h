@@ -8,6 +8,7 @@
 
 #include <cstdint>
 #include <string>
+#include <string_view>
 
 class Time {
  public:
@@ -16,7 +17,7 @@ class Time {
   Time(std::int32_t hour, std::int32_t minute, std::int32_t second, bool isAM);
   // Parses hour:minute:second from `text`; the half of the day comes from `isAM` alone, never from
   // the text. A piece that holds no number leaves its field 0. Never fails.
-  Time(std::string text, bool isAM);
+  Time(std::string_view text, bool isAM);
 
   std::int32_t getHour() const { return hour; }
   std::int32_t getMinute() const { return minute; }

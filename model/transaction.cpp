@@ -1,32 +1,45 @@
 #include "model/transaction.h"
 
-#include <locale>
-#include <sstream>
-#include <utility>
-
 #include "model/numeric_text.h"
 
 Transaction::Transaction(Date date, Time time, double price, double volume)
     : date(date), time(time), price(price), volume(volume) {}
 
-Transaction::Transaction(std::string line) {
-  std::istringstream fields(line);
-  std::string stamp;
-  std::string priceField;
-  std::string volumeField;
-  std::getline(fields, stamp, ',');
-  std::getline(fields, priceField, ',');
-  std::getline(fields, volumeField, ',');
+namespace {
 
-  std::istringstream words(stamp);
-  words.imbue(std::locale::classic());
-  std::string dateWord;
-  std::string timeWord;
-  std::string halfDayWord;
-  words >> dateWord >> timeWord >> halfDayWord;
+// The text up to the next `separator` (or the end), consumed together with the separator; empty
+// once `rest` is used up.
+std::string_view takeUntil(std::string_view& rest, char separator) {
+  const std::size_t end = rest.find(separator);
+  const std::string_view piece = rest.substr(0, end);
+  rest.remove_prefix(end == std::string_view::npos ? rest.size() : end + 1);
+  return piece;
+}
 
-  date = Date(std::move(dateWord));
-  time = Time(std::move(timeWord), halfDayWord == "AM");
+// The next run of non-blank characters after any blanks; empty when none is left.
+std::string_view takeWord(std::string_view& rest) {
+  std::size_t start = 0;
+  while (start < rest.size() && isClassicSpace(rest[start])) ++start;
+  std::size_t end = start;
+  while (end < rest.size() && !isClassicSpace(rest[end])) ++end;
+  const std::string_view word = rest.substr(start, end - start);
+  rest.remove_prefix(end);
+  return word;
+}
+
+}  // namespace
+
+Transaction::Transaction(std::string_view line) {
+  std::string_view stamp = takeUntil(line, ',');
+  const std::string_view priceField = takeUntil(line, ',');
+  const std::string_view volumeField = takeUntil(line, ',');
+
+  const std::string_view dateWord = takeWord(stamp);
+  const std::string_view timeWord = takeWord(stamp);
+  const std::string_view halfDayWord = takeWord(stamp);
+
+  date = Date(dateWord);
+  time = Time(timeWord, halfDayWord == "AM");
   price = leadingDouble(priceField);
   volume = leadingDouble(volumeField);
 }

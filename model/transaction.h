@@ -6,7 +6,7 @@
 // the order in which a day's trades are stored and listed. A plain value of 48 bytes; every
 // operation is O(1) but parsing, which is linear in the line.
 
-#include <string>
+#include <string_view>
 
 #include "model/date.h"
 #include "model/time_of_day.h"
@@ -18,8 +18,8 @@ class Transaction {
   Transaction(Date date, Time time, double price, double volume);
   // Parses "date time half-day,price,volume"; anything after the volume field is ignored. The
   // time is AM iff the third word of the first field is exactly "AM". Never fails: what cannot be
-  // read is 0.
-  explicit Transaction(std::string line);
+  // read is 0. Reads the line in place: O(length), no allocation.
+  explicit Transaction(std::string_view line);
 
   Date getDate() const { return date; }
   Time getTime() const { return time; }
