@@ -16,6 +16,15 @@ const char kReportHeader[] =
     "Stock code, Date, Start time, Price of share, Volume of shares traded, Total value of shares "
     "traded\n";
 
+// Lines are gathered into pieces of about this size before they are written, so a report costs
+// one system call per piece rather than per line.
+constexpr std::size_t kPieceSize = std::size_t{1} << 20;
+
+void appendNumber(std::string& text, double value) {
+  char digits[kMaxNumberLength];
+  text.append(digits, writeNumber(digits, value));
+}
+
 }  // namespace
 
 void StockMarket::writePriceChangeReport() {
@@ -25,21 +34,25 @@ void StockMarket::writePriceChangeReport() {
   const std::string datePrefix = day->code + ", " + day->date.toString() + ", ";
 
   ReplacingFile report(name);
-  report.write(kReportHeader);
-  std::string line;  // reused, so a long report allocates once
+  std::string piece(kReportHeader);
+  piece.reserve(kPieceSize + datePrefix.size() + 128);
   for (std::int32_t i = 0, n = day->trades.size(); i < n && report.good(); ++i) {
     const Transaction trade = day->trades.getAt(i);
-    line.assign(datePrefix);
-    line += trade.getTime().toString();
-    line += ", ";
-    line += formatNumber(trade.getPrice());
-    line += ", ";
-    line += formatNumber(trade.getVolume());
-    line += ", ";
-    line += formatNumber(trade.getTotalValue());
-    line += '\n';
-    report.write(line);
+    piece += datePrefix;
+    trade.getTime().appendTo(piece);
+    piece += ", ";
+    appendNumber(piece, trade.getPrice());
+    piece += ", ";
+    appendNumber(piece, trade.getVolume());
+    piece += ", ";
+    appendNumber(piece, trade.getTotalValue());
+    piece += '\n';
+    if (piece.size() >= kPieceSize) {
+      report.write(piece);
+      piece.clear();
+    }
   }
+  report.write(piece);
   if (report.commit()) {
     console.writeLine("Output written to " + name);
   } else {

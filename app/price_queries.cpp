@@ -13,9 +13,8 @@ std::optional<StockMarket::DayOfTrades> StockMarket::askForDayOfTrades() {
   }
   std::optional<std::string> dateText = console.ask("Enter date (dd/mm/yyyy): ");
   if (!dateText) return std::nullopt;
-  DayOfTrades day{std::move(*code), Date(std::move(*dateText)), {}};
-  stock->second.getTransactionsOn(day.trades, day.date);
-  return day;
+  const Date date(*dateText);
+  return DayOfTrades{std::move(*code), date, stock->second.tradesOn(date)};
 }
 
 void StockMarket::showHighestPrice() { showExtremePrice(Extreme::highest); }

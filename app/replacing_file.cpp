@@ -1,6 +1,10 @@
 #include "app/replacing_file.h"
 
+#include <fcntl.h>
+#include <unistd.h>
+
 #include <cerrno>
+#include <cstdio>
 #include <system_error>
 #include <utility>
 
@@ -19,20 +23,20 @@ bool ReplacingFile::finalNameWritable() {
   if (error || status.type() != fs::file_type::regular) return false;
   // Opening for append neither truncates nor changes the file; it only asks whether a plain
   // rewrite of the report would have been allowed.
-  std::unique_ptr<std::FILE, FileCloser> probe(std::fopen(finalName.c_str(), "a"));
-  if (!probe) return false;
+  const int probe = ::open(finalName.c_str(), O_WRONLY | O_APPEND | O_NONBLOCK | O_CLOEXEC);
+  if (probe < 0) return false;
+  ::close(probe);
   keptPermissions = status.permissions();
   return true;
 }
 
 bool ReplacingFile::createTemporary() {
-  // "x" creates exclusively, so a file someone else left under a candidate name is never touched;
-  // the next candidate is tried instead.
+  // O_EXCL creates exclusively, so a file someone else left under a candidate name is never
+  // touched; the next candidate is tried instead. Mode 0666 under the umask is a plain create.
   for (int attempt = 0; attempt < 100; ++attempt) {
     std::string candidate = finalName + ".tmp" + (attempt == 0 ? "" : std::to_string(attempt));
-    errno = 0;
-    file.reset(std::fopen(candidate.c_str(), "wx"));
-    if (file) {
+    descriptor = ::open(candidate.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
+    if (descriptor >= 0) {
       temporaryName = std::move(candidate);
       return true;
     }
@@ -42,15 +46,22 @@ bool ReplacingFile::createTemporary() {
 }
 
 void ReplacingFile::write(std::string_view text) {
-  if (!file) return;
-  if (std::fwrite(text.data(), 1, text.size(), file.get()) != text.size()) discard();
+  while (descriptor >= 0 && !text.empty()) {
+    const ssize_t written = ::write(descriptor, text.data(), text.size());
+    if (written > 0) {
+      text.remove_prefix(static_cast<std::size_t>(written));
+    } else if (written < 0 && errno == EINTR) {
+      continue;
+    } else {
+      discard();
+    }
+  }
 }
 
 bool ReplacingFile::commit() {
-  if (!file) return false;
-  const bool flushed = std::fflush(file.get()) == 0 && std::ferror(file.get()) == 0;
-  const bool closed = std::fclose(file.release()) == 0;
-  if (!flushed || !closed) {
+  if (descriptor < 0) return false;
+  const bool closed = ::close(std::exchange(descriptor, -1)) == 0;
+  if (!closed) {
     discard();
     return false;
   }
@@ -67,7 +78,7 @@ bool ReplacingFile::commit() {
 }
 
 void ReplacingFile::discard() {
-  file.reset();
+  if (descriptor >= 0) ::close(std::exchange(descriptor, -1));
   if (!temporaryName.empty()) {
     std::remove(temporaryName.c_str());
     temporaryName.clear();

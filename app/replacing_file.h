@@ -6,11 +6,11 @@
 // succeeds an earlier file of that name stays exactly as it was, and no temporary file outlives
 // the object. An existing final file that may not be written (or that is a folder) is refused up
 // front. A new file gets the permissions of a plain create; a replaced one keeps its own.
-// The object owns its temporary file and its open handle; it cannot be copied.
+// Each write() goes to the file as it is, so callers hand it large pieces: a report of a million
+// lines takes a few hundred system calls. Every write is checked.
+// The object owns its temporary file and its open descriptor; it cannot be copied.
 
-#include <cstdio>
 #include <filesystem>
-#include <memory>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -24,20 +24,16 @@ class ReplacingFile {
   ReplacingFile& operator=(const ReplacingFile&) = delete;
 
   // True iff every step so far has succeeded.
-  bool good() const { return file != nullptr; }
+  bool good() const { return descriptor >= 0; }
 
   // Appends `text`; a failed write makes the object no longer good().
   void write(std::string_view text);
 
-  // Flushes, closes and renames onto the final name. True iff the final name now holds exactly
-  // the text written.
+  // Closes and renames onto the final name. True iff the final name now holds exactly the text
+  // written.
   bool commit();
 
  private:
-  struct FileCloser {
-    void operator()(std::FILE* handle) const { std::fclose(handle); }
-  };
-
   bool finalNameWritable();
   bool createTemporary();
   void discard();
@@ -45,5 +41,5 @@ class ReplacingFile {
   std::string finalName;
   std::string temporaryName;
   std::optional<std::filesystem::perms> keptPermissions;
-  std::unique_ptr<std::FILE, FileCloser> file;
+  int descriptor = -1;
 };

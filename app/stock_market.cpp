@@ -22,7 +22,12 @@ const MenuEntry kMenu[] = {
 
 }  // namespace
 
-StockMarket::StockMarket(std::istream& in, std::ostream& out) : console(in, out) { loadData(); }
+StockMarket::StockMarket(LoadSettings settings, std::istream& in, std::ostream& out)
+    : console(in, out) {
+  loadData(settings);
+}
+
+void StockMarket::loadData(const LoadSettings& settings) { stocks = loadMarket(settings); }
 
 std::optional<std::int32_t> StockMarket::readInteger(std::string prompt) {
   return console.askInteger(prompt);

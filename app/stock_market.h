@@ -1,11 +1,11 @@
 #pragma once
 
-// The application: it owns every stock of the market, loaded once from the data files under the
-// current working directory, and runs the menu dialogue with the user on its console. After
-// loading, no stock is ever added or removed; the queries only read, except that asking a stock
-// for a day without trades leaves an empty date entry in it. Single-threaded. Not copyable.
-// Costs: loading is linear in the data read (times log of a day's size); a query on a day of n
-// trades costs O(n log n); the report writes n lines.
+// The application: it owns every stock of the market, loaded once from the data files of one
+// folder, and runs the menu dialogue with the user on its console. After loading, the stocks are
+// only read: the queries look at a stored day in place and never copy it. The dialogue runs on one
+// thread (only the loader uses more). Not copyable.
+// Costs: loading is linear in the data read (times log of a file's size); a query on a day of n
+// trades costs O(n) and no memory beyond its answer; the report writes n lines.
 
 #include <cstdint>
 #include <iostream>
@@ -14,14 +14,17 @@
 #include <string>
 
 #include "app/console.h"
+#include "app/market_loader.h"
 #include "model/date.h"
 #include "store/binary_search_tree.h"
 #include "store/stock.h"
 
 class StockMarket {
  public:
-  // Loads the data set of the current working directory; writes nothing.
-  explicit StockMarket(std::istream& in = std::cin, std::ostream& out = std::cout);
+  // Loads the data set that `settings` names (by default the current working directory, on every
+  // core); writes nothing.
+  explicit StockMarket(LoadSettings settings = {}, std::istream& in = std::cin,
+                       std::ostream& out = std::cout);
   StockMarket(const StockMarket&) = delete;
   StockMarket& operator=(const StockMarket&) = delete;
 
@@ -40,17 +43,16 @@ class StockMarket {
   void writePriceChangeReport();
 
  private:
-  // What the three queries ask for: a known stock's code and the trades of the typed date.
+  // What the three queries ask for: a known stock's code and its stored trades of the typed date.
   struct DayOfTrades {
     std::string code;
     Date date;
-    BinarySearchTree<Transaction> trades;
+    const BinarySearchTree<Transaction>& trades;
   };
   enum class Extreme { highest, lowest };
 
   // Reads code_index.txt, every listed sales index and every listed sales file into `stocks`.
-  void loadData();
-  void loadSalesFile(const std::string& code, const std::string& path);
+  void loadData(const LoadSettings& settings);
 
   // Asks for the code and the date; no result for an unknown code (after saying so) or at the end
   // of input.

@@ -15,7 +15,17 @@ Date::Date(std::string_view text) {
 }
 
 std::string Date::toString() const {
-  return std::to_string(day) + "/" + std::to_string(month) + "/" + std::to_string(year);
+  std::string text;
+  appendTo(text);
+  return text;
+}
+
+void Date::appendTo(std::string& text) const {
+  appendInteger(text, day);
+  text += '/';
+  appendInteger(text, month);
+  text += '/';
+  appendInteger(text, year);
 }
 
 bool Date::operator==(const Date& other) const {

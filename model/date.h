@@ -24,6 +24,8 @@ class Date {
 
   // day "/" month "/" year in plain decimal, e.g. "1/3/2017".
   std::string toString() const;
+  // Appends the toString() text to `text` without making a string of its own.
+  void appendTo(std::string& text) const;
 
   // True iff all three fields are equal.
   bool operator==(const Date& other) const;

@@ -5,8 +5,6 @@
 #include <cstdlib>
 #include <limits>
 #include <locale.h>  // newlocale and strtod_l, the locale-proof form of strtod
-#include <string>
-
 namespace {
 
 std::size_t skipSpace(std::string_view text, std::size_t at) {
@@ -121,4 +119,9 @@ std::array<std::int32_t, 3> threeInts(std::string_view text, char separator) {
     start = end + 1;
   }
   return values;
+}
+
+void appendInteger(std::string& text, std::int32_t value) {
+  char digits[12];
+  text.append(digits, std::to_chars(digits, digits + sizeof digits, value).ptr);
 }

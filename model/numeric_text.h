@@ -1,16 +1,18 @@
 #pragma once
 
-// Text-to-number conversions shared by the value types. Each one gives exactly what standard
-// formatted extraction (`>>`) from a fresh string stream in the classic locale gives, which is the
-// reference for every number the market reads: leading white space is skipped, reading stops at
-// the first character that cannot continue the number, and nothing ever fails. Text with no number
-// gives 0; an integer beyond 32 bits gives the nearest 32-bit limit; a double beyond range gives
-// the largest finite double with its sign; a number cut short ("12.5e", "1e+") gives 0.
-// They read in place, allocate nothing on the common path, and cost O(length of the number).
+// Conversions between text and numbers shared by the value types. Each reader gives exactly what
+// standard formatted extraction (`>>`) from a fresh string stream in the classic locale gives,
+// which is the reference for every number the market reads: leading white space is skipped,
+// reading stops at the first character that cannot continue the number, and nothing ever fails.
+// Text with no number gives 0; an integer beyond 32 bits gives the nearest 32-bit limit; a double
+// beyond range gives the largest finite double with its sign; a number cut short ("12.5e", "1e+")
+// gives 0. They read in place, allocate nothing on the common path, and cost O(length of the
+// number).
 
 #include <array>
 #include <cstdint>
 #include <optional>
+#include <string>
 #include <string_view>
 
 // True iff `c` is white space in the classic locale: blank, \t, \n, \v, \f or \r.
@@ -30,3 +32,6 @@ double leadingDouble(std::string_view text);
 // runs up to the next separator; missing pieces are empty and give 0, and text after the third
 // separator is never read.
 std::array<std::int32_t, 3> threeInts(std::string_view text, char separator);
+
+// Appends `value` in plain decimal, as a text output stream writes it ("-5", "2017").
+void appendInteger(std::string& text, std::int32_t value);

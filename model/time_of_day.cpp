@@ -15,8 +15,18 @@ Time::Time(std::string_view text, bool isAM) : isAM(isAM) {
 }
 
 std::string Time::toString() const {
-  return std::to_string(hour) + ":" + std::to_string(minute) + ":" + std::to_string(second) +
-         (isAM ? " AM" : " PM");
+  std::string text;
+  appendTo(text);
+  return text;
+}
+
+void Time::appendTo(std::string& text) const {
+  appendInteger(text, hour);
+  text += ':';
+  appendInteger(text, minute);
+  text += ':';
+  appendInteger(text, second);
+  text += isAM ? " AM" : " PM";
 }
 
 bool Time::operator==(const Time& other) const {

@@ -26,6 +26,8 @@ class Time {
 
   // e.g. "9:5:0 AM".
   std::string toString() const;
+  // Appends the toString() text to `text` without making a string of its own.
+  void appendTo(std::string& text) const;
 
   // True iff all four fields are equal.
   bool operator==(const Time& other) const;

@@ -1,31 +1,42 @@
 #pragma once
 
 // An ordered set of values read back by zero-based ascending position: the market keeps each
-// day's trades in one, and every query copies a day into a fresh one and reads it 0, 1, ..., n-1.
-// It is an order-statistic AVL tree. Invariants, for every node:
-//   1. every value in its left subtree is less than its data and every value in its right subtree
+// day's trades in one, and the queries read a day 0, 1, ..., n-1. The nodes live in one pool
+// owned by the tree, addressed by 32-bit indices: values[i] is node i's value. The tree is in one
+// of two forms, and nothing a caller can see tells them apart:
+//   - a sorted run: `links` is empty and values are strictly ascending, so the tree is perfectly
+//     balanced with an implicit shape (the middle of a range is its top) and position i is
+//     values[i]. A day built by the loader, and any tree filled in ascending order, stays so, at
+//     the cost of its values alone;
+//   - linked: links[i] holds node i's children, and the tree is an order-statistic AVL tree.
+//     The first insertion that does not come after the greatest value turns a run into this form
+//     in O(n).
+// Invariants of the linked form, for every node:
+//   1. every value in its left subtree is less than its value and every value in its right subtree
 //      is greater, so no two values are equal and the in-order walk is strictly ascending;
 //   2. subtreeSize is the number of nodes in the subtree it tops, so one walk down finds a
 //      position;
 //   3. height is one more than the taller child's, and the children's heights differ by at most
 //      one, so the depth stays below 1.45 log2(n + 2) whatever the order of insertion.
-// The tree alone owns its nodes: copies are deep, moves hand the nodes over, and no two trees
-// ever share a node. getAt remembers the path to the position it last returned, so reading
-// positions 0, 1, ..., n-1 in turn costs O(n) in all instead of O(n log n) of cold walks from the
-// root; the remembered path is a cache and changes nothing a caller can see. Single-threaded.
+// The tree alone owns its pool: copies are deep (a copy of the pool), moves hand it over and leave
+// the source empty. In the linked form getAt remembers the path to the position it last returned,
+// so reading positions in turn costs O(1) each; that path is a cache and changes nothing a caller
+// can see. A tree may be read by several threads only while nobody inserts.
 // REQUIRES of T: copying, and ==, >, < of which exactly one holds for any two values.
 
+#include <algorithm>
 #include <cstdint>
+#include <limits>
 #include <stdexcept>
 #include <string>
 #include <utility>
 #include <vector>
 
-template <typename T>
-struct TreeNode {
-  T data;
-  TreeNode* left = nullptr;
-  TreeNode* right = nullptr;
+// The children and bookkeeping of one node of the linked form; kNoNode marks a missing child.
+struct TreeLinks {
+  static constexpr std::uint32_t kNoNode = std::numeric_limits<std::uint32_t>::max();
+  std::uint32_t left = kNoNode;
+  std::uint32_t right = kNoNode;
   std::int32_t subtreeSize = 1;
   std::int32_t height = 1;
 };
@@ -33,62 +44,135 @@ struct TreeNode {
 template <typename T>
 class BinarySearchTree {
  public:
-  BinarySearchTree() = default;
-  ~BinarySearchTree() { destroySubtree(root); }
+  // The largest number of values a tree holds: positions and sizes are 32-bit.
+  static constexpr std::size_t kMaxSize = std::numeric_limits<std::int32_t>::max();
 
-  // Deep copy with the same values and shape. O(n).
-  BinarySearchTree(const BinarySearchTree& other) : root(copySubtree(other.root)) {}
-  BinarySearchTree& operator=(const BinarySearchTree& other) {
-    BinarySearchTree copy(other);
-    std::swap(root, copy.root);
-    forgetPath();
-    return *this;
+  BinarySearchTree() = default;
+
+  // Takes `ascending` over as a sorted run. Throws std::invalid_argument unless its values are
+  // strictly ascending, and std::length_error beyond kMaxSize values. O(n) to check, no copy.
+  explicit BinarySearchTree(std::vector<T> ascending) : values(std::move(ascending)) {
+    if (values.size() > kMaxSize) {
+      values.clear();
+      throw std::length_error("BinarySearchTree: more values than 32-bit positions can address");
+    }
+    for (std::size_t i = 1; i < values.size(); ++i) {
+      if (!(values[i - 1] < values[i])) {
+        values.clear();
+        throw std::invalid_argument("BinarySearchTree: a sorted run must be strictly ascending");
+      }
+    }
   }
-  // Takes the nodes over; `other` is left empty. O(1).
-  BinarySearchTree(BinarySearchTree&& other) noexcept : root(std::exchange(other.root, nullptr)) {
-    other.forgetPath();
-  }
+
+  // Deep copies: the pool is copied. O(n).
+  BinarySearchTree(const BinarySearchTree&) = default;
+  BinarySearchTree& operator=(const BinarySearchTree&) = default;
+  // Takes the pool over; `other` is left empty. O(1).
+  BinarySearchTree(BinarySearchTree&& other) noexcept { swap(other); }
   BinarySearchTree& operator=(BinarySearchTree&& other) noexcept {
     BinarySearchTree taken(std::move(other));
-    std::swap(root, taken.root);
-    forgetPath();
+    swap(taken);
     return *this;
   }
 
   // Adds a copy of `value` unless an equal value is present; then the tree is unchanged. If
-  // allocation fails the tree is left as it was. O(log n) worst case.
+  // allocation fails the tree is left as it was. Throws std::length_error when the tree already
+  // holds kMaxSize values. O(log n) worst case (amortized O(1) after the greatest value), plus
+  // O(n) once when a sorted run becomes linked.
   void insert(T value) {
-    bool added = false;
-    root = insertInto(root, value, added);
-    if (added) forgetPath();
+    if (links.empty()) {
+      if (values.empty() || values.back() < value) return appendToRun(std::move(value));
+      if (runContains(value)) return;
+      linkRun();
+    }
+    if (values.size() >= kMaxSize) throw std::length_error("BinarySearchTree: tree is full");
+    values.push_back(std::move(value));
+    try {
+      links.emplace_back();
+    } catch (...) {
+      values.pop_back();
+      throw;
+    }
+    const auto added = static_cast<std::uint32_t>(values.size() - 1);
+    bool isNew = false;
+    root = insertNode(root, added, isNew);
+    if (isNew) {
+      forgetPath();
+    } else {
+      links.pop_back();
+      values.pop_back();
+    }
   }
 
   // The number of values. O(1).
-  std::int32_t size() const { return sizeOf(root); }
+  std::int32_t size() const { return static_cast<std::int32_t>(values.size()); }
 
   // A copy of the value at zero-based ascending position `index`. Throws std::out_of_range unless
-  // 0 <= index < size(). O(log n) worst case; amortized O(1) right after getAt(index - 1).
+  // 0 <= index < size(). O(1) for a sorted run; O(log n) worst case when linked, amortized O(1)
+  // right after getAt(index - 1).
   T getAt(std::int32_t index) const {
     if (index < 0 || index >= size()) {
       throw std::out_of_range("BinarySearchTree::getAt: position " + std::to_string(index) +
                               " outside a tree of " + std::to_string(size()) + " values");
     }
+    if (links.empty()) return values[static_cast<std::size_t>(index)];
     if (pathIndex >= 0 && index == pathIndex + 1) {
       stepToNextPosition();
     } else if (index != pathIndex) {
       walkFromRootTo(index);
     }
-    return path.back()->data;
+    return values[path.back()];
   }
 
  private:
-  using Node = TreeNode<T>;
+  static constexpr std::uint32_t kNoNode = TreeLinks::kNoNode;
   // Lets tests check the invariants against the real shape of the nodes.
   template <typename>
   friend class BinarySearchTreeProbe;
 
-  static std::int32_t sizeOf(const Node* node) { return node ? node->subtreeSize : 0; }
-  static std::int32_t heightOf(const Node* node) { return node ? node->height : 0; }
+  void swap(BinarySearchTree& other) noexcept {
+    values.swap(other.values);
+    links.swap(other.links);
+    std::swap(root, other.root);
+    path.swap(other.path);
+    std::swap(pathIndex, other.pathIndex);
+  }
+
+  void appendToRun(T value) {
+    if (values.size() >= kMaxSize) throw std::length_error("BinarySearchTree: tree is full");
+    values.push_back(std::move(value));
+  }
+
+  bool runContains(const T& value) const {
+    const auto found = std::lower_bound(values.begin(), values.end(), value,
+                                        [](const T& a, const T& b) { return a < b; });
+    return found != values.end() && *found == value;
+  }
+
+  // Gives a sorted run the links of its implicit, perfectly balanced shape. O(n).
+  void linkRun() {
+    links.resize(values.size());
+    root = linkRange(0, static_cast<std::uint32_t>(values.size()));
+    forgetPath();
+  }
+
+  // Links positions [first, last) as a balanced subtree and returns its top.
+  std::uint32_t linkRange(std::uint32_t first, std::uint32_t last) {
+    if (first == last) return kNoNode;
+    const std::uint32_t middle = first + (last - first) / 2;
+    TreeLinks& node = links[middle];
+    node.left = linkRange(first, middle);
+    node.right = linkRange(middle + 1, last);
+    refresh(middle);
+    return middle;
+  }
+
+  std::int32_t sizeOf(std::uint32_t node) const {
+    return node == kNoNode ? 0 : links[node].subtreeSize;
+  }
+  std::int32_t heightOf(std::uint32_t node) const {
+    return node == kNoNode ? 0 : links[node].height;
+  }
 
   void forgetPath() const {
     path.clear();
@@ -99,19 +183,19 @@ class BinarySearchTree {
   void walkFromRootTo(std::int32_t index) const {
     forgetPath();  // stays forgotten if a push fails
     const std::int32_t target = index;
-    const Node* node = root;
+    std::uint32_t node = root;
     for (;;) {
       path.push_back(node);
-      const std::int32_t leftSize = sizeOf(node->left);
+      const std::int32_t leftSize = sizeOf(links[node].left);
       if (index == leftSize) {
         pathIndex = target;
         return;
       }
       if (index < leftSize) {
-        node = node->left;
+        node = links[node].left;
       } else {
         index -= leftSize + 1;
-        node = node->right;
+        node = links[node].right;
       }
     }
   }
@@ -120,13 +204,15 @@ class BinarySearchTree {
   void stepToNextPosition() const {
     const std::int32_t next = pathIndex + 1;
     pathIndex = -1;  // until the path is whole again, in case a push fails
-    const Node* node = path.back();
-    if (node->right != nullptr) {
-      for (node = node->right; node != nullptr; node = node->left) path.push_back(node);
+    std::uint32_t node = path.back();
+    if (links[node].right != kNoNode) {
+      for (node = links[node].right; node != kNoNode; node = links[node].left) {
+        path.push_back(node);
+      }
     } else {
-      const Node* child = node;
+      std::uint32_t child = node;
       path.pop_back();
-      while (path.back()->right == child) {
+      while (links[path.back()].right == child) {
         child = path.back();
         path.pop_back();
       }
@@ -135,91 +221,76 @@ class BinarySearchTree {
   }
 
   // Recomputes the node's size and height from its children's.
-  static void refresh(Node* node) {
-    node->subtreeSize = sizeOf(node->left) + sizeOf(node->right) + 1;
-    const std::int32_t leftHeight = heightOf(node->left);
-    const std::int32_t rightHeight = heightOf(node->right);
-    node->height = (leftHeight > rightHeight ? leftHeight : rightHeight) + 1;
+  void refresh(std::uint32_t node) {
+    TreeLinks& self = links[node];
+    self.subtreeSize = sizeOf(self.left) + sizeOf(self.right) + 1;
+    self.height = std::max(heightOf(self.left), heightOf(self.right)) + 1;
   }
 
-  static Node* rotateRight(Node* top) {
-    Node* newTop = top->left;
-    top->left = newTop->right;
-    newTop->right = top;
+  std::uint32_t rotateRight(std::uint32_t top) {
+    const std::uint32_t newTop = links[top].left;
+    links[top].left = links[newTop].right;
+    links[newTop].right = top;
     refresh(top);
     refresh(newTop);
     return newTop;
   }
 
-  static Node* rotateLeft(Node* top) {
-    Node* newTop = top->right;
-    top->right = newTop->left;
-    newTop->left = top;
+  std::uint32_t rotateLeft(std::uint32_t top) {
+    const std::uint32_t newTop = links[top].right;
+    links[top].right = links[newTop].left;
+    links[newTop].left = top;
     refresh(top);
     refresh(newTop);
     return newTop;
   }
 
   // Restores invariant 3 at `node` after one of its subtrees grew by one level; returns the top.
-  static Node* rebalance(Node* node) {
+  std::uint32_t rebalance(std::uint32_t node) {
     refresh(node);
-    const std::int32_t balance = heightOf(node->left) - heightOf(node->right);
+    const std::int32_t balance = heightOf(links[node].left) - heightOf(links[node].right);
     if (balance > 1) {
-      if (heightOf(node->left->left) < heightOf(node->left->right)) {
-        node->left = rotateLeft(node->left);
+      const std::uint32_t left = links[node].left;
+      if (heightOf(links[left].left) < heightOf(links[left].right)) {
+        links[node].left = rotateLeft(left);
       }
       return rotateRight(node);
     }
     if (balance < -1) {
-      if (heightOf(node->right->right) < heightOf(node->right->left)) {
-        node->right = rotateRight(node->right);
+      const std::uint32_t right = links[node].right;
+      if (heightOf(links[right].right) < heightOf(links[right].left)) {
+        links[node].right = rotateRight(right);
       }
       return rotateLeft(node);
     }
     return node;
   }
 
-  // Inserts into the subtree topped by `node` and returns its new top. Nothing is changed before
-  // the new leaf exists, so a failed allocation leaves the tree intact. Recursion depth is the
-  // tree's height, O(log n).
-  static Node* insertInto(Node* node, T& value, bool& added) {
-    if (node == nullptr) {
-      added = true;
-      return new Node{std::move(value)};
+  // Hangs the already allocated node `added` into the subtree topped by `node` and returns the
+  // subtree's new top; isNew stays false when an equal value is found, and nothing is changed
+  // then. The pool does not grow here, so indices and references stay valid. Recursion depth is
+  // the tree's height, O(log n).
+  std::uint32_t insertNode(std::uint32_t node, std::uint32_t added, bool& isNew) {
+    if (node == kNoNode) {
+      isNew = true;
+      return added;
     }
-    if (node->data == value) return node;
-    if (node->data > value) {
-      node->left = insertInto(node->left, value, added);
+    const T& value = values[added];
+    if (values[node] == value) return node;
+    if (values[node] > value) {
+      const std::uint32_t child = insertNode(links[node].left, added, isNew);
+      links[node].left = child;
     } else {
-      node->right = insertInto(node->right, value, added);
+      const std::uint32_t child = insertNode(links[node].right, added, isNew);
+      links[node].right = child;
     }
-    return added ? rebalance(node) : node;
+    return isNew ? rebalance(node) : node;
   }
 
-  static Node* copySubtree(const Node* source) {
-    if (source == nullptr) return nullptr;
-    Node* copy = new Node{source->data, nullptr, nullptr, source->subtreeSize, source->height};
-    try {
-      copy->left = copySubtree(source->left);
-      copy->right = copySubtree(source->right);
-    } catch (...) {
-      destroySubtree(copy);
-      throw;
-    }
-    return copy;
-  }
-
-  // Frees the subtree hanging from `link` and nulls the link. Recursion depth is O(log n).
-  static void destroySubtree(Node*& link) {
-    if (link == nullptr) return;
-    destroySubtree(link->left);
-    destroySubtree(link->right);
-    delete link;
-    link = nullptr;
-  }
-
-  Node* root = nullptr;
+  std::vector<T> values;
+  std::vector<TreeLinks> links;
+  std::uint32_t root = kNoNode;
   // The path from the root to the node at position pathIndex (-1: no path), kept by getAt.
-  mutable std::vector<const Node*> path;
+  mutable std::vector<std::uint32_t> path;
   mutable std::int32_t pathIndex = -1;
 };

@@ -9,13 +9,26 @@ void Stock::addTransaction(Transaction transaction) {
   transactionsByDate[transaction.getDate()].insert(transaction);
 }
 
+void Stock::addTrades(const Date& date, BinarySearchTree<Transaction> trades) {
+  const auto [entry, isNew] = transactionsByDate.try_emplace(date, std::move(trades));
+  if (isNew) return;
+  for (std::int32_t i = 0, n = trades.size(); i < n; ++i) entry->second.insert(trades.getAt(i));
+}
+
+const BinarySearchTree<Transaction>& Stock::tradesOn(const Date& date) const {
+  static const BinarySearchTree<Transaction> kNoTrades;
+  const auto entry = transactionsByDate.find(date);
+  return entry == transactionsByDate.end() ? kNoTrades : entry->second;
+}
+
 void Stock::getTransactionsOn(BinarySearchTree<Transaction>& result, Date date) {
   // Looking the date up through operator[] is what leaves the empty entry for a day without trades.
   const BinarySearchTree<Transaction>& trades = transactionsByDate[date];
-  for (std::int32_t i = 0; i < trades.size(); ++i) {
-    const Transaction trade = trades.getAt(i);
-    if (trade.getDate() == date) result.insert(trade);
+  if (result.size() == 0) {
+    result = trades;  // a copy of the pool, in the same form
+    return;
   }
+  for (std::int32_t i = 0; i < trades.size(); ++i) result.insert(trades.getAt(i));
 }
 
 void Stock::getDates(BinarySearchTree<Date>& result) const {

@@ -2,9 +2,11 @@
 
 // One stock code and all of its trades, filed by trading date. The stock owns its map, the map
 // owns one tree per date, and each tree owns its trades. Every trade in the tree under a date has
-// that date; a date entry may hold an empty tree, made when a query asks for a day without trades.
-// Costs: addTransaction O(log d + log n); getTransactionsOn O(log d + n log(n + m)), for d dates,
-// n trades on the date and m trades already in the caller's tree.
+// that date; a date entry may hold an empty tree, made when getTransactionsOn is asked for a day
+// without trades.
+// Costs, for d dates, n trades on the date and m trades already in the caller's tree:
+// addTransaction O(log d + log n); addTrades O(log d) for a new date; tradesOn O(log d);
+// getTransactionsOn O(log d + n) into an empty tree, O(log d + n log(n + m)) otherwise.
 
 #include <map>
 #include <string>
@@ -21,6 +23,15 @@ class Stock {
 
   // Files the trade under its own date; a trade equal to one already filed is dropped.
   void addTransaction(Transaction transaction);
+
+  // Files a whole day at once: the tree is taken over when the stock has no trades on `date`, and
+  // otherwise its trades are added to those filed, dropping repeats.
+  // REQUIRES: every trade in `trades` has `date`.
+  void addTrades(const Date& date, BinarySearchTree<Transaction> trades);
+
+  // The trades filed under `date`, read in place; an empty tree for a day without trades. The
+  // reference stays valid until the stock next changes.
+  const BinarySearchTree<Transaction>& tradesOn(const Date& date) const;
 
   // Inserts every trade filed under `date` into `result`, which keeps what it held. A date without
   // trades leaves `result` as it was and gets an entry holding an empty tree.

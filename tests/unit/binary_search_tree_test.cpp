@@ -17,34 +17,51 @@
 template <typename T>
 class BinarySearchTreeProbe {
  public:
-  // The number of levels, counted by walking the nodes.
-  static int depth(const BinarySearchTree<T>& tree) { return depthOf(tree.root); }
+  // The number of levels, counted by walking the nodes (a sorted run by its implicit shape).
+  static int depth(const BinarySearchTree<T>& tree) {
+    if (tree.links.empty()) return runDepth(tree.values.size());
+    return depthOf(tree, tree.root);
+  }
 
-  // True iff every node's size and height match its children and the children's heights differ
-  // by at most one.
+  // True iff the tree is a sorted run of strictly ascending values, or linked with every node's
+  // size and height matching its children and the children's heights differing by at most one.
   static bool bookkeepingHolds(const BinarySearchTree<T>& tree) {
-    bool holds = true;
-    check(tree.root, holds);
+    if (tree.links.empty()) {
+      for (std::size_t i = 1; i < tree.values.size(); ++i) {
+        if (!(tree.values[i - 1] < tree.values[i])) return false;
+      }
+      return true;
+    }
+    bool holds = tree.links.size() == tree.values.size();
+    check(tree, tree.root, holds);
     return holds;
   }
 
+  // True iff the tree is still a sorted run (it has no links).
+  static bool isSortedRun(const BinarySearchTree<T>& tree) { return tree.links.empty(); }
+
   static bool sharesNoNode(const BinarySearchTree<T>& a, const BinarySearchTree<T>& b) {
-    return a.root == nullptr || a.root != b.root;
+    return a.values.empty() || a.values.data() != b.values.data();
   }
 
  private:
-  using Node = TreeNode<T>;
-  static int depthOf(const Node* node) {
-    return node ? 1 + std::max(depthOf(node->left), depthOf(node->right)) : 0;
+  static constexpr std::uint32_t kNoNode = TreeLinks::kNoNode;
+  static int runDepth(std::size_t n) { return n == 0 ? 0 : 1 + runDepth(n / 2); }
+  static int depthOf(const BinarySearchTree<T>& tree, std::uint32_t node) {
+    if (node == kNoNode) return 0;
+    const TreeLinks& links = tree.links[node];
+    return 1 + std::max(depthOf(tree, links.left), depthOf(tree, links.right));
   }
   // Returns {size, height} of the subtree as the nodes really are.
-  static std::pair<int, int> check(const Node* node, bool& holds) {
-    if (node == nullptr) return {0, 0};
-    const auto left = check(node->left, holds);
-    const auto right = check(node->right, holds);
+  static std::pair<int, int> check(const BinarySearchTree<T>& tree, std::uint32_t node,
+                                   bool& holds) {
+    if (node == kNoNode) return {0, 0};
+    const TreeLinks& links = tree.links[node];
+    const auto left = check(tree, links.left, holds);
+    const auto right = check(tree, links.right, holds);
     const int size = left.first + right.first + 1;
     const int height = std::max(left.second, right.second) + 1;
-    if (node->subtreeSize != size || node->height != height ||
+    if (links.subtreeSize != size || links.height != height ||
         std::abs(left.second - right.second) > 1) {
       holds = false;
     }
@@ -163,6 +180,40 @@ TEST(BinarySearchTree, MatchesASortedSetAndStaysShallowForEveryInsertionOrder) {
       EXPECT_LE(BinarySearchTreeProbe<int>::depth(tree), depthBound(model.size())) << row;
       EXPECT_TRUE(BinarySearchTreeProbe<int>::bookkeepingHolds(tree)) << row;
     }
+  }
+}
+
+TEST(BinarySearchTree, SortedRunIsTakenOverOnlyWhenStrictlyAscending) {
+  const BinarySearchTree<int> run(std::vector<int>{1, 4, 9});
+  EXPECT_EQ(readByPosition(run), (std::vector<int>{1, 4, 9}));
+  EXPECT_TRUE(BinarySearchTreeProbe<int>::isSortedRun(run));
+  EXPECT_THROW(BinarySearchTree<int>(std::vector<int>{1, 9, 4}), std::invalid_argument);
+  EXPECT_THROW(BinarySearchTree<int>(std::vector<int>{1, 4, 4}), std::invalid_argument);
+  EXPECT_EQ(BinarySearchTree<int>(std::vector<int>{}).size(), 0);
+}
+
+// A tree that starts as a sorted run and then gets values in every order, repeats included,
+// stays a run while values come after the greatest and matches the model once it is linked.
+TEST(BinarySearchTree, SortedRunTakesLaterInsertsLikeAnyTree) {
+  std::mt19937 random(11);
+  for (int n : {1, 2, 5, 64, 1000}) {
+    std::vector<int> start(static_cast<std::size_t>(n));
+    for (int i = 0; i < n; ++i) start[static_cast<std::size_t>(i)] = 2 * i;
+    BinarySearchTree<int> tree(start);
+    std::set<int> model(start.begin(), start.end());
+    tree.insert(2 * n);  // after the greatest: still a run
+    tree.insert(2 * n);
+    tree.insert(0);      // a repeat inside the run: dropped, still a run
+    model.insert(2 * n);
+    EXPECT_TRUE(BinarySearchTreeProbe<int>::isSortedRun(tree)) << n;
+    for (int i = 0; i < 3 * n; ++i) {
+      const int value = static_cast<int>(random() % static_cast<unsigned>(4 * n + 2)) - 1;
+      tree.insert(value);
+      model.insert(value);
+    }
+    EXPECT_EQ(readByPosition(tree), std::vector<int>(model.begin(), model.end())) << n;
+    EXPECT_TRUE(BinarySearchTreeProbe<int>::bookkeepingHolds(tree)) << n;
+    EXPECT_LE(BinarySearchTreeProbe<int>::depth(tree), depthBound(model.size())) << n;
   }
 }
 

@@ -1,0 +1,73 @@
+#include "app/data_file.h"
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+
+namespace {
+
+// Owns one open file descriptor.
+class Descriptor {
+ public:
+  explicit Descriptor(int fd) : fd(fd) {}
+  ~Descriptor() {
+    if (fd >= 0) ::close(fd);
+  }
+  Descriptor(const Descriptor&) = delete;
+  Descriptor& operator=(const Descriptor&) = delete;
+  int get() const { return fd; }
+
+ private:
+  int fd;
+};
+
+DataFile failed(DataFile::Status status, int error) {
+  DataFile file;
+  file.status = status;
+  file.error = error;
+  return file;
+}
+
+}  // namespace
+
+DataFile readDataFile(const std::string& path) {
+  // O_NONBLOCK: opening a FIFO without a writer would otherwise wait for one; the type check
+  // below then refuses it. It has no effect on reading a regular file.
+  const Descriptor fd(::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC));
+  if (fd.get() < 0) {
+    const int error = errno;
+    const bool absent = error == ENOENT || error == ENOTDIR;
+    return failed(absent ? DataFile::Status::missing : DataFile::Status::unreadable, error);
+  }
+  struct stat info {};
+  if (::fstat(fd.get(), &info) != 0) return failed(DataFile::Status::unreadable, errno);
+  if (S_ISDIR(info.st_mode)) return failed(DataFile::Status::folder, 0);
+  if (!S_ISREG(info.st_mode)) return failed(DataFile::Status::notAFile, 0);
+
+  DataFile file;
+  file.status = DataFile::Status::read;
+  // One byte more than the size, so a file read whole is seen to end without a second buffer.
+  std::size_t capacity = static_cast<std::size_t>(info.st_size) + 1;
+  file.text.resize(capacity);
+  std::size_t length = 0;
+  for (;;) {
+    if (length == capacity) {  // the file grew while it was read
+      capacity *= 2;
+      file.text.resize(capacity);
+    }
+    const ssize_t got = ::read(fd.get(), &file.text[length], capacity - length);
+    if (got > 0) {
+      length += static_cast<std::size_t>(got);
+    } else if (got == 0) {
+      break;
+    } else if (errno != EINTR) {
+      file.status = DataFile::Status::readFailed;
+      file.error = errno;
+      break;
+    }
+  }
+  file.text.resize(length);
+  return file;
+}

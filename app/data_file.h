@@ -1,0 +1,43 @@
+#pragma once
+
+// Reading one file of the data set whole, the one way the loader touches the file system. Only
+// regular files (or symbolic links to one) are read: a folder, a FIFO, a device or a socket is
+// refused by its type, and the open never blocks, so no name in an index can stall a load.
+// Lines are LF-ended; a CR just before the LF is not part of the line, and a last line without LF
+// still counts. O(size of the file).
+
+#include <string>
+#include <string_view>
+
+struct DataFile {
+  enum class Status {
+    read,        // the whole file is in `text`
+    missing,     // no such file
+    unreadable,  // it exists but may not be opened (`error` tells why)
+    folder,      // a folder of that name
+    notAFile,    // a FIFO, a device or a socket
+    readFailed,  // reading stopped with `error`; `text` holds what was read before
+  };
+  Status status = Status::missing;
+  std::string text;
+  int error = 0;  // the errno of unreadable and readFailed
+};
+
+// Reads the file at `path` whole.
+DataFile readDataFile(const std::string& path);
+
+// Calls `onLine` with each line of `text` in order, without its line end.
+template <typename OnLine>
+void forEachLine(std::string_view text, OnLine&& onLine) {
+  while (!text.empty()) {
+    const std::size_t end = text.find('\n');
+    if (end == std::string_view::npos) {
+      onLine(text);  // a last line without LF keeps even a CR at its end
+      return;
+    }
+    std::string_view line = text.substr(0, end);
+    if (!line.empty() && line.back() == '\r') line.remove_suffix(1);
+    onLine(line);
+    text.remove_prefix(end + 1);
+  }
+}
