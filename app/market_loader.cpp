@@ -86,7 +86,7 @@ void produceInParallelConsumeInOrder(std::size_t count, unsigned threads, Produc
     for (std::size_t i = 0; i < count; ++i) consume(produce(i));
     return;
   }
-  const std::size_t window = 4 * static_cast<std::size_t>(threads);
+  const std::size_t window = 2 * static_cast<std::size_t>(threads);
   std::mutex mutex;
   std::condition_variable changed;
   std::vector<std::optional<Result>> results(count);

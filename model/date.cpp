@@ -27,15 +27,3 @@ void Date::appendTo(std::string& text) const {
   text += '/';
   appendInteger(text, year);
 }
-
-bool Date::operator==(const Date& other) const {
-  return day == other.day && month == other.month && year == other.year;
-}
-
-bool Date::operator>(const Date& other) const {
-  if (year != other.year) return year > other.year;
-  if (month != other.month) return month > other.month;
-  return day > other.day;
-}
-
-bool Date::operator<(const Date& other) const { return !(*this == other) && !(*this > other); }

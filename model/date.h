@@ -27,12 +27,19 @@ class Date {
   // Appends the toString() text to `text` without making a string of its own.
   void appendTo(std::string& text) const;
 
+  // The comparisons are inline: sorting a day's trades calls them millions of times.
   // True iff all three fields are equal.
-  bool operator==(const Date& other) const;
+  bool operator==(const Date& other) const {
+    return day == other.day && month == other.month && year == other.year;
+  }
   // True iff this date is chronologically later.
-  bool operator>(const Date& other) const;
+  bool operator>(const Date& other) const { return other < *this; }
   // True iff the two are neither equal nor in `>` relation: this date is earlier.
-  bool operator<(const Date& other) const;
+  bool operator<(const Date& other) const {
+    if (year != other.year) return year < other.year;
+    if (month != other.month) return month < other.month;
+    return day < other.day;
+  }
 
  private:
   std::int32_t day = 0;

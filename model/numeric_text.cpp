@@ -81,10 +81,21 @@ double leadingDouble(std::string_view text) {
   bool point = false;
   bool exponent = false;
   bool exponentDigits = false;
+  // The digits as one integer, while they fit the exact fast path below.
+  std::uint64_t mantissa = 0;
+  int significantDigits = 0;
+  int fractionDigits = 0;
   while (at < text.size()) {
     const char c = text[at];
     if (isDigit(c)) {
-      (exponent ? exponentDigits : mantissaDigits) = true;
+      if (exponent) {
+        exponentDigits = true;
+      } else {
+        mantissaDigits = true;
+        if (mantissa != 0 || c != '0') ++significantDigits;
+        mantissa = mantissa * 10 + static_cast<unsigned>(c - '0');  // wraps harmlessly past 19
+        if (point) ++fractionDigits;
+      }
     } else if (c == '.' && !point && !exponent) {
       point = true;
     } else if ((c == 'e' || c == 'E') && !exponent && mantissaDigits) {
@@ -96,6 +107,13 @@ double leadingDouble(std::string_view text) {
     ++at;
   }
   if (!mantissaDigits || (exponent && !exponentDigits)) return 0.0;
+
+  // The common price or volume: few digits and no exponent.
+  if (!exponent && significantDigits <= kShortDecimalDigits &&
+      fractionDigits <= kShortDecimalDecimals) {
+    const double value = shortDecimal(mantissa, fractionDigits);
+    return text[sign] == '-' ? -value : value;
+  }
 
   // from_chars takes no "+"; it rounds exactly as strtod does, and where it reports a value out of
   // range (overflow, or an underflow it leaves to the caller) strtod itself decides.
@@ -113,8 +131,8 @@ std::array<std::int32_t, 3> threeInts(std::string_view text, char separator) {
   std::size_t start = 0;
   for (std::int32_t& value : values) {
     if (start > text.size()) break;  // the text is used up: this piece and later ones are empty
-    std::size_t end = text.find(separator, start);
-    if (end == std::string_view::npos) end = text.size();
+    std::size_t end = start;
+    while (end < text.size() && text[end] != separator) ++end;  // pieces are short: no memchr
     value = leadingInt(text.substr(start, end - start));
     start = end + 1;
   }

@@ -28,6 +28,20 @@ std::optional<std::int32_t> leadingIntInRange(std::string_view text);
 // The number at the start of `text` as a double ("12.5e", "inf" and "0x1A" give 0).
 double leadingDouble(std::string_view text);
 
+// Fast paths may take a decimal of at most this many digits and decimals to shortDecimal.
+constexpr int kShortDecimalDigits = 15;
+constexpr int kShortDecimalDecimals = 22;
+
+// digits / 10^decimals, rounded exactly as strtod rounds the same decimal text: both numbers are
+// exact doubles, so the one division is correctly rounded. REQUIRES: digits has at most
+// kShortDecimalDigits significant digits and decimals <= kShortDecimalDecimals.
+inline double shortDecimal(std::uint64_t digits, int decimals) {
+  static constexpr double kPowersOfTen[kShortDecimalDecimals + 1] = {
+      1e0,  1e1,  1e2,  1e3,  1e4,  1e5,  1e6,  1e7,  1e8,  1e9,  1e10, 1e11,
+      1e12, 1e13, 1e14, 1e15, 1e16, 1e17, 1e18, 1e19, 1e20, 1e21, 1e22};
+  return static_cast<double>(digits) / kPowersOfTen[decimals];
+}
+
 // The three integers of `text` split at `separator` (day/month/year, hour:minute:second). A piece
 // runs up to the next separator; missing pieces are empty and give 0, and text after the third
 // separator is never read.

@@ -28,17 +28,3 @@ void Time::appendTo(std::string& text) const {
   appendInteger(text, second);
   text += isAM ? " AM" : " PM";
 }
-
-bool Time::operator==(const Time& other) const {
-  return hour == other.hour && minute == other.minute && second == other.second &&
-         isAM == other.isAM;
-}
-
-bool Time::operator>(const Time& other) const {
-  if (isAM != other.isAM) return !isAM;  // every PM time is later than every AM time
-  if (hour != other.hour) return hour > other.hour;
-  if (minute != other.minute) return minute > other.minute;
-  return second > other.second;
-}
-
-bool Time::operator<(const Time& other) const { return !(*this == other) && !(*this > other); }

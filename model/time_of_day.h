@@ -29,12 +29,21 @@ class Time {
   // Appends the toString() text to `text` without making a string of its own.
   void appendTo(std::string& text) const;
 
+  // The comparisons are inline: sorting a day's trades calls them millions of times.
   // True iff all four fields are equal.
-  bool operator==(const Time& other) const;
+  bool operator==(const Time& other) const {
+    return hour == other.hour && minute == other.minute && second == other.second &&
+           isAM == other.isAM;
+  }
   // True iff this time is later in the order above.
-  bool operator>(const Time& other) const;
-  // True iff the two are neither equal nor in `>` relation.
-  bool operator<(const Time& other) const;
+  bool operator>(const Time& other) const { return other < *this; }
+  // True iff the two are neither equal nor in `>` relation: this time is earlier.
+  bool operator<(const Time& other) const {
+    if (isAM != other.isAM) return isAM;  // every AM time is earlier than every PM time
+    if (hour != other.hour) return hour < other.hour;
+    if (minute != other.minute) return minute < other.minute;
+    return second < other.second;
+  }
 
  private:
   std::int32_t hour = 0;

@@ -10,9 +10,10 @@ namespace {
 // The text up to the next `separator` (or the end), consumed together with the separator; empty
 // once `rest` is used up.
 std::string_view takeUntil(std::string_view& rest, char separator) {
-  const std::size_t end = rest.find(separator);
+  std::size_t end = 0;
+  while (end < rest.size() && rest[end] != separator) ++end;  // fields are short: no memchr
   const std::string_view piece = rest.substr(0, end);
-  rest.remove_prefix(end == std::string_view::npos ? rest.size() : end + 1);
+  rest.remove_prefix(end == rest.size() ? end : end + 1);
   return piece;
 }
 
@@ -27,9 +28,83 @@ std::string_view takeWord(std::string_view& rest) {
   return word;
 }
 
+// Reads the decimal digits at `at` (at most maxDigits of them) into `value`; false if none.
+bool readDigits(const char*& at, const char* end, int maxDigits, std::uint32_t& value) {
+  const char* first = at;
+  std::uint32_t number = 0;
+  while (at < end && *at >= '0' && *at <= '9' && at - first < maxDigits) {
+    number = number * 10 + static_cast<std::uint32_t>(*at++ - '0');
+  }
+  value = number;
+  return at != first && !(at < end && *at >= '0' && *at <= '9');
+}
+
+// Reads "digits[.digits]" at `at` with at most kShortDecimalDigits digits in all.
+bool readShortDecimal(const char*& at, const char* end, double& value) {
+  std::uint64_t digits = 0;
+  int count = 0;
+  int decimals = 0;
+  bool point = false;
+  for (; at < end; ++at) {
+    if (*at >= '0' && *at <= '9') {
+      digits = digits * 10 + static_cast<std::uint64_t>(*at - '0');
+      ++count;
+      decimals += point ? 1 : 0;
+    } else if (*at == '.' && !point) {
+      point = true;
+    } else {
+      break;
+    }
+  }
+  if (count == 0 || count > kShortDecimalDigits) return false;
+  value = shortDecimal(digits, decimals);
+  return true;
+}
+
+bool take(const char*& at, const char* end, char expected) {
+  if (at == end || *at != expected) return false;
+  ++at;
+  return true;
+}
+
 }  // namespace
 
+bool Transaction::readCommonLine(std::string_view line) {
+  // "d/m/y h:m:s AM,price,volume" with one blank between the words, unsigned numbers of a few
+  // digits and no exponent: what nearly every line of a real sales file looks like. For such a
+  // line every field reads to the same value as the general path below gives it.
+  const char* at = line.data();
+  const char* const end = at + line.size();
+  std::uint32_t day, month, year, hour, minute, second;
+  if (!readDigits(at, end, 9, day) || !take(at, end, '/') || !readDigits(at, end, 9, month) ||
+      !take(at, end, '/') || !readDigits(at, end, 9, year) || !take(at, end, ' ') ||
+      !readDigits(at, end, 9, hour) || !take(at, end, ':') || !readDigits(at, end, 9, minute) ||
+      !take(at, end, ':') || !readDigits(at, end, 9, second) || !take(at, end, ' ')) {
+    return false;
+  }
+  if (end - at < 3 || (at[0] != 'A' && at[0] != 'P') || at[1] != 'M' || at[2] != ',') return false;
+  const bool isAM = at[0] == 'A';
+  at += 3;
+  double priceValue = 0;
+  double volumeValue = 0;
+  if (!readShortDecimal(at, end, priceValue) || !take(at, end, ',') ||
+      !readShortDecimal(at, end, volumeValue)) {
+    return false;
+  }
+  // What follows the volume is ignored, unless it would have continued the number.
+  if (at < end && (*at == 'e' || *at == 'E' || *at == '.' || (*at >= '0' && *at <= '9'))) {
+    return false;
+  }
+  const auto asInt = [](std::uint32_t value) { return static_cast<std::int32_t>(value); };
+  date = Date(asInt(day), asInt(month), asInt(year));
+  time = Time(asInt(hour), asInt(minute), asInt(second), isAM);
+  price = priceValue;
+  volume = volumeValue;
+  return true;
+}
+
 Transaction::Transaction(std::string_view line) {
+  if (readCommonLine(line)) return;
   std::string_view stamp = takeUntil(line, ',');
   const std::string_view priceField = takeUntil(line, ',');
   const std::string_view volumeField = takeUntil(line, ',');
@@ -42,19 +117,4 @@ Transaction::Transaction(std::string_view line) {
   time = Time(timeWord, halfDayWord == "AM");
   price = leadingDouble(priceField);
   volume = leadingDouble(volumeField);
-}
-
-bool Transaction::operator==(const Transaction& other) const {
-  return date == other.date && time == other.time && price == other.price && volume == other.volume;
-}
-
-bool Transaction::operator>(const Transaction& other) const {
-  if (!(date == other.date)) return date > other.date;
-  if (!(time == other.time)) return time > other.time;
-  if (price != other.price) return price > other.price;
-  return volume > other.volume;
-}
-
-bool Transaction::operator<(const Transaction& other) const {
-  return !(*this == other) && !(*this > other);
 }

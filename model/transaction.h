@@ -28,14 +28,27 @@ class Transaction {
   // price times volume, unrounded.
   double getTotalValue() const { return price * volume; }
 
+  // The comparisons are inline: sorting a day's trades calls them millions of times. Prices and
+  // volumes are never NaN (a number that cannot be read is 0), so the order is total.
   // True iff date, time, price and volume are each equal (the doubles exactly).
-  bool operator==(const Transaction& other) const;
+  bool operator==(const Transaction& other) const {
+    return date == other.date && time == other.time && price == other.price &&
+           volume == other.volume;
+  }
   // True iff this trade comes later by date, then time, then price, then volume.
-  bool operator>(const Transaction& other) const;
-  // True iff the two are neither equal nor in `>` relation.
-  bool operator<(const Transaction& other) const;
+  bool operator>(const Transaction& other) const { return other < *this; }
+  // True iff the two are neither equal nor in `>` relation: this trade comes earlier.
+  bool operator<(const Transaction& other) const {
+    if (!(date == other.date)) return date < other.date;
+    if (!(time == other.time)) return time < other.time;
+    if (price != other.price) return price < other.price;
+    return volume < other.volume;
+  }
 
  private:
+  // Reads a line of the usual shape in one pass; false, with nothing changed, for any other line.
+  bool readCommonLine(std::string_view line);
+
   Date date;
   Time time;
   double price = 0.0;

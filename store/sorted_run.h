@@ -12,12 +12,40 @@
 #include <vector>
 
 // Sorts `values` into a run: ascending, equal values kept in their order and then all but the
-// first dropped. O(n log n); O(n) when `values` is ascending already.
+// first dropped. It merges the ascending stretches already there, neighbours pair by pair, so
+// r stretches cost O(n log r): a sales file lists its trades in time order, broken only where its
+// clock's order and the trade order differ (the noon hour, which sorts last in its half).
 template <typename T>
 void sortKeepingFirst(std::vector<T>& values) {
   const auto less = [](const T& a, const T& b) { return a < b; };
-  if (!std::is_sorted(values.begin(), values.end(), less)) {
-    std::stable_sort(values.begin(), values.end(), less);
+  std::vector<std::size_t> bounds = {0};  // where each ascending stretch starts, then the end
+  for (std::size_t i = 1; i < values.size(); ++i) {
+    if (values[i] < values[i - 1]) bounds.push_back(i);
+  }
+  bounds.push_back(values.size());
+  if (bounds.size() > 2) {
+    // Each level merges neighbouring stretches from one buffer into the other; std::merge takes
+    // the left stretch's value first among equals, so equal values keep their order.
+    std::vector<T> other(values.size());
+    while (bounds.size() > 2) {
+      std::vector<std::size_t> merged = {0};
+      const auto from = [&values](std::size_t at) {
+        return std::make_move_iterator(values.begin() + static_cast<std::ptrdiff_t>(at));
+      };
+      const auto to = other.begin();
+      std::size_t i = 0;
+      for (; i + 2 < bounds.size(); i += 2) {
+        std::merge(from(bounds[i]), from(bounds[i + 1]), from(bounds[i + 1]), from(bounds[i + 2]),
+                   to + static_cast<std::ptrdiff_t>(bounds[i]), less);
+        merged.push_back(bounds[i + 2]);
+      }
+      if (i + 1 < bounds.size()) {  // an odd stretch waits a level
+        std::copy(from(bounds[i]), from(bounds[i + 1]), to + static_cast<std::ptrdiff_t>(bounds[i]));
+        merged.push_back(bounds[i + 1]);
+      }
+      values.swap(other);
+      bounds = std::move(merged);
+    }
   }
   values.erase(std::unique(values.begin(), values.end(),
                            [](const T& a, const T& b) { return !(a < b); }),
