@@ -1,0 +1,161 @@
+#include "app/market_loader.h"
+
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <random>
+#include <string>
+#include <vector>
+
+namespace fs = std::filesystem;
+
+namespace {
+
+// The loading rules at their plainest: every index and sales file read line by line through a
+// stream, and every trade filed one by one in load order, so the store keeps the first of equal
+// trades. The loader must give exactly this market, with any number of threads.
+std::map<std::string, Stock> loadOneByOne(const fs::path& folder) {
+  const auto readLines = [](const fs::path& path) {
+    std::vector<std::string> lines;
+    if (!fs::is_regular_file(path)) return lines;
+    std::ifstream file(path, std::ios::binary);
+    std::string line;
+    while (std::getline(file, line)) {
+      if (!file.eof() && !line.empty() && line.back() == '\r') line.pop_back();
+      lines.push_back(line);
+    }
+    return lines;
+  };
+  std::map<std::string, Stock> stocks;
+  for (const std::string& code : readLines(folder / "code_index.txt")) {
+    if (code.empty()) continue;
+    for (const std::string& name : readLines(folder / code / "sales_index.txt")) {
+      if (name.empty()) continue;
+      const std::vector<std::string> lines = readLines(folder / code / name);
+      for (std::size_t i = 2; i < lines.size(); ++i) {
+        if (lines[i].empty()) continue;
+        stocks.try_emplace(code, code).first->second.addTransaction(Transaction(lines[i]));
+      }
+    }
+  }
+  return stocks;
+}
+
+// Every stored trade of the market as text, the bits of price and volume included, so that -0
+// and 0 are told apart.
+std::vector<std::string> describe(std::map<std::string, Stock>& stocks) {
+  std::vector<std::string> lines;
+  for (auto& [code, stock] : stocks) {
+    BinarySearchTree<Date> dates;
+    stock.getDates(dates);
+    for (std::int32_t d = 0; d < dates.size(); ++d) {
+      const BinarySearchTree<Transaction>& trades = stock.tradesOn(dates.getAt(d));
+      for (std::int32_t i = 0; i < trades.size(); ++i) {
+        const Transaction t = trades.getAt(i);
+        std::uint64_t priceBits = 0;
+        std::uint64_t volumeBits = 0;
+        const double price = t.getPrice();
+        const double volume = t.getVolume();
+        std::memcpy(&priceBits, &price, sizeof price);
+        std::memcpy(&volumeBits, &volume, sizeof volume);
+        lines.push_back(code + " " + t.getDate().toString() + " " + t.getTime().toString() + " " +
+                        std::to_string(priceBits) + " " + std::to_string(volumeBits));
+      }
+    }
+  }
+  return lines;
+}
+
+class MarketLoaderTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    folder = fs::temp_directory_path() /
+             ("market-loader-" + std::to_string(::getpid()) + "-" +
+              ::testing::UnitTest::GetInstance()->current_test_info()->name());
+    fs::remove_all(folder);
+    fs::create_directories(folder);
+  }
+  void TearDown() override { fs::remove_all(folder); }
+
+  void put(const fs::path& name, const std::string& text) const {
+    fs::create_directories((folder / name).parent_path());
+    std::ofstream(folder / name, std::ios::binary) << text;
+  }
+
+  fs::path folder;
+};
+
+// A messy market: repeats within and across files (-0 against 0 among them), a day spread over
+// several files, a code listed twice, CR LF lines, blank and empty lines, headers shaped like
+// trades, a last line without LF, and names of files that are missing or are folders.
+TEST_F(MarketLoaderTest, EveryThreadCountGivesTheMarketOfLoadingOneByOne) {
+  std::mt19937 random(17);
+  const std::vector<std::string> codes = {"AAA", "BBB", "CCC", "DDD", "EEE"};
+  std::string codeIndex;
+  for (const std::string& code : codes) codeIndex += code + "\n";
+  codeIndex += "\nAAA\nMISSING\n";
+  put("code_index.txt", codeIndex);
+  const auto pick = [&random](std::initializer_list<const char*> choices) {
+    return std::string(choices.begin()[random() % choices.size()]);
+  };
+  for (const std::string& code : codes) {
+    std::string salesIndex;
+    for (int f = 0; f < 9; ++f) {
+      const std::string name = "sales" + std::to_string(f) + ".csv";
+      salesIndex += name + (f % 4 == 3 ? "\r\n" : "\n");
+      std::string text = f == 0 ? "1/3/2017 9:00:00 AM,1,1\n2/3/2017 9:00:00 AM,2,2\n" : "h\n\n";
+      for (int line = 0; line < 400; ++line) {
+        const int day = 1 + static_cast<int>(random() % 4);
+        text += std::to_string(day) + "/3/2017 " + std::to_string(random() % 13) + ":" +
+                pick({"00", "15", "30"}) + ":0" + std::to_string(random() % 3) + " " +
+                pick({"AM", "PM", "am"}) + "," + pick({"10", "10.5", "-0", "0", "9.99", "1e2"}) +
+                "," + pick({"100", "0", "-0", "250", "100.0"}) + pick({"", "", ",x", "\r"}) +
+                "\n";
+        if (line % 50 == 0) text += pick({"", "   ", "garbage", "\r"}) + "\n";
+      }
+      if (f == 8) text += "4/3/2017 1:00:00 PM,5,5";  // no LF at the end
+      put(fs::path(code) / name, text);
+    }
+    salesIndex += "absent.csv\nfolder.csv\n";
+    fs::create_directories(folder / code / "folder.csv");
+    put(fs::path(code) / "sales_index.txt", salesIndex);
+  }
+
+  std::map<std::string, Stock> oneByOne = loadOneByOne(folder);
+  const std::vector<std::string> expected = describe(oneByOne);
+  ASSERT_GT(expected.size(), 1000u);
+  for (unsigned threads : {1u, 2u, 3u, 8u}) {
+    std::map<std::string, Stock> loaded = loadMarket({folder.string(), threads});
+    EXPECT_EQ(describe(loaded), expected) << threads << " threads";
+  }
+}
+
+TEST_F(MarketLoaderTest, CodeWithoutTradesGetsNoStock) {
+  put("code_index.txt", "EMPTY\nONE");
+  put("EMPTY/sales_index.txt", "a.csv\n");
+  put("EMPTY/a.csv", "header\n1/3/2017 9:00:00 AM,1,1\n\n");
+  put("ONE/sales_index.txt", "a.csv");
+  put("ONE/a.csv", "header\nheader\n   \n");
+  const std::map<std::string, Stock> stocks = loadMarket({folder.string(), 2});
+  ASSERT_EQ(stocks.size(), 1u);
+  EXPECT_EQ(stocks.begin()->first, "ONE");
+  EXPECT_EQ(stocks.begin()->second.tradesOn(Date(0, 0, 0)).size(), 1);
+}
+
+// Neither a FIFO without a writer nor an endless device may stall or swell the load.
+TEST_F(MarketLoaderTest, FifosAndDevicesAreSkippedWithoutBlocking) {
+  put("code_index.txt", "ABC\n");
+  put("ABC/sales_index.txt", "fifo\nzero\ngood.csv\n");
+  ASSERT_EQ(::mkfifo((folder / "ABC" / "fifo").c_str(), 0600), 0);
+  fs::create_symlink("/dev/zero", folder / "ABC" / "zero");
+  put("ABC/good.csv", "h\nh\n1/3/2017 9:00:00 AM,1,1\n");
+  const std::map<std::string, Stock> stocks = loadMarket({folder.string(), 1});
+  ASSERT_EQ(stocks.count("ABC"), 1u);
+  EXPECT_EQ(stocks.at("ABC").tradesOn(Date(1, 3, 2017)).size(), 1);
+}
+
+}  // namespace
