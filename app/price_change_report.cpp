@@ -37,7 +37,7 @@ void StockMarket::writePriceChangeReport() {
   std::string piece(kReportHeader);
   piece.reserve(kPieceSize + datePrefix.size() + 128);
   for (std::int32_t i = 0, n = day->trades.size(); i < n && report.good(); ++i) {
-    const Transaction trade = day->trades.getAt(i);
+    const Transaction& trade = day->trades.getAt(i);
     piece += datePrefix;
     trade.getTime().appendTo(piece);
     piece += ", ";

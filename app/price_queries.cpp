@@ -1,4 +1,5 @@
 #include <utility>
+#include <vector>
 
 #include "app/number_format.h"
 #include "app/stock_market.h"
@@ -26,11 +27,18 @@ void StockMarket::showExtremePrice(Extreme extreme) {
   if (!day) return;
   const BinarySearchTree<Transaction>& trades = day->trades;
 
-  // "No price seen yet" is kept apart from every price, so that a trade at -1 is a price too.
+  // One pass over the day finds the extreme and the positions of the trades at it, in order: the
+  // day is read from memory once, which is what a query on a big day costs. "No price seen yet"
+  // is kept apart from every price, so that a trade at -1 is a price too.
   std::optional<double> best;
+  std::vector<std::int32_t> atBest;
   for (std::int32_t i = 0, n = trades.size(); i < n; ++i) {
     const double price = trades.getAt(i).getPrice();
-    if (!best || (extreme == Extreme::highest ? price > *best : price < *best)) best = price;
+    if (!best || (extreme == Extreme::highest ? price > *best : price < *best)) {
+      best = price;
+      atBest.clear();
+    }
+    if (price == *best) atBest.push_back(i);
   }
 
   console.writeLine("Stock code: " + day->code);
@@ -38,9 +46,7 @@ void StockMarket::showExtremePrice(Extreme extreme) {
   console.writeLine((extreme == Extreme::highest ? "Highest price: " : "Lowest price: ") +
                     formatNumber(best.value_or(-1.0)));
   console.writeLine("Start time(s): ");
-  if (!best) return;
-  for (std::int32_t i = 0, n = trades.size(); i < n; ++i) {
-    const Transaction trade = trades.getAt(i);
-    if (trade.getPrice() == *best) console.writeLine(trade.getTime().toString());
+  for (const std::int32_t position : atBest) {
+    console.writeLine(trades.getAt(position).getTime().toString());
   }
 }

@@ -107,10 +107,10 @@ class BinarySearchTree {
   // The number of values. O(1).
   std::int32_t size() const { return static_cast<std::int32_t>(values.size()); }
 
-  // A copy of the value at zero-based ascending position `index`. Throws std::out_of_range unless
-  // 0 <= index < size(). O(1) for a sorted run; O(log n) worst case when linked, amortized O(1)
-  // right after getAt(index - 1).
-  T getAt(std::int32_t index) const {
+  // The value at zero-based ascending position `index`, valid until the next insert (copy it to
+  // keep it). Throws std::out_of_range unless 0 <= index < size(). O(1) for a sorted run;
+  // O(log n) worst case when linked, amortized O(1) right after getAt(index - 1).
+  const T& getAt(std::int32_t index) const {
     if (index < 0 || index >= size()) {
       throw std::out_of_range("BinarySearchTree::getAt: position " + std::to_string(index) +
                               " outside a tree of " + std::to_string(size()) + " values");

@@ -14,16 +14,20 @@
 // Sorts `values` into a run: ascending, equal values kept in their order and then all but the
 // first dropped. It merges the ascending stretches already there, neighbours pair by pair, so
 // r stretches cost O(n log r): a sales file lists its trades in time order, broken only where its
-// clock's order and the trade order differ (the noon hour, which sorts last in its half).
+// clock's order and the trade order differ (the noon hour, which sorts last in its half). Values
+// in no particular order (many short stretches) are left to a plain stable sort, O(n log n).
 template <typename T>
 void sortKeepingFirst(std::vector<T>& values) {
   const auto less = [](const T& a, const T& b) { return a < b; };
   std::vector<std::size_t> bounds = {0};  // where each ascending stretch starts, then the end
+  constexpr std::size_t kShortestWorthMerging = 64;  // values per stretch, on average
   for (std::size_t i = 1; i < values.size(); ++i) {
     if (values[i] < values[i - 1]) bounds.push_back(i);
   }
   bounds.push_back(values.size());
-  if (bounds.size() > 2) {
+  if (bounds.size() * kShortestWorthMerging > values.size() + kShortestWorthMerging) {
+    std::stable_sort(values.begin(), values.end(), less);
+  } else if (bounds.size() > 2) {
     // Each level merges neighbouring stretches from one buffer into the other; std::merge takes
     // the left stretch's value first among equals, so equal values keep their order.
     std::vector<T> other(values.size());

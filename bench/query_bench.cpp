@@ -1,0 +1,95 @@
+// The three menu queries on one busy day of 10^4 to 10^6 trades, run in process on a loaded
+// market so that only the query is timed: options 1 and 2 read the stored day twice in place, and
+// option 3 writes and renames the whole report. The market is written to a scratch folder first.
+#include <benchmark/benchmark.h>
+#include <unistd.h>
+
+#include <filesystem>
+#include <fstream>
+#include <map>
+#include <memory>
+#include <sstream>
+#include <string>
+
+#include "app/stock_market.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+// A market of one stock, BUSY, with `trades` trades on 5/3/2017 in one sales file, prices on a
+// random walk with three decimals, so a few trades share the day's highest and lowest price.
+fs::path writeBusyMarket(std::int64_t trades) {
+  const fs::path folder =
+      fs::temp_directory_path() /
+      ("stockmarket-query-bench-" + std::to_string(::getpid()) + "-" + std::to_string(trades));
+  fs::create_directories(folder / "BUSY");
+  std::ofstream(folder / "code_index.txt") << "BUSY\n";
+  std::ofstream(folder / "BUSY" / "sales_index.txt") << "day.csv\n";
+  std::ofstream day(folder / "BUSY" / "day.csv");
+  day << "Date,Price,Volume\nBusy day\n";
+  std::uint64_t state = 88172645463325252u;
+  std::int64_t milliPrice = 50000;
+  for (std::int64_t i = 0; i < trades; ++i) {
+    state ^= state << 13, state ^= state >> 7, state ^= state << 17;
+    milliPrice += static_cast<std::int64_t>(state % 21) - 10;
+    const std::int64_t second = 9 * 3600 + 1800 + i * 23400 / trades;
+    const std::int64_t hour = second / 3600;
+    day << "05/03/2017 " << (hour > 12 ? hour - 12 : hour) << ':' << second / 60 % 60 / 10
+        << second / 60 % 10 << ':' << second % 60 / 10 << second % 10
+        << (hour < 12 ? " AM," : " PM,") << milliPrice / 1000 << '.' << milliPrice % 1000 / 100
+        << milliPrice % 100 / 10 << milliPrice % 10 << ',' << 1 + state % 5000 << '\n';
+  }
+  return folder;
+}
+
+// One loaded busy market per size, kept for all the benchmarks of that size.
+struct BusyMarket {
+  fs::path folder;
+  std::istringstream in;
+  std::ostringstream out;
+  std::unique_ptr<StockMarket> market;
+};
+
+BusyMarket& busyMarket(std::int64_t trades) {
+  static std::map<std::int64_t, BusyMarket> markets;
+  BusyMarket& busy = markets[trades];
+  if (!busy.market) {
+    busy.folder = writeBusyMarket(trades);
+    busy.market = std::make_unique<StockMarket>(LoadSettings{busy.folder.string(), 1}, busy.in,
+                                                busy.out);
+  }
+  return busy;
+}
+
+void runQuery(benchmark::State& state, void (StockMarket::*query)()) {
+  BusyMarket& busy = busyMarket(state.range(0));
+  const fs::path previous = fs::current_path();
+  fs::current_path(busy.folder);  // where option 3 writes its report
+  for (auto _ : state) {
+    busy.in.clear();
+    busy.in.str("BUSY\n5/3/2017\n");
+    busy.out.str("");
+    (busy.market.get()->*query)();
+  }
+  fs::current_path(previous);
+  state.counters["ns/trade"] = benchmark::Counter(
+      static_cast<double>(state.iterations()) * static_cast<double>(state.range(0)),
+      benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
+}
+
+void BM_HighestPrice(benchmark::State& state) { runQuery(state, &StockMarket::showHighestPrice); }
+void BM_LowestPrice(benchmark::State& state) { runQuery(state, &StockMarket::showLowestPrice); }
+void BM_PriceChangeReport(benchmark::State& state) {
+  runQuery(state, &StockMarket::writePriceChangeReport);
+}
+
+void DaySizes(benchmark::internal::Benchmark* bench) {
+  bench->ArgName("trades")->Arg(10000)->Arg(100000)->Arg(1000000)->Unit(benchmark::kMillisecond);
+}
+
+}  // namespace
+
+BENCHMARK(BM_HighestPrice)->Apply(DaySizes);
+BENCHMARK(BM_LowestPrice)->Apply(DaySizes);
+BENCHMARK(BM_PriceChangeReport)->Apply(DaySizes);
