@@ -1,15 +1,13 @@
 #include "app/market_loader.h"
 
 #include <algorithm>
-#include <condition_variable>
-#include <exception>
-#include <mutex>
-#include <optional>
+#include <cstring>
 #include <thread>
 #include <utility>
 #include <vector>
 
 #include "app/data_file.h"
+#include "app/ordered_parallel.h"
 #include "model/transaction.h"
 #include "store/sorted_run.h"
 
@@ -26,18 +24,59 @@ struct DayRun {
   std::vector<Transaction> trades;
 };
 
+// What one sales file gave.
+struct ParsedFile {
+  DataFile::Status status = DataFile::Status::read;
+  int error = 0;
+  std::vector<DayRun> days;
+  std::uint64_t dataLines = 0;
+  std::uint64_t emptyLines = 0;
+  std::uint64_t trades = 0;  // before repeats within the file were dropped
+  std::uint64_t uncleanLines = 0;
+  std::vector<std::uint64_t> firstUncleanLines;  // line numbers, at most kPlacesKept
+};
+
 std::string pathIn(const std::string& folder, const std::string& name) {
   return folder == "." ? name : folder + "/" + name;
 }
 
-// The non-empty lines of an index file; none when it cannot be read.
-std::vector<std::string> namesListedIn(const std::string& path) {
-  const DataFile index = readDataFile(path);
+// Only the lines that were read whole count when reading failed part way.
+std::string_view completeLines(const DataFile& file) {
+  std::string_view text = file.text;
+  if (file.status == DataFile::Status::readFailed) text = text.substr(0, text.rfind('\n') + 1);
+  return text;
+}
+
+// The names an index file lists, and how reading it went.
+struct IndexFile {
+  std::string path;
+  DataFile::Status status;
+  int error;
   std::vector<std::string> names;
-  forEachLine(index.text, [&names](std::string_view line) {
-    if (!line.empty()) names.emplace_back(line);  // an empty name names no file of the data set
+};
+
+IndexFile readIndex(std::string path) {
+  const DataFile file = readDataFile(path);
+  IndexFile index{std::move(path), file.status, file.error, {}};
+  forEachLine(completeLines(file), [&index](std::string_view line) {
+    if (!line.empty()) index.names.emplace_back(line);  // an empty name names no file
   });
-  return names;
+  return index;
+}
+
+// Adds how reading an index went to the report; true iff it was read, wholly or in part.
+bool noteIndex(LoadReport& report, const IndexFile& index) {
+  const LoadReport::Skipped problem{index.path, index.status, index.error};
+  switch (index.status) {
+    case DataFile::Status::read:
+      return true;
+    case DataFile::Status::readFailed:
+      report.readErrors.push_back(problem);
+      return true;
+    default:
+      report.skippedIndexes.push_back(problem);
+      return false;
+  }
 }
 
 // Cuts a sorted run into one run per date; a file of one date is handed on without a copy.
@@ -60,96 +99,54 @@ std::vector<DayRun> splitByDate(std::vector<Transaction> trades) {
 }
 
 // Reads and parses one sales file into sorted runs, one per date.
-std::vector<DayRun> parseSalesFile(const std::string& path) {
+ParsedFile parseSalesFile(const std::string& path, bool inspectLines) {
   DataFile file = readDataFile(path);
-  const std::string_view text = file.text;
+  ParsedFile parsed;
+  parsed.status = file.status;
+  parsed.error = file.error;
+  const std::string_view text = completeLines(file);
   std::vector<Transaction> trades;
   trades.reserve(static_cast<std::size_t>(std::count(text.begin(), text.end(), '\n')) + 1);
-  int lineNumber = 0;
+  std::uint64_t lineNumber = 0;
   forEachLine(text, [&](std::string_view line) {
-    if (++lineNumber <= 2 || line.empty()) return;  // two header lines, whatever they hold
+    if (++lineNumber <= 2) return;  // two header lines, whatever they hold
+    ++parsed.dataLines;
+    if (line.empty()) {
+      ++parsed.emptyLines;
+      return;
+    }
     trades.emplace_back(line);
+    if (inspectLines && !Transaction::readsCleanly(line)) {
+      if (parsed.firstUncleanLines.size() < LoadReport::kPlacesKept) {
+        parsed.firstUncleanLines.push_back(lineNumber);
+      }
+      ++parsed.uncleanLines;
+    }
   });
   file = DataFile();  // the text is done with; free it before sorting
+  parsed.trades = trades.size();
   sortKeepingFirst(trades);
-  return splitByDate(std::move(trades));
+  parsed.days = splitByDate(std::move(trades));
+  return parsed;
 }
 
-// Runs produce(0), ..., produce(count - 1) on `threads` workers and hands each result to consume
-// on the calling thread, in index order. Workers run at most a window of tasks ahead of the
-// consumer, so only a few results wait in memory. An exception from produce reaches the caller
-// when its turn comes; one from consume stops the workers.
-template <typename Result, typename Produce, typename Consume>
-void produceInParallelConsumeInOrder(std::size_t count, unsigned threads, Produce produce,
-                                     Consume consume) {
-  if (threads <= 1 || count <= 1) {
-    for (std::size_t i = 0; i < count; ++i) consume(produce(i));
+// Adds what one sales file gave to the report.
+void noteSalesFile(LoadReport& report, const std::string& path, const ParsedFile& parsed) {
+  if (parsed.status != DataFile::Status::read && parsed.status != DataFile::Status::readFailed) {
+    report.skippedSalesFiles.push_back({path, parsed.status, parsed.error});
     return;
   }
-  const std::size_t window = 2 * static_cast<std::size_t>(threads);
-  std::mutex mutex;
-  std::condition_variable changed;
-  std::vector<std::optional<Result>> results(count);
-  std::vector<std::exception_ptr> failures(count);
-  std::vector<char> done(count, 0);
-  std::size_t next = 0;
-  std::size_t consumed = 0;
-  bool stopping = false;
-
-  const auto work = [&] {
-    std::unique_lock<std::mutex> lock(mutex);
-    for (;;) {
-      changed.wait(lock, [&] { return stopping || next >= count || next < consumed + window; });
-      if (stopping || next >= count) return;
-      const std::size_t task = next++;
-      lock.unlock();
-      std::optional<Result> result;
-      std::exception_ptr failure;
-      try {
-        result.emplace(produce(task));
-      } catch (...) {
-        failure = std::current_exception();
-      }
-      lock.lock();
-      results[task] = std::move(result);
-      failures[task] = failure;
-      done[task] = 1;
-      changed.notify_all();
-    }
-  };
-
-  std::vector<std::thread> workers;
-  // Stops and joins the workers however this function is left.
-  struct Joiner {
-    std::vector<std::thread>& workers;
-    std::mutex& mutex;
-    std::condition_variable& changed;
-    bool& stopping;
-    ~Joiner() {
-      {
-        const std::lock_guard<std::mutex> lock(mutex);
-        stopping = true;
-      }
-      changed.notify_all();
-      for (std::thread& worker : workers) worker.join();
-    }
-  } joiner{workers, mutex, changed, stopping};
-  try {
-    for (unsigned i = 0; i < threads; ++i) workers.emplace_back(work);
-  } catch (const std::system_error&) {
-    if (workers.empty()) throw;  // fewer workers than asked for still do the whole job
+  ++report.salesFilesRead;
+  if (parsed.status == DataFile::Status::readFailed) {
+    report.readErrors.push_back({path, parsed.status, parsed.error});
   }
-
-  for (std::size_t task = 0; task < count; ++task) {
-    std::unique_lock<std::mutex> lock(mutex);
-    changed.wait(lock, [&] { return done[task] != 0; });
-    std::optional<Result> result = std::move(results[task]);
-    const std::exception_ptr failure = failures[task];
-    consumed = task + 1;
-    lock.unlock();
-    changed.notify_all();
-    if (failure) std::rethrow_exception(failure);
-    consume(std::move(*result));
+  report.dataLines += parsed.dataLines;
+  report.emptyLines += parsed.emptyLines;
+  report.uncleanLines += parsed.uncleanLines;
+  for (const std::uint64_t line : parsed.firstUncleanLines) {
+    if (report.firstUncleanLines.size() < LoadReport::kPlacesKept) {
+      report.firstUncleanLines.push_back({path, line});
+    }
   }
 }
 
@@ -161,11 +158,35 @@ unsigned threadsFor(const LoadSettings& settings) {
 
 }  // namespace
 
-std::map<std::string, Stock> loadMarket(const LoadSettings& settings) {
+std::string describeSkip(const LoadReport::Skipped& skipped) {
+  switch (skipped.status) {
+    case DataFile::Status::missing:
+      return "missing";
+    case DataFile::Status::folder:
+      return "a folder";
+    case DataFile::Status::notAFile:
+      return "not a regular file";
+    case DataFile::Status::unreadable:
+      return std::string("unreadable (") + std::strerror(skipped.error) + ")";
+    case DataFile::Status::readFailed:
+      return std::string("read error (") + std::strerror(skipped.error) + ")";
+    case DataFile::Status::read:
+      break;
+  }
+  return "read";
+}
+
+LoadedMarket loadMarket(const LoadSettings& settings) {
+  LoadedMarket market;
+  LoadReport& report = market.report;
   std::vector<SalesFile> salesFiles;
-  for (const std::string& code : namesListedIn(pathIn(settings.folder, "code_index.txt"))) {
+  const IndexFile codeIndex = readIndex(pathIn(settings.folder, "code_index.txt"));
+  report.codeIndexRead = noteIndex(report, codeIndex);
+  for (const std::string& code : codeIndex.names) {
     const std::string codeFolder = pathIn(settings.folder, code);
-    for (const std::string& name : namesListedIn(codeFolder + "/sales_index.txt")) {
+    const IndexFile salesIndex = readIndex(codeFolder + "/sales_index.txt");
+    if (noteIndex(report, salesIndex)) ++report.salesIndexesRead;
+    for (const std::string& name : salesIndex.names) {
       salesFiles.push_back({code, codeFolder + "/" + name});
     }
   }
@@ -173,23 +194,32 @@ std::map<std::string, Stock> loadMarket(const LoadSettings& settings) {
   // Each code's days, each as the runs of the files that hold it, in load order.
   std::map<std::string, std::map<Date, std::vector<std::vector<Transaction>>>> runsByCode;
   std::size_t fileNumber = 0;
-  produceInParallelConsumeInOrder<std::vector<DayRun>>(
+  produceInParallelConsumeInOrder<ParsedFile>(
       salesFiles.size(), threadsFor(settings),
-      [&salesFiles](std::size_t i) { return parseSalesFile(salesFiles[i].path); },
-      [&](std::vector<DayRun> days) {
-        const std::string& code = salesFiles[fileNumber++].code;
-        if (days.empty()) return;
-        auto& runsByDate = runsByCode[code];
-        for (DayRun& day : days) runsByDate[day.date].push_back(std::move(day.trades));
+      [&](std::size_t i) { return parseSalesFile(salesFiles[i].path, settings.inspectLines); },
+      [&](ParsedFile parsed) {
+        const SalesFile& file = salesFiles[fileNumber++];
+        noteSalesFile(report, file.path, parsed);
+        if (!parsed.days.empty()) {
+          auto& runsByDate = runsByCode[file.code];
+          for (DayRun& day : parsed.days) runsByDate[day.date].push_back(std::move(day.trades));
+        }
+        if (settings.onProgress) settings.onProgress(fileNumber, salesFiles.size());
       });
 
-  std::map<std::string, Stock> stocks;
   for (auto& [code, runsByDate] : runsByCode) {
-    Stock& stock = stocks.try_emplace(code, code).first->second;
+    Stock& stock = market.stocks.try_emplace(code, code).first->second;
     for (auto& [date, runs] : runsByDate) {
-      stock.addTrades(date, BinarySearchTree<Transaction>(mergeKeepingFirst(std::move(runs))));
+      std::vector<Transaction> day = mergeKeepingFirst(std::move(runs));
+      if (day.size() > settings.maxTradesPerDay) {
+        throw DayTooLarge("stock " + code + " has more than " +
+                          std::to_string(settings.maxTradesPerDay) + " trades on " +
+                          date.toString());
+      }
+      report.tradesKept += day.size();
+      stock.addTrades(date, BinarySearchTree<Transaction>(std::move(day)));
     }
     runsByDate.clear();  // the trades now live in the stock
   }
-  return stocks;
+  return market;
 }

@@ -2,7 +2,8 @@
 
 // Loads a market from its folder: code_index.txt, each listed code's sales_index.txt and each
 // listed sales file (two header lines, then one trade per line). Files that cannot be read and
-// empty names are skipped; a code none of whose sales files holds a trade gets no stock.
+// empty names are skipped; a code none of whose sales files holds a trade gets no stock. Besides
+// the stocks the loader tells what it read and skipped, and writes nothing itself.
 // This is the one place of the program with threads: sales files are read and parsed in parallel,
 // each by one worker into buffers that nothing else touches, and the results are merged on the
 // calling thread in load order (the code index's order, then each sales index's order, then line
@@ -10,15 +11,66 @@
 // thread count. Cost: O(t log t) for t trades of a file, spread over the threads; memory holds the
 // market plus the files in flight (a few per thread).
 
+#include <cstdint>
+#include <functional>
 #include <map>
+#include <stdexcept>
 #include <string>
+#include <vector>
 
+#include "app/data_file.h"
 #include "store/stock.h"
 
 struct LoadSettings {
   std::string folder = ".";  // where code_index.txt is; "." reads by plain relative names
   unsigned threads = 0;      // workers that parse sales files; 0: one per core, 1: none
+  // Also look for lines whose fields do not read cleanly (costs a second look at each line).
+  bool inspectLines = false;
+  // The most trades one day of one stock may hold: a tree's positions are 32-bit.
+  std::size_t maxTradesPerDay = BinarySearchTree<Transaction>::kMaxSize;
+  // Called on the loading thread after each sales file is merged, with the files done and all.
+  std::function<void(std::size_t, std::size_t)> onProgress;
 };
 
-// The stocks of the market in `settings.folder`, keyed by code.
-std::map<std::string, Stock> loadMarket(const LoadSettings& settings);
+// What the loader read and what it could not.
+struct LoadReport {
+  struct Skipped {
+    std::string path;
+    DataFile::Status status;
+    int error;
+  };
+  struct Place {
+    std::string path;
+    std::uint64_t line;  // from 1
+  };
+  static constexpr std::size_t kPlacesKept = 20;
+
+  bool codeIndexRead = false;
+  std::size_t salesIndexesRead = 0;
+  std::size_t salesFilesRead = 0;      // wholly or in part
+  std::vector<Skipped> skippedIndexes;  // the code index among them when it could not be read
+  std::vector<Skipped> skippedSalesFiles;
+  std::vector<Skipped> readErrors;  // files that failed part way; what came before is kept
+  std::uint64_t dataLines = 0;      // sales file lines after the headers
+  std::uint64_t emptyLines = 0;     // of those, skipped for being empty
+  std::uint64_t tradesKept = 0;     // after repeats were dropped
+  std::uint64_t uncleanLines = 0;   // counted with inspectLines only
+  std::vector<Place> firstUncleanLines;  // the first kPlacesKept of them, in load order
+};
+
+// Thrown when one day of one stock would hold more than LoadSettings::maxTradesPerDay trades.
+class DayTooLarge : public std::length_error {
+ public:
+  using std::length_error::length_error;
+};
+
+struct LoadedMarket {
+  std::map<std::string, Stock> stocks;  // keyed by code
+  LoadReport report;
+};
+
+// The stocks of the market in `settings.folder`, and what was read to find them.
+LoadedMarket loadMarket(const LoadSettings& settings);
+
+// The text of a skipped file's reason, such as "missing" or "a folder".
+std::string describeSkip(const LoadReport::Skipped& skipped);

@@ -27,7 +27,11 @@ StockMarket::StockMarket(LoadSettings settings, std::istream& in, std::ostream& 
   loadData(settings);
 }
 
-void StockMarket::loadData(const LoadSettings& settings) { stocks = loadMarket(settings); }
+void StockMarket::loadData(const LoadSettings& settings) {
+  LoadedMarket market = loadMarket(settings);
+  stocks = std::move(market.stocks);
+  report = std::move(market.report);
+}
 
 std::optional<std::int32_t> StockMarket::readInteger(std::string prompt) {
   return console.askInteger(prompt);

@@ -60,5 +60,6 @@ class StockMarket {
   void showExtremePrice(Extreme extreme);
 
   std::map<std::string, Stock> stocks;
+  LoadReport report;  // what loading read and skipped
   Console console;
 };

@@ -56,8 +56,10 @@ BusyMarket& busyMarket(std::int64_t trades) {
   BusyMarket& busy = markets[trades];
   if (!busy.market) {
     busy.folder = writeBusyMarket(trades);
-    busy.market = std::make_unique<StockMarket>(LoadSettings{busy.folder.string(), 1}, busy.in,
-                                                busy.out);
+    LoadSettings settings;
+    settings.folder = busy.folder.string();
+    settings.threads = 1;
+    busy.market = std::make_unique<StockMarket>(settings, busy.in, busy.out);
   }
   return busy;
 }

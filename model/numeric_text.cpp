@@ -1,6 +1,7 @@
 #include "model/numeric_text.h"
 
 #include <charconv>
+#include <cmath>
 #include <clocale>
 #include <cstdlib>
 #include <limits>
@@ -70,60 +71,94 @@ std::optional<std::int32_t> leadingIntInRange(std::string_view text) {
   return value;
 }
 
-double leadingDouble(std::string_view text) {
-  // Takes the characters that formatted extraction would take: a sign, digits with at most one
-  // point, and an exponent once a digit has been seen. The number is valid only with a digit
-  // before the exponent and, when there is an exponent, a digit after it.
+namespace {
+
+// Where the number at the start of a text lies, as formatted extraction would take it: a sign,
+// digits with at most one point, and an exponent once a digit has been seen. It is valid only
+// with a digit before the exponent and, when there is an exponent, a digit after it.
+struct ScannedNumber {
+  std::size_t sign = 0;  // where the number (its sign, if any) starts
+  std::size_t end = 0;   // one past its last character
+  bool valid = false;
+  bool exponent = false;
+  std::uint64_t mantissa = 0;  // the digits as one integer, while they fit the fast path
+  int significantDigits = 0;
+  int fractionDigits = 0;
+};
+
+ScannedNumber scanNumber(std::string_view text) {
+  ScannedNumber number;
   std::size_t at = skipSpace(text, 0);
-  const std::size_t sign = at;
+  number.sign = at;
   if (at < text.size() && (text[at] == '+' || text[at] == '-')) ++at;
   bool mantissaDigits = false;
   bool point = false;
-  bool exponent = false;
   bool exponentDigits = false;
-  // The digits as one integer, while they fit the exact fast path below.
-  std::uint64_t mantissa = 0;
-  int significantDigits = 0;
-  int fractionDigits = 0;
   while (at < text.size()) {
     const char c = text[at];
     if (isDigit(c)) {
-      if (exponent) {
+      if (number.exponent) {
         exponentDigits = true;
       } else {
         mantissaDigits = true;
-        if (mantissa != 0 || c != '0') ++significantDigits;
-        mantissa = mantissa * 10 + static_cast<unsigned>(c - '0');  // wraps harmlessly past 19
-        if (point) ++fractionDigits;
+        if (number.mantissa != 0 || c != '0') ++number.significantDigits;
+        // Wraps harmlessly past 19 digits: the fast path takes at most 15.
+        number.mantissa = number.mantissa * 10 + static_cast<unsigned>(c - '0');
+        if (point) ++number.fractionDigits;
       }
-    } else if (c == '.' && !point && !exponent) {
+    } else if (c == '.' && !point && !number.exponent) {
       point = true;
-    } else if ((c == 'e' || c == 'E') && !exponent && mantissaDigits) {
-      exponent = true;
+    } else if ((c == 'e' || c == 'E') && !number.exponent && mantissaDigits) {
+      number.exponent = true;
       if (at + 1 < text.size() && (text[at + 1] == '+' || text[at + 1] == '-')) ++at;
     } else {
       break;
     }
     ++at;
   }
-  if (!mantissaDigits || (exponent && !exponentDigits)) return 0.0;
+  number.end = at;
+  number.valid = mantissaDigits && (!number.exponent || exponentDigits);
+  return number;
+}
 
+double valueOf(std::string_view text, const ScannedNumber& number) {
+  if (!number.valid) return 0.0;
   // The common price or volume: few digits and no exponent.
-  if (!exponent && significantDigits <= kShortDecimalDigits &&
-      fractionDigits <= kShortDecimalDecimals) {
-    const double value = shortDecimal(mantissa, fractionDigits);
-    return text[sign] == '-' ? -value : value;
+  if (!number.exponent && number.significantDigits <= kShortDecimalDigits &&
+      number.fractionDigits <= kShortDecimalDecimals) {
+    const double value = shortDecimal(number.mantissa, number.fractionDigits);
+    return text[number.sign] == '-' ? -value : value;
   }
-
   // from_chars takes no "+"; it rounds exactly as strtod does, and where it reports a value out of
   // range (overflow, or an underflow it leaves to the caller) strtod itself decides.
-  const std::size_t begin = text[sign] == '+' ? sign + 1 : sign;
+  const std::size_t begin = text[number.sign] == '+' ? number.sign + 1 : number.sign;
   const char* first = text.data() + begin;
-  const char* last = text.data() + at;
+  const char* last = text.data() + number.end;
   double value = 0.0;
   const std::from_chars_result result = std::from_chars(first, last, value);
   if (result.ec == std::errc() && result.ptr == last) return value;
-  return convertLikeStream(text.substr(begin, at - begin));
+  return convertLikeStream(text.substr(begin, number.end - begin));
+}
+
+}  // namespace
+
+double leadingDouble(std::string_view text) { return valueOf(text, scanNumber(text)); }
+
+bool isWholeNumber(std::string_view text) {
+  const ScannedNumber number = scanNumber(text);
+  if (!number.valid || skipSpace(text, number.end) != text.size()) return false;
+  const double magnitude = std::fabs(valueOf(text, number));
+  return magnitude < std::numeric_limits<double>::max();  // the largest double stands for overflow
+}
+
+bool isWholeInt(std::string_view text) {
+  std::size_t at = 0;
+  if (at < text.size() && (text[at] == '+' || text[at] == '-')) ++at;
+  if (at == text.size()) return false;
+  for (std::size_t digit = at; digit < text.size(); ++digit) {
+    if (!isDigit(text[digit])) return false;
+  }
+  return leadingIntInRange(text).has_value();
 }
 
 std::array<std::int32_t, 3> threeInts(std::string_view text, char separator) {

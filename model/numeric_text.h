@@ -28,6 +28,12 @@ std::optional<std::int32_t> leadingIntInRange(std::string_view text);
 // The number at the start of `text` as a double ("12.5e", "inf" and "0x1A" give 0).
 double leadingDouble(std::string_view text);
 
+// True iff `text` is one integer in 32 bits and nothing else: an optional sign, then digits.
+bool isWholeInt(std::string_view text);
+
+// True iff `text` is one number in range and nothing else, white space around it aside.
+bool isWholeNumber(std::string_view text);
+
 // Fast paths may take a decimal of at most this many digits and decimals to shortDecimal.
 constexpr int kShortDecimalDigits = 15;
 constexpr int kShortDecimalDecimals = 22;

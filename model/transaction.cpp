@@ -118,3 +118,29 @@ Transaction::Transaction(std::string_view line) {
   price = leadingDouble(priceField);
   volume = leadingDouble(volumeField);
 }
+
+namespace {
+
+// True iff `word` is exactly three whole integers joined by `separator`.
+bool isThreeWholeInts(std::string_view word, char separator) {
+  for (int piece = 0; piece < 3; ++piece) {
+    const std::string_view text = takeUntil(word, separator);
+    if (!isWholeInt(text)) return false;
+    if (piece < 2 && word.empty()) return false;  // a piece is missing
+  }
+  return word.empty();
+}
+
+}  // namespace
+
+bool Transaction::readsCleanly(std::string_view line) {
+  std::string_view stamp = takeUntil(line, ',');
+  const std::string_view priceField = takeUntil(line, ',');
+  const std::string_view volumeField = takeUntil(line, ',');
+  const std::string_view dateWord = takeWord(stamp);
+  const std::string_view timeWord = takeWord(stamp);
+  const std::string_view halfDayWord = takeWord(stamp);
+  return takeWord(stamp).empty() && isThreeWholeInts(dateWord, '/') &&
+         isThreeWholeInts(timeWord, ':') && (halfDayWord == "AM" || halfDayWord == "PM") &&
+         isWholeNumber(priceField) && isWholeNumber(volumeField);
+}

@@ -21,6 +21,12 @@ class Transaction {
   // read is 0. Reads the line in place: O(length), no allocation.
   explicit Transaction(std::string_view line);
 
+  // True iff every field of `line` reads cleanly: three words before the first ",", a date of
+  // three whole integers, a time of three whole integers, "AM" or "PM", and a price and a volume
+  // that are whole numbers in range. Other lines still make a trade; this tells which ones made
+  // one out of something else.
+  static bool readsCleanly(std::string_view line);
+
   Date getDate() const { return date; }
   Time getTime() const { return time; }
   double getPrice() const { return price; }

@@ -70,6 +70,13 @@ std::vector<std::string> describe(std::map<std::string, Stock>& stocks) {
   return lines;
 }
 
+LoadSettings settingsFor(const fs::path& folder, unsigned threads) {
+  LoadSettings settings;
+  settings.folder = folder.string();
+  settings.threads = threads;
+  return settings;
+}
+
 class MarketLoaderTest : public ::testing::Test {
  protected:
   void SetUp() override {
@@ -129,7 +136,7 @@ TEST_F(MarketLoaderTest, EveryThreadCountGivesTheMarketOfLoadingOneByOne) {
   const std::vector<std::string> expected = describe(oneByOne);
   ASSERT_GT(expected.size(), 1000u);
   for (unsigned threads : {1u, 2u, 3u, 8u}) {
-    std::map<std::string, Stock> loaded = loadMarket({folder.string(), threads});
+    std::map<std::string, Stock> loaded = loadMarket(settingsFor(folder, threads)).stocks;
     EXPECT_EQ(describe(loaded), expected) << threads << " threads";
   }
 }
@@ -140,7 +147,7 @@ TEST_F(MarketLoaderTest, CodeWithoutTradesGetsNoStock) {
   put("EMPTY/a.csv", "header\n1/3/2017 9:00:00 AM,1,1\n\n");
   put("ONE/sales_index.txt", "a.csv");
   put("ONE/a.csv", "header\nheader\n   \n");
-  const std::map<std::string, Stock> stocks = loadMarket({folder.string(), 2});
+  const std::map<std::string, Stock> stocks = loadMarket(settingsFor(folder, 2)).stocks;
   ASSERT_EQ(stocks.size(), 1u);
   EXPECT_EQ(stocks.begin()->first, "ONE");
   EXPECT_EQ(stocks.begin()->second.tradesOn(Date(0, 0, 0)).size(), 1);
@@ -153,7 +160,7 @@ TEST_F(MarketLoaderTest, FifosAndDevicesAreSkippedWithoutBlocking) {
   ASSERT_EQ(::mkfifo((folder / "ABC" / "fifo").c_str(), 0600), 0);
   fs::create_symlink("/dev/zero", folder / "ABC" / "zero");
   put("ABC/good.csv", "h\nh\n1/3/2017 9:00:00 AM,1,1\n");
-  const std::map<std::string, Stock> stocks = loadMarket({folder.string(), 1});
+  const std::map<std::string, Stock> stocks = loadMarket(settingsFor(folder, 1)).stocks;
   ASSERT_EQ(stocks.count("ABC"), 1u);
   EXPECT_EQ(stocks.at("ABC").tradesOn(Date(1, 3, 2017)).size(), 1);
 }
