@@ -25,3 +25,8 @@ std::optional<std::int32_t> Console::askInteger(const std::string& prompt) {
 }
 
 void Console::writeLine(const std::string& text) { out << text << '\n' << std::flush; }
+
+void Console::writeText(std::string_view text) {
+  out.write(text.data(), static_cast<std::streamsize>(text.size()));
+  out.flush();
+}

@@ -12,6 +12,7 @@
 #include <optional>
 #include <ostream>
 #include <string>
+#include <string_view>
 
 class Console {
  public:
@@ -29,8 +30,14 @@ class Console {
   // Writes `text`, a newline and a flush.
   void writeLine(const std::string& text);
 
+  // Writes `text` as it is, lines and all, and flushes.
+  void writeText(std::string_view text);
+
   // True iff a read has met the end of input.
   bool inputEnded() const { return ended; }
+
+  // True iff writing or flushing the output has failed (a full device, a closed descriptor).
+  bool outputFailed() const { return out.fail(); }
 
  private:
   std::istream& in;

@@ -25,19 +25,16 @@ void appendNumber(std::string& text, double value) {
   text.append(digits, writeNumber(digits, value));
 }
 
-}  // namespace
-
-void StockMarket::writePriceChangeReport() {
-  const std::optional<DayOfTrades> day = askForDayOfTrades();
-  if (!day) return;
-  const std::string name = reportFileName(day->date);
-  const std::string datePrefix = day->code + ", " + day->date.toString() + ", ";
-
-  ReplacingFile report(name);
+// Builds the report of a day piece by piece and hands each piece to `write`, which returns
+// false to stop early.
+template <typename Write>
+void buildReport(const std::string& code, const Date& date,
+                 const BinarySearchTree<Transaction>& trades, Write write) {
+  const std::string datePrefix = code + ", " + date.toString() + ", ";
   std::string piece(kReportHeader);
   piece.reserve(kPieceSize + datePrefix.size() + 128);
-  for (std::int32_t i = 0, n = day->trades.size(); i < n && report.good(); ++i) {
-    const Transaction& trade = day->trades.getAt(i);
+  for (std::int32_t i = 0, n = trades.size(); i < n; ++i) {
+    const Transaction& trade = trades.getAt(i);
     piece += datePrefix;
     trade.getTime().appendTo(piece);
     piece += ", ";
@@ -48,14 +45,47 @@ void StockMarket::writePriceChangeReport() {
     appendNumber(piece, trade.getTotalValue());
     piece += '\n';
     if (piece.size() >= kPieceSize) {
-      report.write(piece);
+      if (!write(piece)) return;
       piece.clear();
     }
   }
-  report.write(piece);
+  write(piece);
+}
+
+}  // namespace
+
+void StockMarket::writePriceChangeReport() {
+  const std::optional<Question> question = askCodeAndDate();
+  if (!question) return;
+  writeReport(question->code, question->date, question->stock->tradesOn(question->date));
+}
+
+bool StockMarket::answerPriceChangeReport(const std::string& code, const std::string& dateText) {
+  const Stock* stock = findStockOrSay(code);
+  if (stock == nullptr) return false;
+  const Date date(dateText);
+  return writeReport(code, date, stock->tradesOn(date));
+}
+
+bool StockMarket::writeReport(const std::string& code, const Date& date,
+                              const BinarySearchTree<Transaction>& trades) {
+  if (outputFolder == "-") {
+    buildReport(code, date, trades, [this](const std::string& piece) {
+      console.writeText(piece);
+      return !console.outputFailed();
+    });
+    return !console.outputFailed();
+  }
+  const std::string name = reportFileName(date);
+  ReplacingFile report(outputFolder == "." ? name : outputFolder + "/" + name);
+  buildReport(code, date, trades, [&report](const std::string& piece) {
+    report.write(piece);
+    return report.good();
+  });
   if (report.commit()) {
     console.writeLine("Output written to " + name);
-  } else {
-    console.writeLine("Error: Could not write " + name + ".");
+    return true;
   }
+  console.writeLine("Error: Could not write " + name + ".");
+  return false;
 }

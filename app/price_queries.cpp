@@ -4,18 +4,21 @@
 #include "app/number_format.h"
 #include "app/stock_market.h"
 
-std::optional<StockMarket::DayOfTrades> StockMarket::askForDayOfTrades() {
+const Stock* StockMarket::findStockOrSay(const std::string& code) {
+  const auto stock = stocks.find(code);
+  if (stock != stocks.end()) return &stock->second;
+  console.writeLine("Stock does not exist.");
+  return nullptr;
+}
+
+std::optional<StockMarket::Question> StockMarket::askCodeAndDate() {
   std::optional<std::string> code = console.ask("Enter stock code: ");
   if (!code) return std::nullopt;
-  const auto stock = stocks.find(*code);
-  if (stock == stocks.end()) {
-    console.writeLine("Stock does not exist.");
-    return std::nullopt;
-  }
-  std::optional<std::string> dateText = console.ask("Enter date (dd/mm/yyyy): ");
+  const Stock* stock = findStockOrSay(*code);
+  if (stock == nullptr) return std::nullopt;
+  const std::optional<std::string> dateText = console.ask("Enter date (dd/mm/yyyy): ");
   if (!dateText) return std::nullopt;
-  const Date date(*dateText);
-  return DayOfTrades{std::move(*code), date, stock->second.tradesOn(date)};
+  return Question{stock, std::move(*code), Date(*dateText)};
 }
 
 void StockMarket::showHighestPrice() { showExtremePrice(Extreme::highest); }
@@ -23,10 +26,23 @@ void StockMarket::showHighestPrice() { showExtremePrice(Extreme::highest); }
 void StockMarket::showLowestPrice() { showExtremePrice(Extreme::lowest); }
 
 void StockMarket::showExtremePrice(Extreme extreme) {
-  const std::optional<DayOfTrades> day = askForDayOfTrades();
-  if (!day) return;
-  const BinarySearchTree<Transaction>& trades = day->trades;
+  const std::optional<Question> question = askCodeAndDate();
+  if (!question) return;
+  writeExtremePrice(extreme, question->code, question->date,
+                    question->stock->tradesOn(question->date));
+}
 
+bool StockMarket::answerExtremePrice(Extreme extreme, const std::string& code,
+                                     const std::string& dateText) {
+  const Stock* stock = findStockOrSay(code);
+  if (stock == nullptr) return false;
+  const Date date(dateText);
+  writeExtremePrice(extreme, code, date, stock->tradesOn(date));
+  return true;
+}
+
+void StockMarket::writeExtremePrice(Extreme extreme, const std::string& code, const Date& date,
+                                    const BinarySearchTree<Transaction>& trades) {
   // One pass over the day finds the extreme and the positions of the trades at it, in order: the
   // day is read from memory once, which is what a query on a big day costs. "No price seen yet"
   // is kept apart from every price, so that a trade at -1 is a price too.
@@ -41,8 +57,8 @@ void StockMarket::showExtremePrice(Extreme extreme) {
     if (price == *best) atBest.push_back(i);
   }
 
-  console.writeLine("Stock code: " + day->code);
-  console.writeLine("Date: " + day->date.toString());
+  console.writeLine("Stock code: " + code);
+  console.writeLine("Date: " + date.toString());
   console.writeLine((extreme == Extreme::highest ? "Highest price: " : "Lowest price: ") +
                     formatNumber(best.value_or(-1.0)));
   console.writeLine("Start time(s): ");

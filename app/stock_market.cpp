@@ -22,9 +22,9 @@ const MenuEntry kMenu[] = {
 
 }  // namespace
 
-StockMarket::StockMarket(LoadSettings settings, std::istream& in, std::ostream& out)
-    : console(in, out) {
-  loadData(settings);
+StockMarket::StockMarket(MarketSettings settings, std::istream& in, std::ostream& out)
+    : outputFolder(std::move(settings.outputFolder)), console(in, out) {
+  loadData(settings.load);
 }
 
 void StockMarket::loadData(const LoadSettings& settings) {

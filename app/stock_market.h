@@ -1,11 +1,13 @@
 #pragma once
 
 // The application: it owns every stock of the market, loaded once from the data files of one
-// folder, and runs the menu dialogue with the user on its console. After loading, the stocks are
-// only read: the queries look at a stored day in place and never copy it. The dialogue runs on one
-// thread (only the loader uses more). Not copyable.
-// Costs: loading is linear in the data read (times log of a file's size); a query on a day of n
-// trades costs O(n) and no memory beyond its answer; the report writes n lines.
+// folder, and answers questions about them: through the menu dialogue on its console, or one by
+// one as the command line asks (the same blocks of output, without the prompts). After loading,
+// the stocks are only read: the answers look at a stored day in place and never copy it. The
+// dialogue runs on one thread (only the loader uses more). Not copyable.
+// Costs: loading is linear in the data read (times log of a file's size); a price query on a day
+// of n trades costs O(n) and memory for the positions at the extreme only; the report writes n
+// lines through a buffer of a megabyte.
 
 #include <cstdint>
 #include <iostream>
@@ -19,11 +21,18 @@
 #include "store/binary_search_tree.h"
 #include "store/stock.h"
 
+struct MarketSettings {
+  LoadSettings load;
+  std::string outputFolder = ".";  // where reports are written; "-": on the console instead
+};
+
 class StockMarket {
  public:
+  enum class Extreme { highest, lowest };
+
   // Loads the data set that `settings` names (by default the current working directory, on every
   // core); writes nothing.
-  explicit StockMarket(LoadSettings settings = {}, std::istream& in = std::cin,
+  explicit StockMarket(MarketSettings settings = {}, std::istream& in = std::cin,
                        std::ostream& out = std::cout);
   StockMarket(const StockMarket&) = delete;
   StockMarket& operator=(const StockMarket&) = delete;
@@ -42,24 +51,48 @@ class StockMarket {
   // Menu option 3: every trade of a stock on a date, written to a price change report file.
   void writePriceChangeReport();
 
- private:
-  // What the three queries ask for: a known stock's code and its stored trades of the typed date.
-  struct DayOfTrades {
-    std::string code;
-    Date date;
-    const BinarySearchTree<Transaction>& trades;
-  };
-  enum class Extreme { highest, lowest };
+  // The answers without prompts, for the command line: each writes what its menu option writes
+  // after the prompts, and is true iff the code is known (and, for the report, it was written).
+  bool answerExtremePrice(Extreme extreme, const std::string& code, const std::string& dateText);
+  bool answerPriceChangeReport(const std::string& code, const std::string& dateText);
 
+  // One line per stock: code, trading days, first and last date, trades. True.
+  bool listStocks();
+  // One line per trading day of the stock: date and trades. False for an unknown code.
+  bool listTradingDays(const std::string& code);
+  // What loading read and skipped; true iff nothing was skipped, failed or read unclearly.
+  bool checkLoad();
+
+  // What loading read and skipped.
+  const LoadReport& loadReport() const { return report; }
+
+  // True iff writing to the console's output has failed.
+  bool outputFailed() const { return console.outputFailed(); }
+
+ private:
   // Reads code_index.txt, every listed sales index and every listed sales file into `stocks`.
   void loadData(const LoadSettings& settings);
 
-  // Asks for the code and the date; no result for an unknown code (after saying so) or at the end
-  // of input.
-  std::optional<DayOfTrades> askForDayOfTrades();
+  // The stock of `code`, or nothing after writing "Stock does not exist.".
+  const Stock* findStockOrSay(const std::string& code);
+  // Asks for the code and then, for a known one, the date; no result for an unknown code or at
+  // the end of input.
+  struct Question {
+    const Stock* stock;
+    std::string code;
+    Date date;
+  };
+  std::optional<Question> askCodeAndDate();
+
   void showExtremePrice(Extreme extreme);
+  void writeExtremePrice(Extreme extreme, const std::string& code, const Date& date,
+                         const BinarySearchTree<Transaction>& trades);
+  // Writes the report and the line that tells where it went; true iff it was written.
+  bool writeReport(const std::string& code, const Date& date,
+                   const BinarySearchTree<Transaction>& trades);
 
   std::map<std::string, Stock> stocks;
-  LoadReport report;  // what loading read and skipped
+  LoadReport report;          // what loading read and skipped
+  std::string outputFolder;   // where reports go, "-" for the console
   Console console;
 };

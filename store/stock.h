@@ -40,6 +40,14 @@ class Stock {
   // Inserts the date of every entry, those with an empty tree included, into `result`.
   void getDates(BinarySearchTree<Date>& result) const;
 
+  // Calls visit(date, trades) for every date with trades, the earliest first. O(d).
+  template <typename Visit>
+  void forEachTradingDay(Visit visit) const {
+    for (const auto& [date, trades] : transactionsByDate) {
+      if (trades.size() > 0) visit(date, trades);
+    }
+  }
+
  private:
   std::string code;
   std::map<Date, BinarySearchTree<Transaction>> transactionsByDate;

@@ -5,13 +5,16 @@ A case is a folder:
   data/             files the program finds in its working directory (optional)
   input             what is fed to standard input (optional; absent means no input at all)
   expected_output   the whole standard output, byte for byte
+  args              the command-line arguments, one per line (optional; none when absent)
   expected_status   the exit status (optional; 0 when absent)
+  expected_stderr   the whole standard error, byte for byte, with {work} standing for the
+                    working folder (optional; absent means standard error must be empty)
   expected_files/   files expected in the working directory afterwards, byte for byte (optional)
   file_size_limit   the largest file, in bytes, the program may write (optional; stands in for a
                     full disk)
 
 The data is copied to a fresh temporary folder and the program runs there. Afterwards the folder
-must hold exactly the data files plus the expected files, and standard error must be empty.
+must hold exactly the data files plus the expected files.
 """
 
 import os
@@ -57,6 +60,11 @@ def run_case(program: str, case: str) -> list:
     stdin = read(stdin_path) if os.path.exists(stdin_path) else b""
     status_path = os.path.join(case, "expected_status")
     expected_status = int(read(status_path)) if os.path.exists(status_path) else 0
+    args_path = os.path.join(case, "args")
+    args = read(args_path).decode().split("\n") if os.path.exists(args_path) else []
+    if args and args[-1] == "":
+        args.pop()
+    stderr_path = os.path.join(case, "expected_stderr")
     limit_path = os.path.join(case, "file_size_limit")
     limit = int(read(limit_path)) if os.path.exists(limit_path) else None
 
@@ -71,7 +79,7 @@ def run_case(program: str, case: str) -> list:
         if os.path.isdir(data):
             shutil.copytree(data, work, dirs_exist_ok=True)
         before = {path: read(full) for path, full in files_under(work).items()}
-        result = subprocess.run([os.path.abspath(program)], cwd=work, input=stdin,
+        result = subprocess.run([os.path.abspath(program)] + args, cwd=work, input=stdin,
                                 capture_output=True, timeout=120, restore_signals=False,
                                 preexec_fn=limit_file_size)
 
@@ -82,9 +90,12 @@ def run_case(program: str, case: str) -> list:
         if result.stdout != expected_output:
             failures.append("standard output differs:\n" +
                             first_difference(expected_output, result.stdout))
-        if result.stderr:
-            failures.append("standard error is not empty:\n  " +
-                            result.stderr.decode(errors="replace")[:2000])
+        expected_stderr = b""
+        if os.path.exists(stderr_path):
+            expected_stderr = read(stderr_path).replace(b"{work}", os.path.realpath(work).encode())
+        if result.stderr != expected_stderr:
+            failures.append("standard error differs:\n" +
+                            first_difference(expected_stderr, result.stderr))
 
         wanted = dict(before)
         expected_dir = os.path.join(case, "expected_files")

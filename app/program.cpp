@@ -1,0 +1,128 @@
+#include "app/program.h"
+
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstring>
+#include <filesystem>
+#include <iostream>
+#include <string>
+
+#include "app/command_line.h"
+#include "app/stock_market.h"
+
+namespace {
+
+constexpr int kAnswered = 0;
+constexpr int kNotAnswered = 1;
+constexpr int kWrongCommandLine = 2;
+
+int wrongCommandLine(const std::string& error) {
+  std::cerr << "stockmarket: " << error << "\nTry 'stockmarket --help'.\n";
+  return kWrongCommandLine;
+}
+
+// True iff reports can be written into `folder`, else says why.
+bool canWriteInto(const std::string& folder) {
+  std::error_code error;
+  if (!std::filesystem::is_directory(folder, error)) {
+    std::cerr << "stockmarket: cannot write reports into '" << folder << "': not a folder\n";
+    return false;
+  }
+  if (::access(folder.c_str(), W_OK | X_OK) != 0) {
+    std::cerr << "stockmarket: cannot write reports into '" << folder
+              << "': " << std::strerror(errno) << '\n';
+    return false;
+  }
+  return true;
+}
+
+std::string absolute(const std::string& folder) {
+  std::error_code error;
+  std::string path = std::filesystem::absolute(folder, error).lexically_normal().string();
+  if (path.size() > 1 && path.back() == '/') path.pop_back();
+  return error ? folder : path;
+}
+
+// What loading could not do that a user should hear of even in the dialogue.
+void warnAboutLoad(const LoadReport& report, const std::string& folder) {
+  if (!report.codeIndexRead && !report.skippedIndexes.empty()) {
+    const LoadReport::Skipped& codeIndex = report.skippedIndexes.front();
+    if (codeIndex.status == DataFile::Status::missing) {
+      std::cerr << "stockmarket: no code_index.txt in " << absolute(folder)
+                << ": the market is empty\n";
+    } else {
+      std::cerr << "stockmarket: cannot read " << codeIndex.path << " ("
+                << describeSkip(codeIndex) << "): the market is empty\n";
+    }
+  }
+  for (const LoadReport::Skipped& file : report.readErrors) {
+    std::cerr << "stockmarket: error reading " << file.path << ": "
+              << std::strerror(file.error) << "; the lines before it are kept\n";
+  }
+}
+
+int answer(StockMarket& market, const OneShot& oneShot) {
+  bool answered = false;
+  switch (oneShot.kind) {
+    case OneShot::Kind::highest:
+      answered = market.answerExtremePrice(StockMarket::Extreme::highest, oneShot.code,
+                                           oneShot.date);
+      break;
+    case OneShot::Kind::lowest:
+      answered =
+          market.answerExtremePrice(StockMarket::Extreme::lowest, oneShot.code, oneShot.date);
+      break;
+    case OneShot::Kind::report:
+      answered = market.answerPriceChangeReport(oneShot.code, oneShot.date);
+      break;
+    case OneShot::Kind::list:
+      answered = oneShot.code.empty() ? market.listStocks() : market.listTradingDays(oneShot.code);
+      break;
+    case OneShot::Kind::check:
+      answered = market.checkLoad();
+      break;
+  }
+  return answered ? kAnswered : kNotAnswered;
+}
+
+// Output that could not be written is a failure of the run, said where it can still be read.
+int checkedOutput(int status) {
+  std::cout.flush();
+  if (!std::cout.fail()) return status;
+  std::cerr << "stockmarket: cannot write to standard output: " << std::strerror(errno) << '\n';
+  return kNotAnswered;
+}
+
+}  // namespace
+
+int runProgram(int argc, char** argv) {
+  const ParsedCommandLine parsed = parseCommandLine(argc, argv);
+  if (!parsed.commandLine) return wrongCommandLine(parsed.error);
+  const CommandLine& line = *parsed.commandLine;
+  if (line.help) {
+    std::cout << usageText();
+    return checkedOutput(kAnswered);
+  }
+  if (line.version) {
+    std::cout << "stockmarket " << STOCKMARKET_VERSION << '\n';
+    return checkedOutput(kAnswered);
+  }
+  if (line.outputFolder != "-" && !canWriteInto(line.outputFolder)) return kWrongCommandLine;
+
+  MarketSettings settings{line.load, line.outputFolder};
+  for (const OneShot& oneShot : line.oneShots) {
+    if (oneShot.kind == OneShot::Kind::check) settings.load.inspectLines = true;
+  }
+  StockMarket market(settings);
+  warnAboutLoad(market.loadReport(), settings.load.folder);
+  if (line.oneShots.empty()) {
+    market.runMenu();
+    return checkedOutput(kAnswered);
+  }
+  int status = kAnswered;
+  for (const OneShot& oneShot : line.oneShots) {
+    if (answer(market, oneShot) != kAnswered) status = kNotAnswered;
+  }
+  return checkedOutput(status);
+}
