@@ -2,9 +2,16 @@
 
 #include <gtest/gtest.h>
 
+#include <cfloat>
+#include <cmath>
+#include <cstdint>
+#include <cstdio>
+#include <cstring>
 #include <limits>
 #include <random>
-#include <sstream>
+#include <string>
+
+#include "tests/unit/stream_reference.h"
 
 namespace {
 
@@ -22,23 +29,120 @@ TEST(NumberFormat, WritesSixSignificantDigits) {
       {0.00001, "1e-05"},
       {0, "0"},
       {0.1 * 3, "0.3"},
+      {12146.25, "12146.2"},
+      {12146.75, "12146.8"},
+      {1234565, "1.23456e+06"},
+      {999999.5, "1e+06"},
+      {-0.0, "-0"},
+      {std::numeric_limits<double>::infinity(), "inf"},
   };
   for (const auto& c : cases) EXPECT_EQ(formatNumber(c.first), c.second) << c.second;
 }
 
-// The default format of an output stream is the reference; compare over many magnitudes.
-TEST(NumberFormat, AgreesWithADefaultFormattedStream) {
-  std::mt19937_64 random(42);
-  std::uniform_real_distribution<double> exponent(-12, 12);
-  std::vector<double> values = {std::numeric_limits<double>::max(),
-                                -std::numeric_limits<double>::max(), 5e-324, -0.0};
-  for (int i = 0; i < 20000; ++i) {
-    values.push_back(std::pow(10.0, exponent(random)) * (i % 2 ? 1 : -1));
+std::string shown(double value) {
+  std::uint64_t bits = 0;
+  std::memcpy(&bits, &value, sizeof bits);
+  char text[64];
+  std::snprintf(text, sizeof text, "%a (bits 0x%016llx)", value,
+                static_cast<unsigned long long>(bits));
+  return text;
+}
+
+// Reports the first few values written differently from the stream and counts all of them.
+class FormatMismatches {
+ public:
+  void check(double value) {
+    const std::string fast = formatNumber(value);
+    const std::string reference = referenceFormat(value);
+    if (fast == reference) return;
+    if (++count <= kShown) {
+      ADD_FAILURE() << shown(value) << ": written \"" << fast << "\", stream writes \"" << reference
+                    << '"';
+    }
   }
-  for (double value : values) {
-    std::ostringstream reference;
-    reference << value;
-    EXPECT_EQ(formatNumber(value), reference.str());
+  ~FormatMismatches() { EXPECT_EQ(count, 0u) << "values written differently from the stream"; }
+
+ private:
+  static constexpr std::size_t kShown = 20;
+  std::size_t count = 0;
+};
+
+// Values at the edges of the format: where six digits round up into a new power of ten (and so
+// into or out of exponent form), exact ties that round to even, the limits of double, zeros of
+// both signs, infinities and NaNs of both signs (the stream writes "nan" and "-nan").
+TEST(NumberFormatDifferential, EdgeValuesAgreeWithADefaultFormattedStream) {
+  const double infinity = std::numeric_limits<double>::infinity();
+  const double nan = std::numeric_limits<double>::quiet_NaN();
+  const double tiny = std::numeric_limits<double>::denorm_min();
+  // clang-format off
+  const double edges[] = {
+      0.0, -0.0, infinity, -infinity, nan, -nan, 0.5, 2.5,
+      DBL_MAX, -DBL_MAX, DBL_MIN, -DBL_MIN, tiny, DBL_MIN / 3, DBL_EPSILON,
+      // ties at the sixth digit, decided by rounding to even, and near ties
+      12146.25, 12146.75, 1234565, 1234575, 123456.5, 1.234565,
+      // six nines rounding up into the next power of ten, and out of or into exponent form
+      999999, 999999.4, 999999.5, 999999.6, 1e6, 100000,
+      0.0001, 0.000099999949999, 0.00009999995, 0.000099999951, 1e-5,
+      1e15, 1e16, 1e17, 9007199254740993.0, 0.1 * 3, 1.0 / 3,
+  };
+  // clang-format on
+  FormatMismatches mismatches;
+  for (const double edge : edges) {
+    mismatches.check(edge);
+    mismatches.check(-edge);
+    mismatches.check(std::nextafter(edge, infinity));
+    mismatches.check(std::nextafter(edge, -infinity));
+  }
+}
+
+// The values a report writes (prices, volumes and their products) and every other kind of double,
+// generated from a fixed seed.
+TEST(NumberFormatDifferential, GeneratedValuesAgreeWithADefaultFormattedStream) {
+  std::mt19937_64 random(1234567);
+  const auto below = [&random](std::uint64_t bound) { return random() % bound; };
+  FormatMismatches mismatches;
+  for (std::size_t i = differentialCaseCount(); i > 0; --i) {
+    double value = 0;
+    switch (below(10)) {
+      case 0:  // integers, most around the six-digit limit of fixed form
+        value = static_cast<double>(below(2) ? below(10000000) : below(std::uint64_t{1} << 53));
+        break;
+      case 1:  // halves and quarters, exact ties at the sixth digit among them
+        value = static_cast<double>(below(100000000)) / static_cast<double>(1u << below(3));
+        break;
+      case 2:  // 0.5 steps
+        value = static_cast<double>(below(4000000)) * 0.5;
+        break;
+      case 3:  // prices with two or three decimals
+        value = static_cast<double>(below(10000000)) / (below(2) ? 100.0 : 1000.0);
+        break;
+      case 4: {  // a trade's total value: price times volume
+        const double price = static_cast<double>(below(100000)) / (below(2) ? 100.0 : 1000.0);
+        value = price * static_cast<double>(1 + below(1000000));
+        break;
+      }
+      case 5:  // powers of ten and a few doubles either side of them
+        value = std::pow(10.0, static_cast<int>(below(61)) - 30);
+        for (std::uint64_t n = below(4); n > 0; --n) {
+          value = std::nextafter(value, below(2) ? 0.0 : DBL_MAX);
+        }
+        break;
+      case 6: {  // subnormals
+        const std::uint64_t bits = random() & 0x000fffffffffffffULL;
+        std::memcpy(&value, &bits, sizeof value);
+        break;
+      }
+      case 7:  // six significant digits and one more that is a 5, written at any magnitude
+        value = (static_cast<double>(below(900000) + 100000) * 10 + 5) *
+                std::pow(10.0, static_cast<int>(below(41)) - 27);
+        break;
+      default: {  // any bit pattern: every magnitude, infinities and NaNs of either sign
+        const std::uint64_t bits = random();
+        std::memcpy(&value, &bits, sizeof value);
+      }
+    }
+    if (below(4) == 0) value = -value;
+    mismatches.check(value);
   }
 }
 
