@@ -1,10 +1,12 @@
 # Thin wrapper around CMake: `make run` and `make test` are the two commands a new user needs.
+# `make check-differential`: readers and number writer vs. the stream reference, 10^8 inputs each.
 BUILD_DIR    ?= build
 SANITIZE_DIR ?= build-sanitize
 CMAKE_ARGS   ?=
 JOBS         ?= $(shell nproc 2>/dev/null || echo 2)
+DIFFERENTIAL_CASES ?= 100000000
 
-.PHONY: all build run test check-sanitize bench format clean
+.PHONY: all build run test check-sanitize check-differential bench format clean
 
 all: build
 
@@ -22,6 +24,10 @@ check-sanitize:
 	cmake -S . -B $(SANITIZE_DIR) -DCMAKE_BUILD_TYPE=Debug -DSTOCKMARKET_SANITIZE=ON $(CMAKE_ARGS)
 	cmake --build $(SANITIZE_DIR) -j $(JOBS)
 	cd $(SANITIZE_DIR) && ctest --output-on-failure -j $(JOBS)
+
+check-differential: build
+	cd $(BUILD_DIR) && STOCKMARKET_DIFFERENTIAL_CASES=$(DIFFERENTIAL_CASES) \
+	  ctest --output-on-failure -j $(JOBS) -R Differential
 
 bench:
 	cmake -S . -B $(BUILD_DIR) -DCMAKE_BUILD_TYPE=Release $(CMAKE_ARGS)
