@@ -1,11 +1,14 @@
 #include "app/console.h"
 
+#include <cerrno>
+
 #include "model/numeric_text.h"
 
 Console::Console(std::istream& in, std::ostream& out) : in(in), out(out) {}
 
 std::optional<std::string> Console::ask(const std::string& prompt) {
   out << prompt << std::flush;
+  noteOutputFailure();
   std::string line;
   if (!std::getline(in, line)) {
     ended = true;
@@ -24,9 +27,18 @@ std::optional<std::int32_t> Console::askInteger(const std::string& prompt) {
   }
 }
 
-void Console::writeLine(const std::string& text) { out << text << '\n' << std::flush; }
+void Console::writeLine(const std::string& text) {
+  out << text << '\n' << std::flush;
+  noteOutputFailure();
+}
 
 void Console::writeText(std::string_view text) {
   out.write(text.data(), static_cast<std::streamsize>(text.size()));
   out.flush();
+  noteOutputFailure();
+}
+
+void Console::noteOutputFailure() {
+  // The stream keeps no errno of its own: take it at once, before anything else changes it.
+  if (outputError == 0 && out.fail()) outputError = errno != 0 ? errno : EIO;
 }

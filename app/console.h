@@ -37,10 +37,15 @@ class Console {
   bool inputEnded() const { return ended; }
 
   // True iff writing or flushing the output has failed (a full device, a closed descriptor).
-  bool outputFailed() const { return out.fail(); }
+  bool outputFailed() const { return outputError != 0 || out.fail(); }
+  // The errno of the first failed write, for the message; 0 if none was seen.
+  int outputErrorNumber() const { return outputError; }
 
  private:
   std::istream& in;
   std::ostream& out;
+  void noteOutputFailure();
+
   bool ended = false;
+  int outputError = 0;
 };

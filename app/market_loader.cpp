@@ -90,8 +90,8 @@ std::vector<DayRun> splitByDate(std::vector<Transaction> trades) {
   }
   for (auto first = trades.begin(); first != trades.end();) {
     const Date date = first->getDate();
-    const auto last = std::find_if(first, trades.end(),
-                                   [&date](const Transaction& t) { return !(t.getDate() == date); });
+    const auto last = std::find_if(
+        first, trades.end(), [&date](const Transaction& t) { return !(t.getDate() == date); });
     days.push_back({date, std::vector<Transaction>(first, last)});
     first = last;
   }

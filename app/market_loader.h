@@ -47,14 +47,14 @@ struct LoadReport {
 
   bool codeIndexRead = false;
   std::size_t salesIndexesRead = 0;
-  std::size_t salesFilesRead = 0;      // wholly or in part
+  std::size_t salesFilesRead = 0;       // wholly or in part
   std::vector<Skipped> skippedIndexes;  // the code index among them when it could not be read
   std::vector<Skipped> skippedSalesFiles;
-  std::vector<Skipped> readErrors;  // files that failed part way; what came before is kept
-  std::uint64_t dataLines = 0;      // sales file lines after the headers
-  std::uint64_t emptyLines = 0;     // of those, skipped for being empty
-  std::uint64_t tradesKept = 0;     // after repeats were dropped
-  std::uint64_t uncleanLines = 0;   // counted with inspectLines only
+  std::vector<Skipped> readErrors;       // files that failed part way; what came before is kept
+  std::uint64_t dataLines = 0;           // sales file lines after the headers
+  std::uint64_t emptyLines = 0;          // of those, skipped for being empty
+  std::uint64_t tradesKept = 0;          // after repeats were dropped
+  std::uint64_t uncleanLines = 0;        // counted with inspectLines only
   std::vector<Place> firstUncleanLines;  // the first kPlacesKept of them, in load order
 };
 

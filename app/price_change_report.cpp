@@ -1,3 +1,4 @@
+#include <new>
 #include <string>
 
 #include "app/number_format.h"
@@ -77,15 +78,18 @@ bool StockMarket::writeReport(const std::string& code, const Date& date,
     return !console.outputFailed();
   }
   const std::string name = reportFileName(date);
-  ReplacingFile report(outputFolder == "." ? name : outputFolder + "/" + name);
-  buildReport(code, date, trades, [&report](const std::string& piece) {
-    report.write(piece);
-    return report.good();
-  });
-  if (report.commit()) {
-    console.writeLine("Output written to " + name);
-    return true;
+  bool written = false;
+  try {
+    ReplacingFile report(outputFolder == "." ? name : outputFolder + "/" + name);
+    buildReport(code, date, trades, [&report](const std::string& piece) {
+      report.write(piece);
+      return report.good();
+    });
+    written = report.commit();
+  } catch (const std::bad_alloc&) {
+    // A report that cannot be built is one that could not be written; the temporary file went
+    // with the ReplacingFile, and an earlier report is as it was.
   }
-  console.writeLine("Error: Could not write " + name + ".");
-  return false;
+  console.writeLine(written ? "Output written to " + name : "Error: Could not write " + name + ".");
+  return written;
 }

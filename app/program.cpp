@@ -3,10 +3,13 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <csignal>
 #include <cstring>
 #include <filesystem>
 #include <iostream>
+#include <new>
 #include <string>
+#include <system_error>
 
 #include "app/command_line.h"
 #include "app/stock_market.h"
@@ -52,13 +55,13 @@ void warnAboutLoad(const LoadReport& report, const std::string& folder) {
       std::cerr << "stockmarket: no code_index.txt in " << absolute(folder)
                 << ": the market is empty\n";
     } else {
-      std::cerr << "stockmarket: cannot read " << codeIndex.path << " ("
-                << describeSkip(codeIndex) << "): the market is empty\n";
+      std::cerr << "stockmarket: cannot read " << codeIndex.path << " (" << describeSkip(codeIndex)
+                << "): the market is empty\n";
     }
   }
   for (const LoadReport::Skipped& file : report.readErrors) {
-    std::cerr << "stockmarket: error reading " << file.path << ": "
-              << std::strerror(file.error) << "; the lines before it are kept\n";
+    std::cerr << "stockmarket: error reading " << file.path << ": " << std::strerror(file.error)
+              << "; the lines before it are kept\n";
   }
 }
 
@@ -66,8 +69,8 @@ int answer(StockMarket& market, const OneShot& oneShot) {
   bool answered = false;
   switch (oneShot.kind) {
     case OneShot::Kind::highest:
-      answered = market.answerExtremePrice(StockMarket::Extreme::highest, oneShot.code,
-                                           oneShot.date);
+      answered =
+          market.answerExtremePrice(StockMarket::Extreme::highest, oneShot.code, oneShot.date);
       break;
     case OneShot::Kind::lowest:
       answered =
@@ -87,11 +90,42 @@ int answer(StockMarket& market, const OneShot& oneShot) {
 }
 
 // Output that could not be written is a failure of the run, said where it can still be read.
-int checkedOutput(int status) {
+// `errorNumber` is the errno of a failure seen earlier, 0 if none.
+int checkedOutput(int status, int errorNumber = 0) {
+  errno = 0;
   std::cout.flush();
-  if (!std::cout.fail()) return status;
-  std::cerr << "stockmarket: cannot write to standard output: " << std::strerror(errno) << '\n';
+  if (!std::cout.fail() && errorNumber == 0) return status;
+  if (errorNumber == 0) errorNumber = errno != 0 ? errno : EIO;
+  std::cerr << "stockmarket: cannot write to standard output: " << std::strerror(errorNumber)
+            << '\n';
   return kNotAnswered;
+}
+
+int failed(const std::string& what) {
+  std::cerr << "stockmarket: " << what << '\n';
+  return kNotAnswered;
+}
+
+// Loads the market and gives the answers the command line asks for, or runs the menu.
+int run(const CommandLine& line, const char*& doing) {
+  MarketSettings settings{line.load, line.outputFolder};
+  for (const OneShot& oneShot : line.oneShots) {
+    if (oneShot.kind == OneShot::Kind::check) settings.load.inspectLines = true;
+  }
+  doing = "loading the market";
+  StockMarket market(settings);
+  warnAboutLoad(market.loadReport(), settings.load.folder);
+  doing = "answering";
+  if (line.oneShots.empty()) {
+    market.runMenu();
+    return checkedOutput(kAnswered, market.outputErrorNumber());
+  }
+  int status = kAnswered;
+  for (const OneShot& oneShot : line.oneShots) {
+    if (answer(market, oneShot) != kAnswered) status = kNotAnswered;
+    if (market.outputFailed()) break;
+  }
+  return checkedOutput(status, market.outputErrorNumber());
 }
 
 }  // namespace
@@ -110,19 +144,17 @@ int runProgram(int argc, char** argv) {
   }
   if (line.outputFolder != "-" && !canWriteInto(line.outputFolder)) return kWrongCommandLine;
 
-  MarketSettings settings{line.load, line.outputFolder};
-  for (const OneShot& oneShot : line.oneShots) {
-    if (oneShot.kind == OneShot::Kind::check) settings.load.inspectLines = true;
+  // A write past the file size limit then fails like one to a full disk, and the report says
+  // so, instead of the signal ending the program half-way through a report.
+  std::signal(SIGXFSZ, SIG_IGN);
+  const char* doing = "starting";
+  try {
+    return run(line, doing);
+  } catch (const std::bad_alloc&) {
+    return failed(std::string("out of memory while ") + doing);
+  } catch (const DayTooLarge& tooLarge) {
+    return failed(std::string("cannot load the market: ") + tooLarge.what());
+  } catch (const std::system_error& error) {
+    return failed(std::string("failed while ") + doing + ": " + error.what());
   }
-  StockMarket market(settings);
-  warnAboutLoad(market.loadReport(), settings.load.folder);
-  if (line.oneShots.empty()) {
-    market.runMenu();
-    return checkedOutput(kAnswered);
-  }
-  int status = kAnswered;
-  for (const OneShot& oneShot : line.oneShots) {
-    if (answer(market, oneShot) != kAnswered) status = kNotAnswered;
-  }
-  return checkedOutput(status);
 }

@@ -1,14 +1,77 @@
 #include "app/replacing_file.h"
 
 #include <fcntl.h>
+#include <limits.h>
 #include <unistd.h>
 
 #include <cerrno>
 #include <cstdio>
+#include <cstring>
+#include <random>
 #include <system_error>
 #include <utility>
 
 namespace fs = std::filesystem;
+
+namespace {
+
+// The temporary file the signal handler removes, as a plain buffer: the handler may read it but
+// must not allocate. Empty when no report is being written.
+char pendingTemporary[PATH_MAX + 1] = "";
+
+constexpr int kCleanedUpSignals[] = {SIGINT, SIGTERM, SIGHUP};
+struct sigaction previousActions[3];
+
+extern "C" void removeTemporaryAndDie(int signal) {
+  if (pendingTemporary[0] != '\0') ::unlink(pendingTemporary);
+  // Ends the program by the same signal, so the shell sees 128 + n as it would have.
+  std::signal(signal, SIG_DFL);
+  std::raise(signal);
+}
+
+// Registers the temporary file for removal on a signal, for as long as it exists.
+void watchTemporary(const std::string& name) {
+  if (name.size() > PATH_MAX) return;
+  std::memcpy(pendingTemporary, name.c_str(), name.size() + 1);
+  struct sigaction action {};
+  action.sa_handler = removeTemporaryAndDie;
+  sigemptyset(&action.sa_mask);
+  for (int i = 0; i < 3; ++i) {
+    struct sigaction previous {};
+    ::sigaction(kCleanedUpSignals[i], nullptr, &previous);
+    previousActions[i] = previous;
+    // A signal that was ignored when the program started (nohup) stays ignored.
+    if (previous.sa_handler != SIG_IGN) ::sigaction(kCleanedUpSignals[i], &action, nullptr);
+  }
+}
+
+void stopWatching() {
+  for (int i = 0; i < 3; ++i) ::sigaction(kCleanedUpSignals[i], &previousActions[i], nullptr);
+  pendingTemporary[0] = '\0';
+}
+
+// Six letters or digits, different in every call and every process.
+std::string uniqueSuffix() {
+  static std::mt19937_64 random(std::random_device{}() ^ static_cast<std::uint64_t>(::getpid()));
+  static const char kLetters[] = "abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789";
+  std::string suffix(6, '0');
+  for (char& c : suffix) c = kLetters[random() % (sizeof kLetters - 1)];
+  return suffix;
+}
+
+// Flushes the folder that holds `path`, so that a rename into it is on disk.
+bool syncFolderOf(const std::string& path) {
+  const fs::path folder = fs::path(path).parent_path();
+  const std::string name = folder.empty() ? "." : folder.string();
+  const int fd = ::open(name.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  if (fd < 0) return false;
+  // EINVAL: a file system that cannot sync a folder; there is nothing more to do there.
+  const bool synced = ::fsync(fd) == 0 || errno == EINVAL;
+  ::close(fd);
+  return synced;
+}
+
+}  // namespace
 
 ReplacingFile::ReplacingFile(std::string finalName) : finalName(std::move(finalName)) {
   if (finalNameWritable()) createTemporary();
@@ -31,16 +94,26 @@ bool ReplacingFile::finalNameWritable() {
 }
 
 bool ReplacingFile::createTemporary() {
-  // O_EXCL creates exclusively, so a file someone else left under a candidate name is never
-  // touched; the next candidate is tried instead. Mode 0666 under the umask is a plain create.
+  // A fresh random name each try, created exclusively: a file that someone else left behind is
+  // never touched and never in the way. Mode 0666 under the umask is a plain create.
   for (int attempt = 0; attempt < 100; ++attempt) {
-    std::string candidate = finalName + ".tmp" + (attempt == 0 ? "" : std::to_string(attempt));
+    std::string candidate = finalName + ".tmp." + uniqueSuffix();
+    // The signals wait while the file is made and registered, so no moment leaves it unwatched
+    // and the handler never removes a file of that name that someone else made.
+    sigset_t cleanedUp;
+    sigset_t previousMask;
+    sigemptyset(&cleanedUp);
+    for (const int signal : kCleanedUpSignals) sigaddset(&cleanedUp, signal);
+    ::sigprocmask(SIG_BLOCK, &cleanedUp, &previousMask);
     descriptor = ::open(candidate.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
+    const int openError = errno;
+    if (descriptor >= 0) watchTemporary(candidate);
+    ::sigprocmask(SIG_SETMASK, &previousMask, nullptr);
     if (descriptor >= 0) {
       temporaryName = std::move(candidate);
       return true;
     }
-    if (errno != EEXIST) return false;
+    if (openError != EEXIST) return false;
   }
   return false;
 }
@@ -60,8 +133,9 @@ void ReplacingFile::write(std::string_view text) {
 
 bool ReplacingFile::commit() {
   if (descriptor < 0) return false;
+  const bool synced = ::fsync(descriptor) == 0;
   const bool closed = ::close(std::exchange(descriptor, -1)) == 0;
-  if (!closed) {
+  if (!synced || !closed) {
     discard();
     return false;
   }
@@ -74,7 +148,8 @@ bool ReplacingFile::commit() {
     return false;
   }
   temporaryName.clear();
-  return true;
+  stopWatching();
+  return syncFolderOf(finalName);
 }
 
 void ReplacingFile::discard() {
@@ -82,5 +157,6 @@ void ReplacingFile::discard() {
   if (!temporaryName.empty()) {
     std::remove(temporaryName.c_str());
     temporaryName.clear();
+    stopWatching();
   }
 }

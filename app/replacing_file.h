@@ -1,15 +1,19 @@
 #pragma once
 
 // Writes a file under its final name all at once, so that a report is either complete or not
-// there at all. The text goes to a fresh temporary file beside the final one; commit() checks the
-// flush and the close and then renames the temporary file onto the final name. Until that
-// succeeds an earlier file of that name stays exactly as it was, and no temporary file outlives
-// the object. An existing final file that may not be written (or that is a folder) is refused up
-// front. A new file gets the permissions of a plain create; a replaced one keeps its own.
-// Each write() goes to the file as it is, so callers hand it large pieces: a report of a million
-// lines takes a few hundred system calls. Every write is checked.
-// The object owns its temporary file and its open descriptor; it cannot be copied.
+// there at all. The text goes to a temporary file of a fresh, unique name beside the final one;
+// commit() flushes it to disk, closes it, renames it onto the final name and flushes the folder,
+// so a commit that succeeded survives a power loss. Until then an earlier file of that name stays
+// exactly as it was, and no temporary file outlives the object: not even when SIGINT, SIGTERM or
+// SIGHUP arrives while it is being written, which removes the temporary file and then ends the
+// program by that signal as before. An existing final file that may not be written (or that is a
+// folder) is refused up front. A new file gets the permissions of a plain create; a replaced one
+// keeps its own. Each write() goes to the file as it is, so callers hand it large pieces: a
+// report of a million lines takes a few hundred system calls. Every write is checked.
+// The object owns its temporary file and its open descriptor; it cannot be copied, and only one
+// may exist at a time (the signal handlers know of one temporary file).
 
+#include <csignal>
 #include <filesystem>
 #include <optional>
 #include <string>
@@ -29,8 +33,8 @@ class ReplacingFile {
   // Appends `text`; a failed write makes the object no longer good().
   void write(std::string_view text);
 
-  // Closes and renames onto the final name. True iff the final name now holds exactly the text
-  // written.
+  // Flushes to disk, closes and renames onto the final name. True iff the final name now holds
+  // exactly the text written.
   bool commit();
 
  private:

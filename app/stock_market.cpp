@@ -39,6 +39,7 @@ std::optional<std::int32_t> StockMarket::readInteger(std::string prompt) {
 
 void StockMarket::runMenu() {
   for (;;) {
+    if (console.outputFailed()) return;  // nobody can read the answers any more
     console.writeLine("");
     console.writeLine("MENU OPTIONS:");
     for (const MenuEntry& entry : kMenu) console.writeLine(entry.line);
@@ -55,6 +56,6 @@ void StockMarket::runMenu() {
     }
     if (chosen->action == nullptr) return;
     (this->*chosen->action)();
-    if (console.inputEnded()) return;
+    if (console.inputEnded() || console.outputFailed()) return;
   }
 }

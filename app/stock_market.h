@@ -66,8 +66,9 @@ class StockMarket {
   // What loading read and skipped.
   const LoadReport& loadReport() const { return report; }
 
-  // True iff writing to the console's output has failed.
+  // True iff writing to the console's output has failed, and the errno of that failure.
   bool outputFailed() const { return console.outputFailed(); }
+  int outputErrorNumber() const { return console.outputErrorNumber(); }
 
  private:
   // Reads code_index.txt, every listed sales index and every listed sales file into `stocks`.
@@ -92,7 +93,7 @@ class StockMarket {
                    const BinarySearchTree<Transaction>& trades);
 
   std::map<std::string, Stock> stocks;
-  LoadReport report;          // what loading read and skipped
-  std::string outputFolder;   // where reports go, "-" for the console
+  LoadReport report;         // what loading read and skipped
+  std::string outputFolder;  // where reports go, "-" for the console
   Console console;
 };

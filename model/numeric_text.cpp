@@ -1,11 +1,12 @@
 #include "model/numeric_text.h"
 
+#include <locale.h>  // newlocale and strtod_l, the locale-proof form of strtod
+
 #include <charconv>
-#include <cmath>
 #include <clocale>
+#include <cmath>
 #include <cstdlib>
 #include <limits>
-#include <locale.h>  // newlocale and strtod_l, the locale-proof form of strtod
 namespace {
 
 std::size_t skipSpace(std::string_view text, std::size_t at) {
@@ -37,8 +38,8 @@ std::int32_t extractInt(std::string_view text, bool& failed) {
   }
   constexpr std::int64_t kMax = std::numeric_limits<std::int32_t>::max();
   constexpr std::int64_t kMin = std::numeric_limits<std::int32_t>::min();
-  const std::int64_t value = negative ? -static_cast<std::int64_t>(magnitude)
-                                      : static_cast<std::int64_t>(magnitude);
+  const std::int64_t value =
+      negative ? -static_cast<std::int64_t>(magnitude) : static_cast<std::int64_t>(magnitude);
   failed = value > kMax || value < kMin;
   if (value > kMax) return static_cast<std::int32_t>(kMax);
   if (value < kMin) return static_cast<std::int32_t>(kMin);

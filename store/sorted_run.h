@@ -44,16 +44,17 @@ void sortKeepingFirst(std::vector<T>& values) {
         merged.push_back(bounds[i + 2]);
       }
       if (i + 1 < bounds.size()) {  // an odd stretch waits a level
-        std::copy(from(bounds[i]), from(bounds[i + 1]), to + static_cast<std::ptrdiff_t>(bounds[i]));
+        std::copy(from(bounds[i]), from(bounds[i + 1]),
+                  to + static_cast<std::ptrdiff_t>(bounds[i]));
         merged.push_back(bounds[i + 1]);
       }
       values.swap(other);
       bounds = std::move(merged);
     }
   }
-  values.erase(std::unique(values.begin(), values.end(),
-                           [](const T& a, const T& b) { return !(a < b); }),
-               values.end());
+  values.erase(
+      std::unique(values.begin(), values.end(), [](const T& a, const T& b) { return !(a < b); }),
+      values.end());
 }
 
 // Merges two runs into one; of equal values the one from `earlier` is kept. O(n + m).

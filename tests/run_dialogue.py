@@ -11,7 +11,9 @@ A case is a folder:
                     working folder (optional; absent means standard error must be empty)
   expected_files/   files expected in the working directory afterwards, byte for byte (optional)
   file_size_limit   the largest file, in bytes, the program may write (optional; stands in for a
-                    full disk)
+                    full disk); SIGXFSZ stays at its default, as in a shell
+  stdout            a file to send standard output to, such as /dev/full (optional; then
+                    expected_output is not compared)
 
 The data is copied to a fresh temporary folder and the program runs there. Afterwards the folder
 must hold exactly the data files plus the expected files.
@@ -69,9 +71,8 @@ def run_case(program: str, case: str) -> list:
     limit = int(read(limit_path)) if os.path.exists(limit_path) else None
 
     def limit_file_size():
+        signal.signal(signal.SIGXFSZ, signal.SIG_DFL)
         if limit is not None:
-            # Ignoring SIGXFSZ turns an oversized write into a failed write, as on a full disk.
-            signal.signal(signal.SIGXFSZ, signal.SIG_IGN)
             resource.setrlimit(resource.RLIMIT_FSIZE, (limit, limit))
 
     with tempfile.TemporaryDirectory(prefix=f"dialogue-{name}-") as work:
@@ -79,15 +80,19 @@ def run_case(program: str, case: str) -> list:
         if os.path.isdir(data):
             shutil.copytree(data, work, dirs_exist_ok=True)
         before = {path: read(full) for path, full in files_under(work).items()}
-        result = subprocess.run([os.path.abspath(program)] + args, cwd=work, input=stdin,
-                                capture_output=True, timeout=120, restore_signals=False,
-                                preexec_fn=limit_file_size)
+        stdout_path = os.path.join(case, "stdout")
+        stdout_target = read(stdout_path).decode().strip() if os.path.exists(stdout_path) else None
+        with open(stdout_target or os.devnull, "wb") as redirected:
+            result = subprocess.run([os.path.abspath(program)] + args, cwd=work, input=stdin,
+                                    stdout=redirected if stdout_target else subprocess.PIPE,
+                                    stderr=subprocess.PIPE, timeout=120, restore_signals=False,
+                                    preexec_fn=limit_file_size)
 
         if result.returncode != expected_status:
             failures.append(f"  exit status: expected {expected_status}, "
                             f"actual {result.returncode}")
-        expected_output = read(os.path.join(case, "expected_output"))
-        if result.stdout != expected_output:
+        expected_output = read(os.path.join(case, "expected_output")) if not stdout_target else None
+        if not stdout_target and result.stdout != expected_output:
             failures.append("standard output differs:\n" +
                             first_difference(expected_output, result.stdout))
         expected_stderr = b""

@@ -203,7 +203,7 @@ TEST(BinarySearchTree, SortedRunTakesLaterInsertsLikeAnyTree) {
     std::set<int> model(start.begin(), start.end());
     tree.insert(2 * n);  // after the greatest: still a run
     tree.insert(2 * n);
-    tree.insert(0);      // a repeat inside the run: dropped, still a run
+    tree.insert(0);  // a repeat inside the run: dropped, still a run
     model.insert(2 * n);
     EXPECT_TRUE(BinarySearchTreeProbe<int>::isSortedRun(tree)) << n;
     for (int i = 0; i < 3 * n; ++i) {

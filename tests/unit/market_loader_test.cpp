@@ -4,6 +4,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <cerrno>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
@@ -120,8 +121,7 @@ TEST_F(MarketLoaderTest, EveryThreadCountGivesTheMarketOfLoadingOneByOne) {
         text += std::to_string(day) + "/3/2017 " + std::to_string(random() % 13) + ":" +
                 pick({"00", "15", "30"}) + ":0" + std::to_string(random() % 3) + " " +
                 pick({"AM", "PM", "am"}) + "," + pick({"10", "10.5", "-0", "0", "9.99", "1e2"}) +
-                "," + pick({"100", "0", "-0", "250", "100.0"}) + pick({"", "", ",x", "\r"}) +
-                "\n";
+                "," + pick({"100", "0", "-0", "250", "100.0"}) + pick({"", "", ",x", "\r"}) + "\n";
         if (line % 50 == 0) text += pick({"", "   ", "garbage", "\r"}) + "\n";
       }
       if (f == 8) text += "4/3/2017 1:00:00 PM,5,5";  // no LF at the end
@@ -163,6 +163,39 @@ TEST_F(MarketLoaderTest, FifosAndDevicesAreSkippedWithoutBlocking) {
   const std::map<std::string, Stock> stocks = loadMarket(settingsFor(folder, 1)).stocks;
   ASSERT_EQ(stocks.count("ABC"), 1u);
   EXPECT_EQ(stocks.at("ABC").tradesOn(Date(1, 3, 2017)).size(), 1);
+}
+
+// A read that fails part way (here the program's own memory, which cannot be read from address
+// 0) is told apart from the end of the file, and the load goes on with the other files.
+TEST_F(MarketLoaderTest, ReadErrorIsReportedAndTheOtherFilesStillLoad) {
+  const DataFile unreadable = readDataFile("/proc/self/mem");
+  ASSERT_EQ(unreadable.status, DataFile::Status::readFailed);
+  EXPECT_EQ(unreadable.error, EIO);
+
+  put("code_index.txt", "ABC\n");
+  put("ABC/sales_index.txt", "memory\ngood.csv\nmissing.csv\n");
+  fs::create_symlink("/proc/self/mem", folder / "ABC" / "memory");
+  put("ABC/good.csv", "h\nh\n1/3/2017 9:00:00 AM,1,1\n");
+  const LoadedMarket market = loadMarket(settingsFor(folder, 2));
+  EXPECT_EQ(market.stocks.at("ABC").tradesOn(Date(1, 3, 2017)).size(), 1);
+  ASSERT_EQ(market.report.readErrors.size(), 1u);
+  EXPECT_EQ(market.report.readErrors[0].path, (folder / "ABC" / "memory").string());
+  ASSERT_EQ(market.report.skippedSalesFiles.size(), 1u);
+  EXPECT_EQ(describeSkip(market.report.skippedSalesFiles[0]), "missing");
+  EXPECT_EQ(market.report.salesFilesRead, 2u);
+}
+
+TEST_F(MarketLoaderTest, DayBeyondTheLimitIsRefusedRatherThanOverflowed) {
+  put("code_index.txt", "ABC\n");
+  put("ABC/sales_index.txt", "a.csv\nb.csv\n");
+  put("ABC/a.csv",
+      "h\nh\n1/3/2017 9:00:00 AM,1,1\n1/3/2017 9:00:00 AM,1,1\n2/3/2017 9:00:00 AM,1,2\n");
+  put("ABC/b.csv", "h\nh\n1/3/2017 9:00:00 AM,1,2\n");
+  LoadSettings settings = settingsFor(folder, 2);
+  settings.maxTradesPerDay = 2;
+  EXPECT_NO_THROW(loadMarket(settings));  // repeats do not count
+  put("ABC/b.csv", "h\nh\n1/3/2017 9:00:00 AM,1,2\n1/3/2017 9:00:00 AM,1,3\n");
+  EXPECT_THROW(loadMarket(settings), DayTooLarge);
 }
 
 }  // namespace

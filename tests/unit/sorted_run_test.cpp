@@ -58,8 +58,7 @@ TEST(SortedRun, MergeKeepsTheValueOfTheEarliestRun) {
       {{9, 4}},
   };
   EXPECT_EQ(pairsOf(mergeKeepingFirst(runs)),
-            (std::vector<std::pair<int, int>>{
-                {0, 3}, {1, 0}, {2, 1}, {4, 0}, {9, 0}, {10, 3}}));
+            (std::vector<std::pair<int, int>>{{0, 3}, {1, 0}, {2, 1}, {4, 0}, {9, 0}, {10, 3}}));
   EXPECT_TRUE(mergeKeepingFirst(std::vector<std::vector<Tagged>>{}).empty());
 }
 

@@ -1,0 +1,163 @@
+#!/usr/bin/env python3
+"""Runs the stockmarket program under injected faults and checks that it fails loudly and loses
+nothing: short of memory, killed by a signal in the middle of a report, a report past the file
+size limit with SIGXFSZ at its default, and folders littered with temporary files of earlier
+runs.
+
+usage: fault_cases.py PROGRAM CASE   (CASE: memory, signal, file_size, leftovers)
+Exit status 0 when the case passes, 1 when it fails, 77 when it cannot run here.
+"""
+
+import glob
+import os
+import resource
+import signal
+import subprocess
+import sys
+import tempfile
+import time
+
+SKIP = 77
+DAY = "5/3/2017"
+
+
+def write_busy_market(folder: str, trades: int) -> None:
+    """One stock, BUSY, with `trades` trades on 5/3/2017 in one sales file."""
+    os.makedirs(os.path.join(folder, "BUSY"))
+    with open(os.path.join(folder, "code_index.txt"), "w") as index:
+        index.write("BUSY\n")
+    with open(os.path.join(folder, "BUSY", "sales_index.txt"), "w") as index:
+        index.write("day.csv\n")
+    lines = ["Date,Price,Volume", "Busy day"]
+    for i in range(trades):
+        second = 9 * 3600 + 1800 + i * 23400 // trades
+        hour = second // 3600
+        lines.append("05/03/2017 %d:%02d:%02d %s,%d.%03d,%d" % (
+            hour - 12 if hour > 12 else hour, second // 60 % 60, second % 60,
+            "AM" if hour < 12 else "PM", 20 + i % 7, i % 1000, 1 + i % 4999))
+    with open(os.path.join(folder, "BUSY", "day.csv"), "w") as sales:
+        sales.write("\n".join(lines) + "\n")
+
+
+def report_input() -> bytes:
+    return ("3\nBUSY\n%s\n5\n" % DAY).encode()
+
+
+def leftovers(folder: str) -> list:
+    return glob.glob(os.path.join(folder, "*.tmp*"))
+
+
+def case_memory(program: str, work: str) -> list:
+    """A load that runs out of memory says so and ends with status 1, never with an abort."""
+    if os.environ.get("STOCKMARKET_SANITIZED"):
+        return [SKIP, "the sanitizers reserve more address space than the limit allows"]
+    write_busy_market(work, 500000)  # about 24 MB once loaded, more while loading
+
+    def limit_memory():
+        resource.setrlimit(resource.RLIMIT_AS, (16 << 20, 16 << 20))
+
+    result = subprocess.run([program, "-j", "2"], cwd=work, input=b"5\n", capture_output=True,
+                            timeout=120, preexec_fn=limit_memory)
+    failures = []
+    if result.returncode != 1:
+        failures.append("exit status %d, expected 1" % result.returncode)
+    if result.stderr != b"stockmarket: out of memory while loading the market\n":
+        failures.append("standard error: %r" % result.stderr)
+    if result.stdout:
+        failures.append("a partial market was presented: %r" % result.stdout[:200])
+    return failures
+
+
+def case_signal(program: str, work: str) -> list:
+    """SIGTERM in the middle of a report removes the temporary file, keeps the earlier report
+    and ends the program by that signal (status 143 in a shell)."""
+    write_busy_market(work, 400000)
+    report = os.path.join(work, "price-change-5-3-2017.csv")
+    with open(report, "w") as earlier:
+        earlier.write("earlier report\n")
+    process = subprocess.Popen([program, "-j", "1"], cwd=work, stdin=subprocess.PIPE,
+                               stdout=subprocess.DEVNULL, stderr=subprocess.PIPE)
+    process.stdin.write(report_input())
+    process.stdin.close()
+    deadline = time.monotonic() + 60
+    while not leftovers(work) and process.poll() is None and time.monotonic() < deadline:
+        time.sleep(0.0005)
+    if process.poll() is not None:
+        return [SKIP, "the report was written before the signal could be sent"]
+    process.send_signal(signal.SIGTERM)
+    status = process.wait(timeout=60)
+    failures = []
+    if status != -signal.SIGTERM:
+        failures.append("ended with %d, expected death by SIGTERM (143 in a shell)" % status)
+    if leftovers(work):
+        failures.append("temporary files left: %s" % leftovers(work))
+    with open(report) as kept:
+        if kept.read() != "earlier report\n":
+            failures.append("the earlier report was changed")
+    return failures
+
+
+def case_file_size(program: str, work: str) -> list:
+    """Past the file size limit, with SIGXFSZ at its default, the report is an ordinary error."""
+    write_busy_market(work, 20000)
+
+    def limit_file_size():
+        signal.signal(signal.SIGXFSZ, signal.SIG_DFL)
+        resource.setrlimit(resource.RLIMIT_FSIZE, (100000, 100000))
+
+    result = subprocess.run([program], cwd=work, input=report_input(), capture_output=True,
+                            timeout=120, preexec_fn=limit_file_size)
+    failures = []
+    if result.returncode != 0:
+        failures.append("exit status %d, expected 0" % result.returncode)
+    if b"Error: Could not write price-change-5-3-2017.csv.\n" not in result.stdout:
+        failures.append("no error line in: %r" % result.stdout[-300:])
+    if leftovers(work) or os.path.exists(os.path.join(work, "price-change-5-3-2017.csv")):
+        failures.append("files left: %s" % os.listdir(work))
+    return failures
+
+
+def case_leftovers(program: str, work: str) -> list:
+    """Temporary files of earlier runs, under every name, never block a report."""
+    write_busy_market(work, 10)
+    report = os.path.join(work, "price-change-5-3-2017.csv")
+    names = [report + ".tmp"] + [report + ".tmp%d" % n for n in range(1, 100)]
+    names += [report + ".tmp." + "%06d" % n for n in range(100)]
+    for name in names:
+        with open(name, "w") as leftover:
+            leftover.write("left over\n")
+    result = subprocess.run([program], cwd=work, input=report_input(), capture_output=True,
+                            timeout=60)
+    failures = []
+    if b"Output written to price-change-5-3-2017.csv\n" not in result.stdout:
+        failures.append("the report was not written: %r" % result.stdout[-300:])
+    if sorted(leftovers(work)) != sorted(names):
+        failures.append("the leftovers changed")
+    return failures
+
+
+CASES = {"memory": case_memory, "signal": case_signal, "file_size": case_file_size,
+         "leftovers": case_leftovers}
+
+
+def main() -> int:
+    if len(sys.argv) != 3 or sys.argv[2] not in CASES:
+        print("usage: fault_cases.py PROGRAM {%s}" % ",".join(CASES), file=sys.stderr)
+        return 2
+    program, name = os.path.abspath(sys.argv[1]), sys.argv[2]
+    with tempfile.TemporaryDirectory(prefix="fault-%s-" % name) as work:
+        failures = CASES[name](program, work)
+    if failures and failures[0] == SKIP:
+        print("%s: skipped: %s" % (name, failures[1]))
+        return SKIP
+    if failures:
+        print("%s: FAILED" % name)
+        for failure in failures:
+            print("  " + failure)
+        return 1
+    print("%s: passed" % name)
+    return 0
+
+
+if __name__ == "__main__":
+    sys.exit(main())
