@@ -1,12 +1,22 @@
 #include "app/console.h"
 
 #include <cerrno>
+#include <utility>
 
 #include "model/numeric_text.h"
 
-Console::Console(std::istream& in, std::ostream& out) : in(in), out(out) {}
+Console::Console(std::istream& in, std::ostream& out, std::unique_ptr<LineEditor> editor)
+    : in(in), out(out), editor(std::move(editor)) {}
 
 std::optional<std::string> Console::ask(const std::string& prompt) {
+  if (editor) {
+    out.flush();
+    std::optional<std::string> line = editor->readLine(prompt);
+    if (line) return line;
+    ended = true;
+    out << '\n' << std::flush;
+    return std::nullopt;
+  }
   out << prompt << std::flush;
   noteOutputFailure();
   std::string line;

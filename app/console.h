@@ -2,21 +2,26 @@
 
 // The dialogue with the user: prompts written without a line end, answers read as whole lines,
 // and output lines that each end with a newline and a flush. It borrows its two streams (standard
-// input and output in the program, string streams in tests) and owns nothing.
+// input and output in the program, string streams in tests) and owns the line editor it may
+// read through at a terminal.
 // End of input: when not a single character of an answer can be read (the input has ended, or
 // reading failed), the console writes one line end, remembers it, and the read has no result; the
 // caller then stops the dialogue.
 
 #include <cstdint>
 #include <istream>
+#include <memory>
 #include <optional>
 #include <ostream>
 #include <string>
 #include <string_view>
 
+#include "app/line_editor.h"
+
 class Console {
  public:
-  Console(std::istream& in, std::ostream& out);
+  // With an `editor`, answers are read through it (a terminal) instead of from `in`.
+  Console(std::istream& in, std::ostream& out, std::unique_ptr<LineEditor> editor = nullptr);
 
   // Writes `prompt` and reads one whole line (its LF consumed, not kept). No result at the end of
   // input.
@@ -44,6 +49,7 @@ class Console {
  private:
   std::istream& in;
   std::ostream& out;
+  std::unique_ptr<LineEditor> editor;
   void noteOutputFailure();
 
   bool ended = false;

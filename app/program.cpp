@@ -3,11 +3,13 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <chrono>
 #include <csignal>
 #include <cstring>
 #include <filesystem>
 #include <iostream>
 #include <new>
+#include <optional>
 #include <string>
 #include <system_error>
 
@@ -65,6 +67,36 @@ void warnAboutLoad(const LoadReport& report, const std::string& folder) {
   }
 }
 
+// A line on standard error that counts the sales files while a load takes longer than a second,
+// for a terminal only; erased once the load is over, so the screen holds only the dialogue.
+class LoadProgress {
+ public:
+  LoadProgress() : shown(::isatty(STDERR_FILENO) != 0), start(Clock::now()), lastShown(start) {}
+  ~LoadProgress() {
+    if (drawn) std::cerr << "\r\033[K" << std::flush;
+  }
+  LoadProgress(const LoadProgress&) = delete;
+  LoadProgress& operator=(const LoadProgress&) = delete;
+
+  void operator()(std::size_t done, std::size_t all) {
+    if (!shown) return;
+    const Clock::time_point now = Clock::now();
+    if (now - start < std::chrono::seconds(1) || now - lastShown < std::chrono::milliseconds(100)) {
+      return;
+    }
+    lastShown = now;
+    drawn = true;
+    std::cerr << "\rstockmarket: loading sales file " << done << " of " << all << std::flush;
+  }
+
+ private:
+  using Clock = std::chrono::steady_clock;
+  bool shown;
+  bool drawn = false;
+  Clock::time_point start;
+  Clock::time_point lastShown;
+};
+
 int answer(StockMarket& market, const OneShot& oneShot) {
   bool answered = false;
   switch (oneShot.kind) {
@@ -108,12 +140,17 @@ int failed(const std::string& what) {
 
 // Loads the market and gives the answers the command line asks for, or runs the menu.
 int run(const CommandLine& line, const char*& doing) {
-  MarketSettings settings{line.load, line.outputFolder};
+  MarketSettings settings{line.load, line.outputFolder, line.oneShots.empty()};
   for (const OneShot& oneShot : line.oneShots) {
     if (oneShot.kind == OneShot::Kind::check) settings.load.inspectLines = true;
   }
   doing = "loading the market";
+  std::optional<LoadProgress> progress(std::in_place);
+  settings.load.onProgress = [&progress](std::size_t done, std::size_t all) {
+    (*progress)(done, all);
+  };
   StockMarket market(settings);
+  progress.reset();
   warnAboutLoad(market.loadReport(), settings.load.folder);
   doing = "answering";
   if (line.oneShots.empty()) {

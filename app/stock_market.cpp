@@ -23,7 +23,8 @@ const MenuEntry kMenu[] = {
 }  // namespace
 
 StockMarket::StockMarket(MarketSettings settings, std::istream& in, std::ostream& out)
-    : outputFolder(std::move(settings.outputFolder)), console(in, out) {
+    : outputFolder(std::move(settings.outputFolder)),
+      console(in, out, settings.lineEditing ? LineEditor::forTerminal() : nullptr) {
   loadData(settings.load);
 }
 

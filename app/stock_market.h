@@ -24,6 +24,7 @@
 struct MarketSettings {
   LoadSettings load;
   std::string outputFolder = ".";  // where reports are written; "-": on the console instead
+  bool lineEditing = false;        // edit answers at a terminal, when there is one
 };
 
 class StockMarket {
