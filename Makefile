@@ -6,7 +6,7 @@ CMAKE_ARGS   ?=
 JOBS         ?= $(shell nproc 2>/dev/null || echo 2)
 DIFFERENTIAL_CASES ?= 100000000
 
-.PHONY: all build run test check-sanitize check-differential bench format clean
+.PHONY: all build run test check-sanitize check-differential bench soak format clean
 
 all: build
 
@@ -33,6 +33,10 @@ bench:
 	cmake -S . -B $(BUILD_DIR) -DCMAKE_BUILD_TYPE=Release $(CMAKE_ARGS)
 	cmake --build $(BUILD_DIR) -j $(JOBS) --target stockmarket_bench
 	$(BUILD_DIR)/bench/stockmarket_bench $(BENCH_ARGS)
+
+# A long session on the sample market; not part of `make test`.
+soak: build
+	python3 tests/soak.py $(BUILD_DIR)/stockmarket examples/data
 
 format:
 	clang-format -i $$(git ls-files '*.h' '*.cpp')
