@@ -5,6 +5,8 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <cstring>
+#include <utility>
 
 namespace {
 
@@ -50,16 +52,17 @@ DataFile readDataFile(const std::string& path) {
   file.status = DataFile::Status::read;
   // One byte more than the size, so a file read whole is seen to end without a second buffer.
   std::size_t capacity = static_cast<std::size_t>(info.st_size) + 1;
-  file.text.resize(capacity);
-  std::size_t length = 0;
+  file.bytes.reset(new char[capacity]);
   for (;;) {
-    if (length == capacity) {  // the file grew while it was read
+    if (file.length == capacity) {  // the file grew while it was read
+      std::unique_ptr<char[]> larger(new char[capacity * 2]);
+      std::memcpy(larger.get(), file.bytes.get(), file.length);
+      file.bytes = std::move(larger);
       capacity *= 2;
-      file.text.resize(capacity);
     }
-    const ssize_t got = ::read(fd.get(), &file.text[length], capacity - length);
+    const ssize_t got = ::read(fd.get(), file.bytes.get() + file.length, capacity - file.length);
     if (got > 0) {
-      length += static_cast<std::size_t>(got);
+      file.length += static_cast<std::size_t>(got);
     } else if (got == 0) {
       break;
     } else if (errno != EINTR) {
@@ -68,6 +71,5 @@ DataFile readDataFile(const std::string& path) {
       break;
     }
   }
-  file.text.resize(length);
   return file;
 }

@@ -6,21 +6,27 @@
 // Lines are LF-ended; a CR just before the LF is not part of the line, and a last line without LF
 // still counts. O(size of the file).
 
+#include <memory>
 #include <string>
 #include <string_view>
 
 struct DataFile {
   enum class Status {
-    read,        // the whole file is in `text`
+    read,        // the whole file is in text()
     missing,     // no such file
     unreadable,  // it exists but may not be opened (`error` tells why)
     folder,      // a folder of that name
     notAFile,    // a FIFO, a device or a socket
-    readFailed,  // reading stopped with `error`; `text` holds what was read before
+    readFailed,  // reading stopped with `error`; text() holds what was read before
   };
   Status status = Status::missing;
-  std::string text;
   int error = 0;  // the errno of unreadable and readFailed
+  // The bytes read. A plain buffer rather than a string: a string would first fill itself with
+  // zeros that the read then overwrites, a second pass over every byte of the market.
+  std::unique_ptr<char[]> bytes;
+  std::size_t length = 0;
+
+  std::string_view text() const { return {bytes.get(), length}; }
 };
 
 // Reads the file at `path` whole.

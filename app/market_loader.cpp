@@ -42,7 +42,7 @@ std::string pathIn(const std::string& folder, const std::string& name) {
 
 // Only the lines that were read whole count when reading failed part way.
 std::string_view completeLines(const DataFile& file) {
-  std::string_view text = file.text;
+  std::string_view text = file.text();
   if (file.status == DataFile::Status::readFailed) text = text.substr(0, text.rfind('\n') + 1);
   return text;
 }
@@ -79,7 +79,8 @@ bool noteIndex(LoadReport& report, const IndexFile& index) {
   }
 }
 
-// Cuts a sorted run into one run per date; a file of one date is handed on without a copy.
+// Cuts trades grouped by date into one vector per date; a file of one date is handed on without a
+// copy.
 std::vector<DayRun> splitByDate(std::vector<Transaction> trades) {
   std::vector<DayRun> days;
   if (trades.empty()) return days;
@@ -98,6 +99,31 @@ std::vector<DayRun> splitByDate(std::vector<Transaction> trades) {
   return days;
 }
 
+// Room for the trades of `text`, reserved up front: real trade lines are some 30 bytes or more,
+// so this is seldom too little, and counting the lines first would be a second pass over the
+// file. What is left over goes when the day is cut out or shrunk.
+std::size_t expectedTrades(std::string_view text) { return text.size() / 30 + 16; }
+
+// True iff no trade has an earlier date than the one before it.
+bool datesAscend(const std::vector<Transaction>& trades) {
+  for (std::size_t i = 1; i < trades.size(); ++i) {
+    if (trades[i].getDate() < trades[i - 1].getDate()) return false;
+  }
+  return true;
+}
+
+// The trades of a file as sorted runs, one per date. A file usually lists its days in order;
+// then each day is cut out first and sorted alone, which merges fewer and shorter stretches.
+std::vector<DayRun> sortedDays(std::vector<Transaction> trades) {
+  if (!datesAscend(trades)) {
+    sortKeepingFirst(trades);
+    return splitByDate(std::move(trades));
+  }
+  std::vector<DayRun> days = splitByDate(std::move(trades));
+  for (DayRun& day : days) sortKeepingFirst(day.trades);
+  return days;
+}
+
 // Reads and parses one sales file into sorted runs, one per date.
 ParsedFile parseSalesFile(const std::string& path, bool inspectLines) {
   DataFile file = readDataFile(path);
@@ -106,7 +132,7 @@ ParsedFile parseSalesFile(const std::string& path, bool inspectLines) {
   parsed.error = file.error;
   const std::string_view text = completeLines(file);
   std::vector<Transaction> trades;
-  trades.reserve(static_cast<std::size_t>(std::count(text.begin(), text.end(), '\n')) + 1);
+  trades.reserve(expectedTrades(text));
   std::uint64_t lineNumber = 0;
   forEachLine(text, [&](std::string_view line) {
     if (++lineNumber <= 2) return;  // two header lines, whatever they hold
@@ -125,8 +151,7 @@ ParsedFile parseSalesFile(const std::string& path, bool inspectLines) {
   });
   file = DataFile();  // the text is done with; free it before sorting
   parsed.trades = trades.size();
-  sortKeepingFirst(trades);
-  parsed.days = splitByDate(std::move(trades));
+  parsed.days = sortedDays(std::move(trades));
   return parsed;
 }
 

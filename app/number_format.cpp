@@ -11,12 +11,13 @@ namespace {
 // digits with one rounding, whose error stays below 2^-33; a scaled value within 1e-9 of a half
 // could be a tie or either side of one, so such values go to the exact conversion.
 bool writeFixedQuickly(char*& out, double value) {
-  double magnitude = std::fabs(value);
+  const double magnitude = std::fabs(value);
   if (!(magnitude >= 1e-4 && magnitude < 1e6)) return false;  // exponent notation, 0, inf, NaN
   static constexpr double kPowers[] = {1e0, 1e1, 1e2, 1e3, 1e4, 1e5, 1e6, 1e7, 1e8, 1e9};
   int exponent = 5;  // the decimal exponent of the first digit, from -4 to 5
-  while (exponent > -4 && magnitude < kPowers[exponent]) --exponent;
-  if (exponent < 0) {
+  while (exponent > 0 && magnitude < kPowers[exponent]) --exponent;
+  if (magnitude < 1) {
+    exponent = -1;
     while (exponent > -4 && magnitude * kPowers[-exponent] < 1) --exponent;
   }
   const double scaled = magnitude * kPowers[5 - exponent];

@@ -28,35 +28,44 @@ std::string_view takeWord(std::string_view& rest) {
   return word;
 }
 
-// Reads the decimal digits at `at` (at most maxDigits of them) into `value`; false if none.
+// Reads the decimal digits at `at` (one to maxDigits of them) into `value`; false otherwise.
 bool readDigits(const char*& at, const char* end, int maxDigits, std::uint32_t& value) {
-  const char* first = at;
+  const char* digit = at;
   std::uint32_t number = 0;
-  while (at < end && *at >= '0' && *at <= '9' && at - first < maxDigits) {
-    number = number * 10 + static_cast<std::uint32_t>(*at++ - '0');
+  unsigned d = 0;
+  while (digit != end && (d = static_cast<unsigned char>(*digit) - '0') <= 9) {
+    number = number * 10 + d;  // wraps past 9 digits, which are refused below
+    ++digit;
   }
+  const auto count = digit - at;
+  if (count == 0 || count > maxDigits) return false;
+  at = digit;
   value = number;
-  return at != first && !(at < end && *at >= '0' && *at <= '9');
+  return true;
 }
 
 // Reads "digits[.digits]" at `at` with at most kShortDecimalDigits digits in all.
 bool readShortDecimal(const char*& at, const char* end, double& value) {
+  const char* digit = at;
   std::uint64_t digits = 0;
-  int count = 0;
+  unsigned d = 0;
+  while (digit != end && (d = static_cast<unsigned char>(*digit) - '0') <= 9) {
+    digits = digits * 10 + d;
+    ++digit;
+  }
+  auto count = digit - at;
   int decimals = 0;
-  bool point = false;
-  for (; at < end; ++at) {
-    if (*at >= '0' && *at <= '9') {
-      digits = digits * 10 + static_cast<std::uint64_t>(*at - '0');
-      ++count;
-      decimals += point ? 1 : 0;
-    } else if (*at == '.' && !point) {
-      point = true;
-    } else {
-      break;
+  if (digit != end && *digit == '.') {
+    const char* fraction = ++digit;
+    while (digit != end && (d = static_cast<unsigned char>(*digit) - '0') <= 9) {
+      digits = digits * 10 + d;
+      ++digit;
     }
+    decimals = static_cast<int>(digit - fraction);
+    count += decimals;
   }
   if (count == 0 || count > kShortDecimalDigits) return false;
+  at = digit;
   value = shortDecimal(digits, decimals);
   return true;
 }
