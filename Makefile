@@ -29,8 +29,12 @@ check-differential: build
 	cd $(BUILD_DIR) && STOCKMARKET_DIFFERENTIAL_CASES=$(DIFFERENTIAL_CASES) \
 	  ctest --output-on-failure -j $(JOBS) -R Differential
 
+# The end-to-end benchmark on generated markets, then the micro benchmarks, which need Google
+# Benchmark: without it the end-to-end numbers are still printed before the build says so.
 bench:
 	cmake -S . -B $(BUILD_DIR) -DCMAKE_BUILD_TYPE=Release $(CMAKE_ARGS)
+	cmake --build $(BUILD_DIR) -j $(JOBS) --target stockmarket make_market
+	python3 bench/run_bench.py $(BUILD_DIR) $(RUN_BENCH_ARGS)
 	cmake --build $(BUILD_DIR) -j $(JOBS) --target stockmarket_bench
 	$(BUILD_DIR)/bench/stockmarket_bench $(BENCH_ARGS)
 

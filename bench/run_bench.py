@@ -1,0 +1,275 @@
+#!/usr/bin/env python3
+"""End-to-end benchmark of the stockmarket program: load time, peak memory and query costs.
+
+Usage: run_bench.py BUILD_DIR [--runs N] [--quick] [--json FILE] [--timeout SECONDS]
+
+BUILD_DIR holds `stockmarket` and `tools/make_market`. The markets are generated once under
+BUILD_DIR/bench-data/ and kept while their stamp file matches the generator and its options. Every
+run of the program starts in a market's folder and reads its menu answers from stdin; a run's time
+is start to exit, and a query's cost is the median of runs with the query minus the median of runs
+that only load and exit, taken in alternation. Prints the machine, the date and one table with
+the target of each row beside it.
+"""
+
+import argparse
+import datetime
+import glob
+import hashlib
+import json
+import os
+import shutil
+import signal
+import statistics
+import subprocess
+import sys
+import tempfile
+import threading
+import time
+
+FULL = {"market": (100, 50, 1000, 5), "busy": 1_000_000, "scaling": (10_000, 100_000, 1_000_000)}
+QUICK = {"market": (20, 25, 1000, 5), "busy": 100_000, "scaling": (1_000, 10_000, 100_000)}
+
+
+class Run:
+    """One finished process: wall seconds, peak resident bytes and what it printed."""
+
+    def __init__(self, seconds, peak, output):
+        self.seconds, self.peak, self.output = seconds, peak, output
+
+
+# A child's ru_maxrss includes its parent's size when it was forked, so os.wait4 on a child of this
+# (some 20 MB) script hides smaller peaks, such as an empty market's. GNU time forks the program
+# from a process of its own small size and reports the peak exactly; without it, wait4 it is.
+def find_gnu_time():
+    try:
+        version = subprocess.run(["/usr/bin/time", "--version"], capture_output=True, text=True)
+        return "/usr/bin/time" if "GNU" in version.stdout + version.stderr else None
+    except OSError:
+        return None
+
+
+GNU_TIME = find_gnu_time()
+
+
+def run(args, cwd, stdin_text, timeout, keep_output=True):
+    """Runs args in cwd with stdin_text as input; fails loudly on a hang or a non-zero exit."""
+    with tempfile.TemporaryFile() as out, tempfile.NamedTemporaryFile("r") as peak_file:
+        command = [GNU_TIME, "-f", "%M", "-o", peak_file.name, *args] if GNU_TIME else args
+        start = time.perf_counter()
+        proc = subprocess.Popen(command, cwd=cwd, stdin=subprocess.PIPE,
+                                stdout=out if keep_output else subprocess.DEVNULL,
+                                stderr=subprocess.DEVNULL, start_new_session=True)
+        killer = threading.Timer(timeout, os.killpg, (proc.pid, signal.SIGKILL))
+        killer.start()
+        try:
+            proc.stdin.write(stdin_text.encode())
+            proc.stdin.close()
+        except BrokenPipeError:
+            pass
+        _, status, usage = os.wait4(proc.pid, 0)  # this child's own rusage, not all children's
+        seconds = time.perf_counter() - start
+        killer.cancel()
+        proc.returncode = os.waitstatus_to_exitcode(status)
+        if proc.returncode != 0:
+            sys.exit(f"run_bench: {' '.join(args)} in {cwd} ended with status {proc.returncode}"
+                     + (f" (killed after {timeout} s)" if seconds >= timeout else ""))
+        peak_kb = int(peak_file.read().split()[-1]) if GNU_TIME else usage.ru_maxrss
+        out.seek(0)
+        return Run(seconds, peak_kb * 1024, out.read().decode(errors="replace"))
+
+
+def generate(make_market, folder, options):
+    """Writes a market into folder unless its stamp shows it was written the same way already."""
+    with open(make_market, "rb") as binary:
+        generator = hashlib.sha256(binary.read()).hexdigest()
+    stamp = json.dumps({"options": options, "generator": generator})
+    stamp_file = os.path.join(folder, ".stamp")
+    if os.path.exists(stamp_file) and open(stamp_file).read() == stamp:
+        return
+    shutil.rmtree(folder, ignore_errors=True)
+    subprocess.run([make_market, *options, folder], check=True)
+    with open(stamp_file, "w") as out:
+        out.write(stamp)
+
+
+def sales_files(folder):
+    """The sales files the program reads, relative to the market folder, in index order."""
+    names = []
+    for code in open(os.path.join(folder, "code_index.txt")).read().split():
+        names += [os.path.join(code, name)
+                  for name in open(os.path.join(folder, code, "sales_index.txt")).read().split()]
+    return names
+
+
+def busy_day(folder):
+    """The busy stock's code and date: first code, last sales file, date of its first trade."""
+    code = open(os.path.join(folder, "code_index.txt")).readline().strip()
+    last = open(os.path.join(folder, code, "sales_index.txt")).read().split()[-1]
+    with open(os.path.join(folder, code, last)) as sales:
+        return code, [sales.readline() for _ in range(3)][2].split()[0]
+
+
+def remove_reports(folder):
+    for name in glob.glob(os.path.join(folder, "price-change-*.csv*")):
+        os.remove(name)
+
+
+def check(result, option):
+    """A query that found no trades would time nothing: make sure it answered for real."""
+    wanted = {1: "Highest price: ", 2: "Lowest price: ", 3: "Output written to "}[option]
+    if wanted not in result.output or wanted + "-1\n" in result.output:
+        sys.exit(f"run_bench: option {option} found no trades:\n{result.output[-500:]}")
+
+
+def median_time(results):
+    return statistics.median(r.seconds for r in results)
+
+
+def median_peak(results):
+    return statistics.median(r.peak for r in results)
+
+
+class Bench:
+    def __init__(self, build, runs, timeout):
+        self.program = os.path.abspath(os.path.join(build, "stockmarket"))
+        self.runs, self.timeout = runs, timeout
+
+    def load(self, folder, threads):
+        args = [self.program, "-j", str(threads)]
+        run(args, folder, "5\n", self.timeout)  # warms the page cache
+        return [run(args, folder, "5\n", self.timeout) for _ in range(self.runs)]
+
+    def queries(self, folder, options):
+        """Alternates load-only runs and runs of each option; returns the runs by option, 0 for
+        the load-only runs."""
+        code, date = busy_day(folder)
+        inputs = {0: "5\n", **{o: f"{o}\n{code}\n{date}\n5\n" for o in options}}
+        args = [self.program, "-j", "1"]
+        results = {o: [] for o in inputs}
+        for round_ in range(self.runs + 1):  # round 0 warms up
+            for option, text in inputs.items():
+                result = run(args, folder, text, self.timeout)
+                remove_reports(folder)
+                if option:
+                    check(result, option)
+                if round_:
+                    results[option].append(result)
+        return results
+
+
+def limit(tool, folder, names, runs, timeout):
+    """Median seconds of a plain tool reading every sales file, a floor for loading them."""
+    args = [tool, *names]
+    run(args, folder, "", timeout, keep_output=False)
+    return statistics.median(run(args, folder, "", timeout, keep_output=False).seconds
+                             for _ in range(runs))
+
+
+def verdict(value, unit, target):
+    """A time at or below zero is smaller than the noise between runs and proves nothing; a memory
+    rise at or below zero is simply none."""
+    if target is None:
+        return ""
+    if value is None or (value <= 0 and unit != "%"):
+        return "n/a (below noise)"
+    return "met" if value <= target else "missed"
+
+
+def main():
+    parser = argparse.ArgumentParser(description=__doc__.split("\n")[0])
+    parser.add_argument("build")
+    parser.add_argument("--runs", type=int, default=5, help="timed runs of each case (default 5)")
+    parser.add_argument("--quick", action="store_true", help="data sets ten times smaller")
+    parser.add_argument("--json", help="also write the results to this file")
+    parser.add_argument("--timeout", type=float, default=600, help="seconds before a run fails")
+    opts = parser.parse_args()
+    sizes = QUICK if opts.quick else FULL
+    make_market = os.path.join(opts.build, "tools", "make_market")
+    for needed in (os.path.join(opts.build, "stockmarket"), make_market):
+        if not os.access(needed, os.X_OK):
+            sys.exit(f"run_bench: {needed} is missing; build it first")
+
+    data = os.path.join(os.path.abspath(opts.build), "bench-data",
+                        "quick" if opts.quick else "full")
+    stocks, days, trades, files = sizes["market"]
+    market = os.path.join(data, "market")
+    generate(make_market, market, ["--stocks", str(stocks), "--days", str(days), "--trades",
+                                   str(trades), "--files", str(files)])
+    busy = os.path.join(data, "busy")
+    small = ["--stocks", "4", "--days", "5", "--trades", "1000"]
+    generate(make_market, busy, small + ["--busy-day", str(sizes["busy"])])
+    scaling = {}
+    for size in sizes["scaling"]:
+        scaling[size] = os.path.join(data, f"scaling-{size}")
+        generate(make_market, scaling[size], ["--stocks", "1", "--days", "1", "--trades", "100",
+                                              "--busy-day", str(size)])
+    empty = os.path.join(data, "empty")
+    os.makedirs(empty, exist_ok=True)
+
+    bench = Bench(opts.build, opts.runs, opts.timeout)
+    threads = len(os.sched_getaffinity(0))
+    market_trades = stocks * days * trades
+    rows = []  # (measure, value, unit, target or None)
+    empty_peak = {}
+
+    names = sales_files(market)
+    cat = limit("cat", market, names, opts.runs, opts.timeout)
+    wc = limit("wc", market, ["-l", *names], opts.runs, opts.timeout)
+    for j in sorted({1, threads}):
+        loaded = bench.load(market, j)
+        empty_peak[j] = median_peak(bench.load(empty, j))
+        label = "1 thread" if j == 1 else f"{j} threads"
+        rows.append((f"load {market_trades:,} trades, {label} (-j {j})",
+                     median_time(loaded) / market_trades * 1e9, "ns/trade", 150 if j == 1 else 40))
+        rows.append((f"peak memory over empty market, {label}",
+                     (median_peak(loaded) - empty_peak[j]) / market_trades, "B/trade", 64))
+    rows.append(("limit: cat of the sales files", cat / market_trades * 1e9, "ns/trade", None))
+    rows.append(("limit: wc -l of the sales files", wc / market_trades * 1e9, "ns/trade", None))
+
+    size = sizes["busy"]
+    results = bench.queries(busy, (1, 2, 3))
+    base, base_peak = median_time(results[0]), median_peak(results[0])
+    market_peak = base_peak - empty_peak[1]
+    for option, name in ((1, "highest price"), (2, "lowest price")):
+        rows.append((f"option {option} ({name}), busy day of {size:,}",
+                     (median_time(results[option]) - base) * 1e3, "ms", 20))
+    rows.append((f"option 3 (report), busy day of {size:,}",
+                 (median_time(results[3]) - base) / size * 1e9, "ns/trade", 300))
+    for option in (1, 2, 3):
+        rows.append((f"option {option} memory rise, % of market's",
+                     (median_peak(results[option]) - base_peak) / market_peak * 100, "%", 10))
+
+    costs = {}
+    for size, folder in scaling.items():
+        results = bench.queries(folder, (3,))
+        costs[size] = median_time(results[3]) - median_time(results[0])
+        rows.append((f"option 3, day of {size:,}", costs[size] / size * 1e9, "ns/trade", 300))
+    steps = list(costs)
+    for small_size, large_size in zip(steps, steps[1:]):
+        ratio = costs[large_size] / costs[small_size] if costs[small_size] > 0 else None
+        rows.append((f"option 3 step {small_size:,} -> {large_size:,}", ratio, "x", 11))
+
+    cpu = next((line.split(":", 1)[1].strip() for line in open("/proc/cpuinfo")
+                if line.startswith("model name")), "unknown")
+    when = datetime.datetime.now().isoformat(timespec="seconds")
+    print(f"stockmarket end-to-end benchmark{' (quick)' if opts.quick else ''}, {when}")
+    print(f"machine: {threads} cores (nproc), {cpu}; median of {opts.runs} runs; peak memory by "
+          + ("GNU time" if GNU_TIME else "wait4, which counts this script's own size as a floor"))
+    width = max(len(row[0]) for row in rows)
+    print(f"{'measure':<{width}}  {'value':>10} {'unit':<8}  {'target':>8}  result")
+    for measure, value, unit, target in rows:
+        goal = "" if target is None else f"<= {target:g}"
+        shown = "n/a" if value is None else f"{value:.2f}"
+        result = verdict(value, unit, target)
+        print(f"{measure:<{width}}  {shown:>10} {unit:<8}  {goal:>8}  {result}")
+    if opts.json:
+        with open(opts.json, "w") as out:
+            json.dump({"date": when, "nproc": threads, "cpu": cpu, "runs": opts.runs,
+                       "quick": opts.quick, "peak_by": "GNU time" if GNU_TIME else "wait4",
+                       "rows": [{"measure": m, "value": v, "unit": u, "target": t,
+                                 "result": verdict(v, u, t)} for m, v, u, t in rows]},
+                      out, indent=2)
+
+
+if __name__ == "__main__":
+    main()
