@@ -165,14 +165,25 @@ def limit(tool, folder, names, runs, timeout):
                              for _ in range(runs))
 
 
-def verdict(value, unit, target):
-    """A time at or below zero is smaller than the noise between runs and proves nothing; a memory
-    rise at or below zero is simply none."""
+def cost(query_runs, load_runs):
+    """A query's seconds, median minus median, and the noise band of that difference: twice the
+    standard error of a median of each set, about a 95% band."""
+    spread = sum(statistics.variance(r.seconds for r in runs) / len(runs)
+                 for runs in (query_runs, load_runs) if len(runs) > 1)
+    return median_time(query_runs) - median_time(load_runs), 2 * 1.25 * spread ** 0.5
+
+
+def verdict(value, target, noise):
+    """Met or missed only when the noise band around the value lies wholly on one side."""
     if target is None:
         return ""
-    if value is None or (value <= 0 and unit != "%"):
+    if value is None:
         return "n/a (below noise)"
-    return "met" if value <= target else "missed"
+    if value + (noise or 0) <= target:
+        return "met"
+    if value - (noise or 0) > target:
+        return "missed"
+    return "unclear (noise)"
 
 
 def main():
@@ -196,8 +207,8 @@ def main():
     generate(make_market, market, ["--stocks", str(stocks), "--days", str(days), "--trades",
                                    str(trades), "--files", str(files)])
     busy = os.path.join(data, "busy")
-    small = ["--stocks", "4", "--days", "5", "--trades", "1000"]
-    generate(make_market, busy, small + ["--busy-day", str(sizes["busy"])])
+    generate(make_market, busy, ["--stocks", "4", "--days", "5", "--trades", "1000", "--busy-day",
+                                 str(sizes["busy"])])
     scaling = {}
     for size in sizes["scaling"]:
         scaling[size] = os.path.join(data, f"scaling-{size}")
@@ -209,7 +220,7 @@ def main():
     bench = Bench(opts.build, opts.runs, opts.timeout)
     threads = len(os.sched_getaffinity(0))
     market_trades = stocks * days * trades
-    rows = []  # (measure, value, unit, target or None)
+    rows = []  # (measure, value, unit, target or None, noise band or None)
     empty_peak = {}
 
     names = sales_files(market)
@@ -220,34 +231,41 @@ def main():
         empty_peak[j] = median_peak(bench.load(empty, j))
         label = "1 thread" if j == 1 else f"{j} threads"
         rows.append((f"load {market_trades:,} trades, {label} (-j {j})",
-                     median_time(loaded) / market_trades * 1e9, "ns/trade", 150 if j == 1 else 40))
+                     median_time(loaded) / market_trades * 1e9, "ns/trade",
+                     150 if j == 1 else 40, None))
         rows.append((f"peak memory over empty market, {label}",
-                     (median_peak(loaded) - empty_peak[j]) / market_trades, "B/trade", 64))
-    rows.append(("limit: cat of the sales files", cat / market_trades * 1e9, "ns/trade", None))
-    rows.append(("limit: wc -l of the sales files", wc / market_trades * 1e9, "ns/trade", None))
+                     (median_peak(loaded) - empty_peak[j]) / market_trades, "B/trade", 64, None))
+    for tool, seconds in (("cat", cat), ("wc -l", wc)):
+        rows.append((f"limit: {tool} of the sales files", seconds / market_trades * 1e9, "ns/trade",
+                     None, None))
 
     size = sizes["busy"]
     results = bench.queries(busy, (1, 2, 3))
-    base, base_peak = median_time(results[0]), median_peak(results[0])
+    base_peak = median_peak(results[0])
     market_peak = base_peak - empty_peak[1]
     for option, name in ((1, "highest price"), (2, "lowest price")):
-        rows.append((f"option {option} ({name}), busy day of {size:,}",
-                     (median_time(results[option]) - base) * 1e3, "ms", 20))
-    rows.append((f"option 3 (report), busy day of {size:,}",
-                 (median_time(results[3]) - base) / size * 1e9, "ns/trade", 300))
+        seconds, noise = cost(results[option], results[0])
+        rows.append((f"option {option} ({name}), busy day of {size:,}", seconds * 1e3, "ms", 20,
+                     noise * 1e3))
+    seconds, noise = cost(results[3], results[0])
+    rows.append((f"option 3 (report), busy day of {size:,}", seconds / size * 1e9, "ns/trade", 300,
+                 noise / size * 1e9))
     for option in (1, 2, 3):
         rows.append((f"option {option} memory rise, % of market's",
-                     (median_peak(results[option]) - base_peak) / market_peak * 100, "%", 10))
+                     (median_peak(results[option]) - base_peak) / market_peak * 100, "%", 10, None))
 
     costs = {}
     for size, folder in scaling.items():
         results = bench.queries(folder, (3,))
-        costs[size] = median_time(results[3]) - median_time(results[0])
-        rows.append((f"option 3, day of {size:,}", costs[size] / size * 1e9, "ns/trade", 300))
+        costs[size] = cost(results[3], results[0])
+        seconds, noise = costs[size]
+        rows.append((f"option 3, day of {size:,}", seconds / size * 1e9, "ns/trade", 300,
+                     noise / size * 1e9))
     steps = list(costs)
     for small_size, large_size in zip(steps, steps[1:]):
-        ratio = costs[large_size] / costs[small_size] if costs[small_size] > 0 else None
-        rows.append((f"option 3 step {small_size:,} -> {large_size:,}", ratio, "x", 11))
+        (small, small_noise), (large, _) = costs[small_size], costs[large_size]
+        ratio = large / small if small > small_noise else None  # else the ratio is noise over noise
+        rows.append((f"option 3 step {small_size:,} -> {large_size:,}", ratio, "x", 11, None))
 
     cpu = next((line.split(":", 1)[1].strip() for line in open("/proc/cpuinfo")
                 if line.startswith("model name")), "unknown")
@@ -256,18 +274,19 @@ def main():
     print(f"machine: {threads} cores (nproc), {cpu}; median of {opts.runs} runs; peak memory by "
           + ("GNU time" if GNU_TIME else "wait4, which counts this script's own size as a floor"))
     width = max(len(row[0]) for row in rows)
-    print(f"{'measure':<{width}}  {'value':>10} {'unit':<8}  {'target':>8}  result")
-    for measure, value, unit, target in rows:
-        goal = "" if target is None else f"<= {target:g}"
+    print(f"{'measure':<{width}}  {'value':>10} {'noise':>9} {'unit':<8}  {'target':>8}  result")
+    for measure, value, unit, target, noise in rows:
         shown = "n/a" if value is None else f"{value:.2f}"
-        result = verdict(value, unit, target)
-        print(f"{measure:<{width}}  {shown:>10} {unit:<8}  {goal:>8}  {result}")
+        band = "" if noise is None else f"±{noise:.2f}"
+        goal = "" if target is None else f"<= {target:g}"
+        print(f"{measure:<{width}}  {shown:>10} {band:>9} {unit:<8}  {goal:>8}  "
+              + verdict(value, target, noise))
     if opts.json:
         with open(opts.json, "w") as out:
             json.dump({"date": when, "nproc": threads, "cpu": cpu, "runs": opts.runs,
                        "quick": opts.quick, "peak_by": "GNU time" if GNU_TIME else "wait4",
-                       "rows": [{"measure": m, "value": v, "unit": u, "target": t,
-                                 "result": verdict(v, u, t)} for m, v, u, t in rows]},
+                       "rows": [{"measure": m, "value": v, "unit": u, "target": t, "noise": n,
+                                 "result": verdict(v, t, n)} for m, v, u, t, n in rows]},
                       out, indent=2)
 
 
