@@ -112,20 +112,40 @@ bool Transaction::readCommonLine(std::string_view line) {
   return true;
 }
 
+namespace {
+
+// The pieces of a sales line as the general reading sees them: the first field's first three
+// words (and what follows them), then the price and volume fields.
+struct SalesLineFields {
+  std::string_view dateWord;
+  std::string_view timeWord;
+  std::string_view halfDayWord;
+  std::string_view restOfStamp;
+  std::string_view price;
+  std::string_view volume;
+};
+
+SalesLineFields splitSalesLine(std::string_view line) {
+  SalesLineFields fields;
+  std::string_view stamp = takeUntil(line, ',');
+  fields.price = takeUntil(line, ',');
+  fields.volume = takeUntil(line, ',');
+  fields.dateWord = takeWord(stamp);
+  fields.timeWord = takeWord(stamp);
+  fields.halfDayWord = takeWord(stamp);
+  fields.restOfStamp = stamp;
+  return fields;
+}
+
+}  // namespace
+
 Transaction::Transaction(std::string_view line) {
   if (readCommonLine(line)) return;
-  std::string_view stamp = takeUntil(line, ',');
-  const std::string_view priceField = takeUntil(line, ',');
-  const std::string_view volumeField = takeUntil(line, ',');
-
-  const std::string_view dateWord = takeWord(stamp);
-  const std::string_view timeWord = takeWord(stamp);
-  const std::string_view halfDayWord = takeWord(stamp);
-
-  date = Date(dateWord);
-  time = Time(timeWord, halfDayWord == "AM");
-  price = leadingDouble(priceField);
-  volume = leadingDouble(volumeField);
+  const SalesLineFields fields = splitSalesLine(line);
+  date = Date(fields.dateWord);
+  time = Time(fields.timeWord, fields.halfDayWord == "AM");
+  price = leadingDouble(fields.price);
+  volume = leadingDouble(fields.volume);
 }
 
 namespace {
@@ -143,13 +163,9 @@ bool isThreeWholeInts(std::string_view word, char separator) {
 }  // namespace
 
 bool Transaction::readsCleanly(std::string_view line) {
-  std::string_view stamp = takeUntil(line, ',');
-  const std::string_view priceField = takeUntil(line, ',');
-  const std::string_view volumeField = takeUntil(line, ',');
-  const std::string_view dateWord = takeWord(stamp);
-  const std::string_view timeWord = takeWord(stamp);
-  const std::string_view halfDayWord = takeWord(stamp);
-  return takeWord(stamp).empty() && isThreeWholeInts(dateWord, '/') &&
-         isThreeWholeInts(timeWord, ':') && (halfDayWord == "AM" || halfDayWord == "PM") &&
-         isWholeNumber(priceField) && isWholeNumber(volumeField);
+  SalesLineFields fields = splitSalesLine(line);
+  return takeWord(fields.restOfStamp).empty() && isThreeWholeInts(fields.dateWord, '/') &&
+         isThreeWholeInts(fields.timeWord, ':') &&
+         (fields.halfDayWord == "AM" || fields.halfDayWord == "PM") &&
+         isWholeNumber(fields.price) && isWholeNumber(fields.volume);
 }
