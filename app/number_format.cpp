@@ -21,10 +21,13 @@ bool writeFixedQuickly(char*& out, double value) {
     while (exponent > -4 && magnitude * kPowers[-exponent] < 1) --exponent;
   }
   const double scaled = magnitude * kPowers[5 - exponent];
-  const double whole = std::floor(scaled);
+  if (scaled < 100000 || scaled >= 1000000) return false;  // the decade guess was off
+  // A cast rather than std::floor, which is a library call on the baseline x86-64 instruction
+  // set; for a positive value below 10^6 the two agree.
+  const auto whole = static_cast<std::uint32_t>(scaled);
   const double fraction = scaled - whole;
-  if (whole < 100000 || std::fabs(fraction - 0.5) < 1e-9) return false;
-  const auto digits = static_cast<std::uint32_t>(whole) + (fraction > 0.5 ? 1 : 0);
+  if (std::fabs(fraction - 0.5) < 1e-9) return false;
+  const std::uint32_t digits = whole + (fraction > 0.5 ? 1 : 0);
   if (digits > 999999) return false;  // rounds up into the next decade
 
   char text[6];

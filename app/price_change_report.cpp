@@ -1,5 +1,8 @@
+#include <algorithm>
+#include <memory>
 #include <new>
 #include <string>
+#include <string_view>
 
 #include "app/number_format.h"
 #include "app/replacing_file.h"
@@ -21,36 +24,41 @@ const char kReportHeader[] =
 // one system call per piece rather than per line.
 constexpr std::size_t kPieceSize = std::size_t{1} << 20;
 
-void appendNumber(std::string& text, double value) {
-  char digits[kMaxNumberLength];
-  text.append(digits, writeNumber(digits, value));
-}
-
 // Builds the report of a day piece by piece and hands each piece to `write`, which returns
-// false to stop early.
+// false to stop early. The lines are written straight into one buffer, with room for the
+// longest possible line checked once per line, rather than appended to a string piece by piece:
+// a report of a million lines is mostly this loop.
 template <typename Write>
 void buildReport(const std::string& code, const Date& date,
                  const BinarySearchTree<Transaction>& trades, Write write) {
   const std::string datePrefix = code + ", " + date.toString() + ", ";
-  std::string piece(kReportHeader);
-  piece.reserve(kPieceSize + datePrefix.size() + 128);
+  const std::size_t longestLine =
+      datePrefix.size() + Time::kMaxTextLength + 3 * (2 + kMaxNumberLength) + 1;
+  const std::size_t capacity = std::max(kPieceSize, sizeof kReportHeader) + longestLine;
+  const std::unique_ptr<char[]> piece(new char[capacity]);
+  char* const start = piece.get();
+  char* out = std::copy(kReportHeader, kReportHeader + sizeof kReportHeader - 1, start);
+  const auto separate = [&out] {
+    *out++ = ',';
+    *out++ = ' ';
+  };
   for (std::int32_t i = 0, n = trades.size(); i < n; ++i) {
     const Transaction& trade = trades.getAt(i);
-    piece += datePrefix;
-    trade.getTime().appendTo(piece);
-    piece += ", ";
-    appendNumber(piece, trade.getPrice());
-    piece += ", ";
-    appendNumber(piece, trade.getVolume());
-    piece += ", ";
-    appendNumber(piece, trade.getTotalValue());
-    piece += '\n';
-    if (piece.size() >= kPieceSize) {
-      if (!write(piece)) return;
-      piece.clear();
+    out = std::copy(datePrefix.begin(), datePrefix.end(), out);
+    out = trade.getTime().writeTo(out);
+    separate();
+    out = writeNumber(out, trade.getPrice());
+    separate();
+    out = writeNumber(out, trade.getVolume());
+    separate();
+    out = writeNumber(out, trade.getTotalValue());
+    *out++ = '\n';
+    if (static_cast<std::size_t>(out - start) + longestLine > capacity) {
+      if (!write(std::string_view(start, static_cast<std::size_t>(out - start)))) return;
+      out = start;
     }
   }
-  write(piece);
+  write(std::string_view(start, static_cast<std::size_t>(out - start)));
 }
 
 }  // namespace
@@ -71,7 +79,7 @@ bool StockMarket::answerPriceChangeReport(const std::string& code, const std::st
 bool StockMarket::writeReport(const std::string& code, const Date& date,
                               const BinarySearchTree<Transaction>& trades) {
   if (outputFolder == "-") {
-    buildReport(code, date, trades, [this](const std::string& piece) {
+    buildReport(code, date, trades, [this](std::string_view piece) {
       console.writeText(piece);
       return !console.outputFailed();
     });
@@ -81,7 +89,7 @@ bool StockMarket::writeReport(const std::string& code, const Date& date,
   bool written = false;
   try {
     ReplacingFile report(outputFolder == "." ? name : outputFolder + "/" + name);
-    buildReport(code, date, trades, [&report](const std::string& piece) {
+    buildReport(code, date, trades, [&report](std::string_view piece) {
       report.write(piece);
       return report.good();
     });

@@ -56,9 +56,9 @@ BusyMarket& busyMarket(std::int64_t trades) {
   BusyMarket& busy = markets[trades];
   if (!busy.market) {
     busy.folder = writeBusyMarket(trades);
-    LoadSettings settings;
-    settings.folder = busy.folder.string();
-    settings.threads = 1;
+    MarketSettings settings;
+    settings.load.folder = busy.folder.string();
+    settings.load.threads = 1;
     busy.market = std::make_unique<StockMarket>(settings, busy.in, busy.out);
   }
   return busy;
@@ -87,7 +87,9 @@ void BM_PriceChangeReport(benchmark::State& state) {
 }
 
 void DaySizes(benchmark::internal::Benchmark* bench) {
+  // Wall time: the report's cost includes writing and syncing the file.
   bench->ArgName("trades")->Arg(10000)->Arg(100000)->Arg(1000000)->Unit(benchmark::kMillisecond);
+  bench->UseRealTime();
 }
 
 }  // namespace

@@ -1,6 +1,7 @@
 #include "model/time_of_day.h"
 
 #include <array>
+#include <charconv>
 
 #include "model/numeric_text.h"
 
@@ -21,10 +22,18 @@ std::string Time::toString() const {
 }
 
 void Time::appendTo(std::string& text) const {
-  appendInteger(text, hour);
-  text += ':';
-  appendInteger(text, minute);
-  text += ':';
-  appendInteger(text, second);
-  text += isAM ? " AM" : " PM";
+  char written[kMaxTextLength];
+  text.append(written, writeTo(written));
+}
+
+char* Time::writeTo(char* out) const {
+  out = std::to_chars(out, out + 11, hour).ptr;
+  *out++ = ':';
+  out = std::to_chars(out, out + 11, minute).ptr;
+  *out++ = ':';
+  out = std::to_chars(out, out + 11, second).ptr;
+  *out++ = ' ';
+  *out++ = isAM ? 'A' : 'P';
+  *out++ = 'M';
+  return out;
 }

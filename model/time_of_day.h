@@ -28,6 +28,10 @@ class Time {
   std::string toString() const;
   // Appends the toString() text to `text` without making a string of its own.
   void appendTo(std::string& text) const;
+  // The longest toString() text: three 32-bit numbers with signs, two colons and " AM".
+  static constexpr int kMaxTextLength = 3 * 11 + 2 + 3;
+  // Writes the toString() text at `out`, which has room for kMaxTextLength bytes; returns the end.
+  char* writeTo(char* out) const;
 
   // The comparisons are inline: sorting a day's trades calls them millions of times.
   // True iff all four fields are equal.
