@@ -34,9 +34,14 @@ check-differential: build
 bench:
 	cmake -S . -B $(BUILD_DIR) -DCMAKE_BUILD_TYPE=Release $(CMAKE_ARGS)
 	cmake --build $(BUILD_DIR) -j $(JOBS) --target stockmarket make_market
-	python3 bench/run_bench.py $(BUILD_DIR) $(RUN_BENCH_ARGS)
-	cmake --build $(BUILD_DIR) -j $(JOBS) --target stockmarket_bench
-	$(BUILD_DIR)/bench/stockmarket_bench $(BENCH_ARGS)
+	if cmake --build $(BUILD_DIR) -j $(JOBS) --target stockmarket_bench; then \
+	  python3 bench/run_bench.py $(BUILD_DIR) --query-bench $(BUILD_DIR)/bench/stockmarket_bench \
+	    $(RUN_BENCH_ARGS) && \
+	  $(BUILD_DIR)/bench/stockmarket_bench --benchmark_filter='^BM_(Parse|Format|Insert|Read)' \
+	    $(BENCH_ARGS); \
+	else \
+	  python3 bench/run_bench.py $(BUILD_DIR) $(RUN_BENCH_ARGS); false; \
+	fi
 
 # A long session on the sample market; not part of `make test`.
 soak: build
