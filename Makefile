@@ -6,16 +6,20 @@ CMAKE_ARGS   ?=
 JOBS         ?= $(shell nproc 2>/dev/null || echo 2)
 DIFFERENTIAL_CASES ?= 100000000
 
-.PHONY: all build run test check-sanitize check-differential bench soak format clean
+.PHONY: all configure build run test check-sanitize check-differential bench soak format clean
 
 all: build
 
-build:
+configure:
 	cmake -S . -B $(BUILD_DIR) -DCMAKE_BUILD_TYPE=Release $(CMAKE_ARGS)
+
+build: configure
 	cmake --build $(BUILD_DIR) -j $(JOBS)
 
-run: build
-	cd examples/data && ../../$(BUILD_DIR)/stockmarket
+# Builds the program alone, not the tests.
+run: configure
+	cmake --build $(BUILD_DIR) -j $(JOBS) --target stockmarket
+	cd examples/data && $(abspath $(BUILD_DIR))/stockmarket
 
 test: build
 	cd $(BUILD_DIR) && ctest --output-on-failure -j $(JOBS)
