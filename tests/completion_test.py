@@ -1,0 +1,133 @@
+#!/usr/bin/env python3
+"""Runs the bash completion of stockmarket on command lines and checks what it offers.
+
+Usage: completion_test.py COMPLETION_FILE
+
+Each case is a command line with the cursor at its end and the completions expected there. The
+cases run once with the completion on its own and, where bash-completion is installed, once more
+with its helpers loaded, as an interactive shell has them. Skipped (status 77) without bash.
+"""
+
+import os
+import re
+import shlex
+import shutil
+import subprocess
+import sys
+import tempfile
+
+SKIP = 77
+BASH_COMPLETION = "/usr/share/bash-completion/bash_completion"
+OPTIONS = {"-h", "--help", "-V", "--version", "-j", "--threads", "-d", "--data", "-o",
+           "--output-dir", "--highest", "--lowest", "--report", "--list", "--check", "--"}
+MARKET_CODES = {"AXR", "BNQ", "CVL"}
+
+# (command line, expected completions, whether the expected set is only a part of what is offered)
+CASES = [
+    ("stockmarket --hi", {"--highest"}, False),
+    ("stockmarket -", OPTIONS, False),
+    ("stockmarket ", OPTIONS, False),
+    ("stockmarket --highest AXR 6/3/2017 --l", {"--list", "--lowest"}, False),
+    # Codes come from the market the line loads: the last -d/--data, else the current folder.
+    ("stockmarket -d market --highest ", MARKET_CODES, False),
+    ("stockmarket --data market --report B", {"BNQ"}, False),
+    ("stockmarket --data=market --lowest ", MARKET_CODES, False),
+    ("stockmarket -j 2 -dmarket --report C", {"CVL"}, False),
+    ("stockmarket --lowest ", {"ZED"}, False),
+    ("stockmarket -d market -d folders --highest ", set(), False),
+    ("stockmarket --list Z", {"ZED"}, False),
+    ("stockmarket --list ", {"ZED", "--check", "--highest"}, True),
+    ("stockmarket -d market --list --ch", {"--check"}, False),
+    # Nothing is offered for a date, a thread count, or after "--".
+    ("stockmarket --highest AXR ", set(), False),
+    ("stockmarket -j ", set(), False),
+    ("stockmarket -- --hi", set(), False),
+    # Folders, never plain files, for -d and -o; "-" (standard output) too for -o.
+    ("stockmarket -d folders/a", {"folders/alpha"}, False),
+    ("stockmarket --data=fol", {"folders"}, False),
+    ("stockmarket -o folders/", {"folders/alpha", "folders/beta"}, False),
+    ("stockmarket -o ", {"-", "folders", "market"}, False),
+]
+
+
+def bash_words(line: str) -> list:
+    """The words bash hands a completion function for `line`: split at blanks, with "=" a word of
+    its own as in the default COMP_WORDBREAKS, and an empty last word after a trailing blank."""
+    words = []
+    for token in line.split():
+        words.extend(part for part in re.split(r"(=)", token) if part)
+    if line.endswith(" "):
+        words.append("")
+    return words
+
+
+def script(completion: str, with_helpers: bool) -> str:
+    lines = ["set -u +e" if not with_helpers else "set +e"]
+    if with_helpers:
+        lines.append(f"source {shlex.quote(BASH_COMPLETION)}")
+    lines.append(f"source {shlex.quote(completion)}")
+    for line, _, _ in CASES:
+        words = bash_words(line)
+        lines += [
+            f"COMP_LINE={shlex.quote(line)}; COMP_POINT=${{#COMP_LINE}}",
+            "COMP_WORDS=(" + " ".join(shlex.quote(word) for word in words) + ")",
+            f"COMP_CWORD={len(words) - 1}; COMPREPLY=()",
+            "_stockmarket",
+            'printf "%s\\n" "${COMPREPLY[@]}"; echo "@@"',
+        ]
+    return "\n".join(lines) + "\n"
+
+
+def run_cases(bash: str, completion: str, work: str, with_helpers: bool) -> list:
+    # Read as bytes: a text-mode read would turn a stray CR into a line end and hide it.
+    result = subprocess.run([bash, "--norc", "--noprofile", "-c", script(completion, with_helpers)],
+                            cwd=work, capture_output=True, timeout=60)
+    mode = "with bash-completion" if with_helpers else "on its own"
+    stdout = result.stdout.decode()
+    if result.stderr:
+        return [f"  {mode}: bash wrote to standard error:\n{result.stderr.decode()}"]
+    answers = stdout.split("@@\n")[:-1]
+    if len(answers) != len(CASES):
+        return [f"  {mode}: {len(answers)} answers for {len(CASES)} cases:\n{stdout}"]
+    failures = []
+    for (line, expected, partial), answer in zip(CASES, answers):
+        offered = {word.rstrip("/") for word in answer.split("\n") if word}
+        if (not expected <= offered) if partial else offered != expected:
+            failures.append(f"  {mode}: {line!r} offered {sorted(offered)}, "
+                            f"expected {'at least ' if partial else ''}{sorted(expected)}")
+    return failures
+
+
+def main() -> int:
+    completion = os.path.abspath(sys.argv[1])
+    bash = shutil.which("bash")
+    if bash is None:
+        print("bash not found: the completion cannot be run")
+        return SKIP
+    with tempfile.TemporaryDirectory(prefix="stockmarket-completion-") as work:
+        os.makedirs(os.path.join(work, "market"))
+        # A CR LF line, an empty line and a last line without a line end.
+        with open(os.path.join(work, "market", "code_index.txt"), "wb") as handle:
+            handle.write(b"AXR\r\nBNQ\n\nCVL")
+        with open(os.path.join(work, "code_index.txt"), "wb") as handle:
+            handle.write(b"ZED\n")
+        for folder in ("alpha", "beta"):
+            os.makedirs(os.path.join(work, "folders", folder))
+        open(os.path.join(work, "folders", "a-file.txt"), "w").close()
+
+        failures = run_cases(bash, completion, work, with_helpers=False)
+        modes = "on its own"
+        if os.path.isfile(BASH_COMPLETION):
+            failures += run_cases(bash, completion, work, with_helpers=True)
+            modes += " and with bash-completion"
+        else:
+            print(f"{BASH_COMPLETION} not found: the completion ran without its helpers only")
+    if failures:
+        print("\n".join(failures))
+        return 1
+    print(f"{len(CASES)} command lines completed as expected ({modes})")
+    return 0
+
+
+if __name__ == "__main__":
+    sys.exit(main())
