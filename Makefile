@@ -5,8 +5,10 @@ SANITIZE_DIR ?= build-sanitize
 CMAKE_ARGS   ?=
 JOBS         ?= $(shell nproc 2>/dev/null || echo 2)
 DIFFERENTIAL_CASES ?= 100000000
+PREFIX       ?= /usr/local
 
-.PHONY: all configure build run test check-sanitize check-differential bench soak format clean
+.PHONY: all configure build run test check-sanitize check-differential bench soak format clean \
+        install
 
 all: build
 
@@ -50,6 +52,11 @@ bench:
 # A long session on the sample market; not part of `make test`.
 soak: build
 	python3 tests/soak.py $(BUILD_DIR)/stockmarket examples/data
+
+# `make install PREFIX=DIR` (default /usr/local); add DESTDIR=... to stage it elsewhere.
+install: configure
+	cmake --build $(BUILD_DIR) -j $(JOBS) --target stockmarket
+	cmake --install $(BUILD_DIR) --prefix $(PREFIX)
 
 format:
 	clang-format -i $$(git ls-files '*.h' '*.cpp')
