@@ -8,7 +8,7 @@ DIFFERENTIAL_CASES ?= 100000000
 PREFIX       ?= /usr/local
 
 .PHONY: all configure build run test check-sanitize check-differential bench soak format clean \
-        install
+        install package
 
 all: build
 
@@ -57,6 +57,10 @@ soak: build
 install: configure
 	cmake --build $(BUILD_DIR) -j $(JOBS) --target stockmarket
 	cmake --install $(BUILD_DIR) --prefix $(PREFIX)
+
+# build/stockmarket_<version>_<arch>.deb; needs dpkg-dev (dpkg-shlibdeps).
+package: build
+	cmake --build $(BUILD_DIR) --target package
 
 format:
 	clang-format -i $$(git ls-files '*.h' '*.cpp')
