@@ -1,11 +1,12 @@
 #!/usr/bin/env python3
 """Runs the bash completion of stockmarket on command lines and checks what it offers.
 
-Usage: completion_test.py COMPLETION_FILE
+Usage: completion_test.py COMPLETION_FILE PROGRAM
 
-Each case is a command line with the cursor at its end and the completions expected there. The
-cases run once with the completion on its own and, where bash-completion is installed, once more
-with its helpers loaded, as an interactive shell has them. Skipped (status 77) without bash.
+Each case is a command line with the cursor at its end and the completions expected there; the
+options expected are those PROGRAM --help lists, and "--". The cases run once with the completion
+on its own and, where bash-completion is installed, once more with its helpers loaded, as an
+interactive shell has them. Skipped (status 77) without bash.
 """
 
 import os
@@ -18,9 +19,22 @@ import tempfile
 
 SKIP = 77
 BASH_COMPLETION = "/usr/share/bash-completion/bash_completion"
-OPTIONS = {"-h", "--help", "-V", "--version", "-j", "--threads", "-d", "--data", "-o",
-           "--output-dir", "--highest", "--lowest", "--report", "--list", "--check", "--"}
 MARKET_CODES = {"AXR", "BNQ", "CVL"}
+
+
+def options_of_help(program: str) -> set:
+    """The options the lines of `program --help` begin with, such as "-d" and "--data"."""
+    text = subprocess.run([program, "--help"], capture_output=True, text=True, check=True,
+                          timeout=60).stdout
+    options = set()
+    for line in text.splitlines():
+        match = re.match(r"\s+(?:(-\w), )?(--[\w-]+)", line)
+        if match:
+            options.update(option for option in match.groups() if option)
+    return options
+
+
+OPTIONS = set()  # filled from --help before the cases run
 
 # (command line, expected completions, whether the expected set is only a part of what is offered)
 CASES = [
@@ -100,6 +114,11 @@ def run_cases(bash: str, completion: str, work: str, with_helpers: bool) -> list
 
 def main() -> int:
     completion = os.path.abspath(sys.argv[1])
+    OPTIONS.update(options_of_help(sys.argv[2]))
+    if "--help" not in OPTIONS:
+        print(f"no options found in the output of {sys.argv[2]} --help")
+        return 1
+    OPTIONS.add("--")
     bash = shutil.which("bash")
     if bash is None:
         print("bash not found: the completion cannot be run")

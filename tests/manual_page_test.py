@@ -1,7 +1,8 @@
 #!/usr/bin/env python3
-"""Checks the manual page with mandoc: no message at any level, and every section it must have.
+"""Checks the manual page with mandoc: no message at any level, every section it must have, and
+every option that the program's --help lists described under OPTIONS.
 
-Usage: manual_page_test.py MANUAL_PAGE
+Usage: manual_page_test.py MANUAL_PAGE PROGRAM
 
 Skipped (status 77) when mandoc is not installed.
 """
@@ -36,7 +37,32 @@ def main() -> int:
     if missing:
         print(f"sections missing: {', '.join(missing)}")
         return 1
-    print("manual page: no mandoc message, every section present")
+
+    # The OPTIONS section: from its heading to the next one.
+    lines = text.splitlines()
+    start = lines.index("OPTIONS") + 1
+    end = next(i for i in range(start, len(lines)) if lines[i] and not lines[i][0].isspace())
+    described = set()  # the options an item of the list names, as in "-d, --data dir"
+    for line in lines[start:end]:
+        match = re.match(r"     (-[^\s,]+)(?:, (--[^\s,]+))?", line)
+        if match:
+            described.update(option for option in match.groups() if option)
+    help_text = subprocess.run([sys.argv[2], "--help"], capture_output=True, text=True,
+                               check=True, timeout=60).stdout
+    listed = set()
+    for line in help_text.splitlines():
+        match = re.match(r"\s+(?:(-\w), )?(--[\w-]+)", line)
+        if match:
+            listed.update(option for option in match.groups() if option)
+    if "--help" not in listed:
+        print(f"no options found in the output of {sys.argv[2]} --help")
+        return 1
+    undescribed = sorted(listed - described)
+    if undescribed:
+        print(f"options of --help not described under OPTIONS: {', '.join(undescribed)}")
+        return 1
+    print(f"manual page: no mandoc message, every section present, all {len(listed)} options "
+          "of --help described")
     return 0
 
 
