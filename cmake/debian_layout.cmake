@@ -1,5 +1,6 @@
 # Run by CPack on the staged package (CPACK_PRE_BUILD_SCRIPTS), to give it Debian's layout:
-# - the manual page compressed;
+# - the manual page compressed, and README.md, which is larger than the 4 kB from which Debian
+#   compresses a document;
 # - usr/share/doc/stockmarket/changelog.gz, CHANGELOG.md in Debian's changelog format;
 # - the program without the .comment and .note sections that CPACK_STRIP_FILES leaves.
 # `gzip -9n` puts neither a file name nor a time in the gzip header.
@@ -26,6 +27,8 @@ endfunction()
 
 compress("${man1}/stockmarket.1" "${man1}/stockmarket.1.gz")
 file(REMOVE "${man1}/stockmarket.1")
+compress("${doc}/README.md" "${doc}/README.md.gz")
+file(REMOVE "${doc}/README.md")
 
 debian_changelog("${doc}/CHANGELOG.md" "${CPACK_TOPLEVEL_DIRECTORY}/changelog"
                  "${CPACK_PACKAGE_NAME}" "${CPACK_DEBIAN_PACKAGE_MAINTAINER}")
