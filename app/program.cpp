@@ -30,8 +30,11 @@ int wrongCommandLine(const std::string& error) {
 // True iff reports can be written into `folder`, else says why.
 bool canWriteInto(const std::string& folder) {
   std::error_code error;
-  if (!std::filesystem::is_directory(folder, error)) {
-    std::cerr << "stockmarket: cannot write reports into '" << folder << "': not a folder\n";
+  const std::filesystem::file_status status = std::filesystem::status(folder, error);
+  if (status.type() != std::filesystem::file_type::directory) {
+    const bool missing = status.type() == std::filesystem::file_type::not_found;
+    std::cerr << "stockmarket: cannot write reports into '" << folder
+              << (missing ? "': no such folder\n" : "': not a folder\n");
     return false;
   }
   if (::access(folder.c_str(), W_OK | X_OK) != 0) {
