@@ -152,6 +152,8 @@ namespace {
 
 // True iff `word` is exactly three whole integers joined by `separator`.
 bool isThreeWholeInts(std::string_view word, char separator) {
+  // takeUntil eats a separator at the very end too, so "1/2/3/" would pass the loop.
+  if (!word.empty() && word.back() == separator) return false;
   for (int piece = 0; piece < 3; ++piece) {
     const std::string_view text = takeUntil(word, separator);
     if (!isWholeInt(text)) return false;
