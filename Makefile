@@ -6,9 +6,14 @@ CMAKE_ARGS   ?=
 JOBS         ?= $(shell nproc 2>/dev/null || echo 2)
 DIFFERENTIAL_CASES ?= 100000000
 PREFIX       ?= /usr/local
+# `make fuzz`: the libFuzzer targets of tests/fuzz, FUZZ_SECONDS each, built with clang++.
+FUZZ_DIR     ?= build-fuzz
+FUZZ_SECONDS ?= 60
+FUZZ_CXX     ?= clang++
+FUZZ_TARGETS ?=
 
 .PHONY: all configure build run test check-sanitize check-differential bench soak format clean \
-        install package
+        install package fuzz
 
 all: build
 
@@ -62,8 +67,14 @@ install: configure
 package: build
 	cmake --build $(BUILD_DIR) --target package
 
+fuzz:
+	cmake -S . -B $(FUZZ_DIR) -DCMAKE_BUILD_TYPE=RelWithDebInfo -DCMAKE_CXX_COMPILER=$(FUZZ_CXX) \
+	  -DSTOCKMARKET_FUZZ=ON -DBUILD_TESTING=OFF $(CMAKE_ARGS)
+	cmake --build $(FUZZ_DIR) -j $(JOBS) --target fuzz_targets
+	tests/fuzz/run_fuzzers.sh $(FUZZ_DIR) $(FUZZ_SECONDS) $(FUZZ_TARGETS)
+
 format:
 	clang-format -i $$(git ls-files '*.h' '*.cpp')
 
 clean:
-	rm -rf $(BUILD_DIR) $(SANITIZE_DIR)
+	rm -rf $(BUILD_DIR) $(SANITIZE_DIR) $(FUZZ_DIR)

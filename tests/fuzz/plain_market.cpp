@@ -1,0 +1,119 @@
+#include "tests/fuzz/plain_market.h"
+
+#include <sys/stat.h>
+
+#include <fstream>
+#include <optional>
+#include <sstream>
+#include <vector>
+
+#include "model/transaction.h"
+#include "tests/unit/stream_reference.h"
+
+namespace {
+
+bool isRegularFile(const std::string& path) {
+  struct stat info {};
+  return ::stat(path.c_str(), &info) == 0 && S_ISREG(info.st_mode);
+}
+
+// The lines of a regular file through a stream, a CR before each LF dropped; nothing for any
+// other kind of entry.
+std::optional<std::vector<std::string>> readLines(const std::string& path) {
+  if (!isRegularFile(path)) return std::nullopt;
+  std::vector<std::string> lines;
+  std::ifstream file(path, std::ios::binary);
+  std::string line;
+  while (std::getline(file, line)) {
+    if (!file.eof() && !line.empty() && line.back() == '\r') line.pop_back();
+    lines.push_back(line);
+  }
+  return lines;
+}
+
+}  // namespace
+
+PlainLoad loadOneByOne(const std::string& folder) {
+  PlainLoad load;
+  const std::optional<std::vector<std::string>> codes = readLines(folder + "/code_index.txt");
+  load.codeIndexRead = codes.has_value();
+  if (!codes) return load;
+  for (const std::string& code : *codes) {
+    if (code.empty()) continue;
+    const std::optional<std::vector<std::string>> names =
+        readLines(folder + "/" + code + "/sales_index.txt");
+    if (!names) {
+      ++load.skippedIndexes;
+      continue;
+    }
+    ++load.salesIndexesRead;
+    for (const std::string& name : *names) {
+      if (name.empty()) continue;
+      const std::optional<std::vector<std::string>> lines =
+          readLines(folder + "/" + code + "/" + name);
+      if (!lines) {
+        ++load.skippedSalesFiles;
+        continue;
+      }
+      ++load.salesFilesRead;
+      for (std::size_t i = 2; i < lines->size(); ++i) {
+        const std::string& line = (*lines)[i];
+        ++load.dataLines;
+        if (line.empty()) {
+          ++load.emptyLines;
+          continue;
+        }
+        if (!Transaction::readsCleanly(line)) ++load.uncleanLines;
+        load.stocks.try_emplace(code, code).first->second.addTransaction(Transaction(line));
+      }
+    }
+  }
+  return load;
+}
+
+std::string dateText(const Date& date) {
+  std::ostringstream text;
+  text << date.getDay() << '/' << date.getMonth() << '/' << date.getYear();
+  return text.str();
+}
+
+std::string timeText(const Time& time) {
+  std::ostringstream text;
+  text << time.getHour() << ':' << time.getMinute() << ':' << time.getSecond()
+       << (time.getIsAM() ? " AM" : " PM");
+  return text.str();
+}
+
+std::string expectedExtreme(bool highest, const std::string& code, const Date& date,
+                            const BinarySearchTree<Transaction>& trades) {
+  std::vector<Transaction> day;
+  for (std::int32_t i = 0; i < trades.size(); ++i) day.push_back(trades.getAt(i));
+  std::string text = "Stock code: " + code + "\nDate: " + dateText(date) + "\n";
+  if (day.empty()) {
+    return text + (highest ? "Highest" : "Lowest") + " price: -1\nStart time(s): \n";
+  }
+  double best = day.front().getPrice();
+  for (const Transaction& trade : day) {
+    if (highest ? trade.getPrice() > best : trade.getPrice() < best) best = trade.getPrice();
+  }
+  text += std::string(highest ? "Highest" : "Lowest") + " price: " + referenceFormat(best) +
+          "\nStart time(s): \n";
+  for (const Transaction& trade : day) {
+    if (trade.getPrice() == best) text += timeText(trade.getTime()) + "\n";
+  }
+  return text;
+}
+
+std::string expectedReport(const std::string& code, const Date& date,
+                           const BinarySearchTree<Transaction>& trades) {
+  std::string text =
+      "Stock code, Date, Start time, Price of share, Volume of shares traded, Total value of "
+      "shares traded\n";
+  for (std::int32_t i = 0; i < trades.size(); ++i) {
+    const Transaction& trade = trades.getAt(i);
+    text += code + ", " + dateText(date) + ", " + timeText(trade.getTime()) + ", " +
+            referenceFormat(trade.getPrice()) + ", " + referenceFormat(trade.getVolume()) + ", " +
+            referenceFormat(trade.getPrice() * trade.getVolume()) + "\n";
+  }
+  return text;
+}

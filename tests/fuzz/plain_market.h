@@ -1,0 +1,46 @@
+#pragma once
+
+// The market as the file formats define it, read the plainest way, and the answers the program
+// must give about it, written without the program's own writers: the references the market
+// folder and dialogue targets compare the program with.
+
+#include <cstddef>
+#include <cstdint>
+#include <map>
+#include <string>
+
+#include "model/date.h"
+#include "model/time_of_day.h"
+#include "store/binary_search_tree.h"
+#include "store/stock.h"
+
+// What the plain loader read, in the terms of the load report.
+struct PlainLoad {
+  std::map<std::string, Stock> stocks;
+  bool codeIndexRead = false;
+  std::size_t salesIndexesRead = 0;
+  std::size_t salesFilesRead = 0;
+  std::size_t skippedIndexes = 0;
+  std::size_t skippedSalesFiles = 0;
+  std::uint64_t dataLines = 0;
+  std::uint64_t emptyLines = 0;
+  std::uint64_t uncleanLines = 0;
+};
+
+// The loading rules at their plainest: every index and sales file read line by line through a
+// stream, and every trade filed one by one in load order, so the store keeps the first of equal
+// trades. Paths are joined as text, folder "/" code "/" name, as the loader joins them (a path's
+// operator/ would start over at a name that begins with "/").
+PlainLoad loadOneByOne(const std::string& folder);
+
+// day "/" month "/" year and hour ":" minute ":" second " AM" (or " PM"), through a stream.
+std::string dateText(const Date& date);
+std::string timeText(const Time& time);
+
+// What a highest (or lowest) price query writes for the trades of one day.
+std::string expectedExtreme(bool highest, const std::string& code, const Date& date,
+                            const BinarySearchTree<Transaction>& trades);
+
+// The price change report of one day, header line included.
+std::string expectedReport(const std::string& code, const Date& date,
+                           const BinarySearchTree<Transaction>& trades);
