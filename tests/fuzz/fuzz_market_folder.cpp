@@ -6,9 +6,12 @@
 // next section as its sales_index.txt, and each file name that index lists, in order and once,
 // takes the next section as that sales file. Codes and names that cannot be made (empty, "." or
 // "..", with "/" or NUL, or a name equal to sales_index.txt) are still listed, so the loader also
-// meets names that are missing, folders and odd bytes. An input whose code index or sales indexes
-// hold ".." is passed over, so that no path can lead out of the scratch folder. The thread count
-// (1 or 2) and whether lines are inspected come from the input's length.
+// meets names that are missing, folders and odd bytes. An input that holds ".." anywhere is passed
+// over, so that no path can lead out of the scratch folder: a code with a NUL byte names the file
+// its path is cut to, so any file may be read as an index. So is one that has the loader open
+// more than kMostListings sales files (a name listed thousands of times, or a code cut short to
+// the code index itself), which only repeats work. The thread count (1 or 2) and whether lines
+// are inspected come from the input's length.
 //
 // Checked for every input: the loaded market holds exactly the trades of the plain loader, the
 // load report counts what the plain loader read, and for every stock and every trading day the
@@ -43,6 +46,7 @@ namespace {
 constexpr char kSectionEnd = '\x1e';
 constexpr std::size_t kMostCodes = 4;
 constexpr std::size_t kMostFilesPerCode = 4;
+constexpr std::size_t kMostListings = 128;
 
 std::vector<std::string_view> sectionsOf(std::string_view input) {
   std::vector<std::string_view> sections;
@@ -76,15 +80,14 @@ bool canNameAnEntry(const std::string& name) {
          name.find('/') == std::string::npos && name.find('\0') == std::string::npos;
 }
 
-bool writeFile(const fs::path& path, std::string_view text) {
+// A file that cannot be made is simply not there: the plain loader sees the same folder.
+void writeFile(const fs::path& path, std::string_view text) {
   std::ofstream file(path, std::ios::binary);
   file.write(text.data(), static_cast<std::streamsize>(text.size()));
-  return static_cast<bool>(file);
 }
 
-// Lays the sections out as a market in `folder`; false for an input that is passed over.
-bool layOutMarket(const fs::path& folder, const std::vector<std::string_view>& sections) {
-  if (sections[0].find("..") != std::string_view::npos) return false;
+// Lays the sections out as a market in `folder`.
+void layOutMarket(const fs::path& folder, const std::vector<std::string_view>& sections) {
   writeFile(folder / "code_index.txt", sections[0]);
   std::size_t next = 1;
   std::set<std::string> madeCodes;
@@ -94,7 +97,6 @@ bool layOutMarket(const fs::path& folder, const std::vector<std::string_view>& s
       continue;
     }
     const std::string_view salesIndex = sections[next++];
-    if (salesIndex.find("..") != std::string_view::npos) return false;
     std::error_code error;
     fs::create_directory(folder / code, error);
     if (error) continue;
@@ -108,11 +110,24 @@ bool layOutMarket(const fs::path& folder, const std::vector<std::string_view>& s
       writeFile(folder / code / name, sections[next++]);
     }
   }
-  return true;
 }
 
-// ---- Checks
-// --------------------------------------------------------------------------------------
+// How many sales files loading `folder` opens: every listing of a code reads its sales index,
+// and every name listed there one file.
+std::size_t salesFileListings(const std::string& folder) {
+  std::size_t listings = 0;
+  for (const std::string& code :
+       plainLines(folder + "/code_index.txt").value_or(std::vector<std::string>())) {
+    if (code.empty()) continue;
+    for (const std::string& name : plainLines(folder + "/" + code + "/sales_index.txt")
+                                       .value_or(std::vector<std::string>())) {
+      listings += name.empty() ? 0 : 1;
+    }
+  }
+  return listings;
+}
+
+// ---- Checks ----------------------------------------------------------------------------------
 
 std::uint64_t bitsOf(double value) {
   std::uint64_t bits = 0;
@@ -242,11 +257,13 @@ void checkAnswers(const Checker& check, StockMarket& market, std::ostringstream&
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   const std::string_view input(reinterpret_cast<const char*>(data), size);
+  if (input.find("..") != std::string_view::npos) return 0;
   const fs::path folder = scratchFolder() / "market";
   std::error_code ignored;
   fs::remove_all(folder, ignored);
   fs::create_directory(folder);
-  if (layOutMarket(folder, sectionsOf(input))) {
+  layOutMarket(folder, sectionsOf(input));
+  if (salesFileListings(folder.string()) <= kMostListings) {
     const Checker check(input);
     LoadSettings settings;
     settings.folder = folder.string();

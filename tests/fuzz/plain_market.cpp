@@ -17,9 +17,9 @@ bool isRegularFile(const std::string& path) {
   return ::stat(path.c_str(), &info) == 0 && S_ISREG(info.st_mode);
 }
 
-// The lines of a regular file through a stream, a CR before each LF dropped; nothing for any
-// other kind of entry.
-std::optional<std::vector<std::string>> readLines(const std::string& path) {
+}  // namespace
+
+std::optional<std::vector<std::string>> plainLines(const std::string& path) {
   if (!isRegularFile(path)) return std::nullopt;
   std::vector<std::string> lines;
   std::ifstream file(path, std::ios::binary);
@@ -31,17 +31,15 @@ std::optional<std::vector<std::string>> readLines(const std::string& path) {
   return lines;
 }
 
-}  // namespace
-
 PlainLoad loadOneByOne(const std::string& folder) {
   PlainLoad load;
-  const std::optional<std::vector<std::string>> codes = readLines(folder + "/code_index.txt");
+  const std::optional<std::vector<std::string>> codes = plainLines(folder + "/code_index.txt");
   load.codeIndexRead = codes.has_value();
   if (!codes) return load;
   for (const std::string& code : *codes) {
     if (code.empty()) continue;
     const std::optional<std::vector<std::string>> names =
-        readLines(folder + "/" + code + "/sales_index.txt");
+        plainLines(folder + "/" + code + "/sales_index.txt");
     if (!names) {
       ++load.skippedIndexes;
       continue;
@@ -50,7 +48,7 @@ PlainLoad loadOneByOne(const std::string& folder) {
     for (const std::string& name : *names) {
       if (name.empty()) continue;
       const std::optional<std::vector<std::string>> lines =
-          readLines(folder + "/" + code + "/" + name);
+          plainLines(folder + "/" + code + "/" + name);
       if (!lines) {
         ++load.skippedSalesFiles;
         continue;

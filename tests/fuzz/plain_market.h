@@ -7,7 +7,9 @@
 #include <cstddef>
 #include <cstdint>
 #include <map>
+#include <optional>
 #include <string>
+#include <vector>
 
 #include "model/date.h"
 #include "model/time_of_day.h"
@@ -26,6 +28,10 @@ struct PlainLoad {
   std::uint64_t emptyLines = 0;
   std::uint64_t uncleanLines = 0;
 };
+
+// The lines of a regular file read through a stream, a CR before each LF dropped; nothing for
+// any other kind of entry (missing, a folder, a FIFO).
+std::optional<std::vector<std::string>> plainLines(const std::string& path);
 
 // The loading rules at their plainest: every index and sales file read line by line through a
 // stream, and every trade filed one by one in load order, so the store keeps the first of equal
