@@ -35,6 +35,9 @@ DataFile failed(DataFile::Status status, int error) {
 }  // namespace
 
 DataFile readDataFile(const std::string& path) {
+  // A name with a NUL in it names no file: the system would read it only up to the NUL, and so
+  // open some other file than the index lists.
+  if (path.find('\0') != std::string::npos) return failed(DataFile::Status::missing, ENOENT);
   // O_NONBLOCK: opening a FIFO without a writer would otherwise wait for one; the type check
   // below then refuses it. It has no effect on reading a regular file.
   const Descriptor fd(::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC));

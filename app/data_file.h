@@ -29,7 +29,7 @@ struct DataFile {
   std::string_view text() const { return {bytes.get(), length}; }
 };
 
-// Reads the file at `path` whole.
+// Reads the file at `path` whole; a path holding a NUL byte is a missing file.
 DataFile readDataFile(const std::string& path);
 
 // Calls `onLine` with each line of `text` in order, without its line end.

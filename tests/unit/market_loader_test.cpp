@@ -198,4 +198,19 @@ TEST_F(MarketLoaderTest, DayBeyondTheLimitIsRefusedRatherThanOverflowed) {
   EXPECT_THROW(loadMarket(settings), DayTooLarge);
 }
 
+// A name is used exactly as written: one with a NUL in it is not cut short at the NUL into the
+// name of another file.
+TEST_F(MarketLoaderTest, NameWithANulByteIsMissingRatherThanCutShort) {
+  put("code_index.txt", std::string("ABC\0junk\nABC\n", 13));
+  put("ABC/sales_index.txt", std::string("a.csv\0b\na.csv\n", 14));
+  put("ABC/a.csv", "h\nh\n1/3/2017 9:00:00 AM,1,1\n");
+  const LoadedMarket market = loadMarket(settingsFor(folder, 1));
+  EXPECT_EQ(market.stocks.size(), 1u);
+  EXPECT_EQ(market.report.salesFilesRead, 1u);
+  ASSERT_EQ(market.report.skippedIndexes.size(), 1u);
+  EXPECT_EQ(market.report.skippedIndexes[0].status, DataFile::Status::missing);
+  ASSERT_EQ(market.report.skippedSalesFiles.size(), 1u);
+  EXPECT_EQ(market.report.skippedSalesFiles[0].status, DataFile::Status::missing);
+}
+
 }  // namespace

@@ -73,4 +73,29 @@ TEST(Transaction, OrdersByDateThenTimeThenPriceThenVolume) {
   }
 }
 
+// What --check calls a line that does not read cleanly: one that still makes a trade, but out
+// of fields that are not plain numbers and AM/PM.
+TEST(Transaction, ReadsCleanlyOnlyWithWholeFields) {
+  const std::pair<const char*, bool> cases[] = {
+      {"31/03/2017 9:30:00 AM,12.5,1000", true},
+      {"  31/03/2017\t9:30:00  PM , 12.5 ,1000\r", true},
+      {"31/03/2017 9:30:00 AM,12.5,1000,extra,fields", true},
+      {"31/03/2017 9:30:00 AM,-1.5e3,+7", true},
+      {"31/03/2017 9:30:00 am,12.5,1000", false},
+      {"31/03/2017 9:30:00AM,12.5,1000", false},
+      {"31/03/2017 9:30:00 AM extra,12.5,1000", false},
+      {"31/03/2017 9:30 AM,12.5,1000", false},
+      {"31/03/2017/ 9:30:00 AM,12.5,1000", false},
+      {"31/03/2017 9:30:00: AM,12.5,1000", false},
+      {"31/03/2017 9:30:00 AM,12.5x,1000", false},
+      {"31/03/2017 9:30:00 AM,12.5,1e999", false},
+      {"31/03/2017 9:30:00 AM,12.5", false},
+      {"31/03/2017 9:30:99999999999 AM,12.5,1000", false},
+      {"   ", false},
+  };
+  for (const auto& [line, clean] : cases) {
+    EXPECT_EQ(Transaction::readsCleanly(line), clean) << '"' << line << '"';
+  }
+}
+
 }  // namespace
