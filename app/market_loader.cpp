@@ -175,6 +175,29 @@ void noteSalesFile(LoadReport& report, const std::string& path, const ParsedFile
   }
 }
 
+// A stock's days, each as the runs of the files that hold it, in load order.
+using RunsByDate = std::map<Date, std::vector<std::vector<Transaction>>>;
+
+struct BuiltStock {
+  Stock stock;
+  std::uint64_t trades = 0;
+};
+
+// The stock of `code` with each day's runs merged into one tree, repeats dropped.
+BuiltStock buildStock(const std::string& code, RunsByDate runsByDate, std::size_t maxTradesPerDay) {
+  BuiltStock built{Stock(code), 0};
+  for (auto& [date, runs] : runsByDate) {
+    std::vector<Transaction> day = mergeKeepingFirst(std::move(runs));
+    if (day.size() > maxTradesPerDay) {
+      throw DayTooLarge("stock " + code + " has more than " + std::to_string(maxTradesPerDay) +
+                        " trades on " + date.toString());
+    }
+    built.trades += day.size();
+    built.stock.addTrades(date, BinarySearchTree<Transaction>(std::move(day)));
+  }
+  return built;
+}
+
 unsigned threadsFor(const LoadSettings& settings) {
   if (settings.threads != 0) return settings.threads;
   const unsigned cores = std::thread::hardware_concurrency();
@@ -217,7 +240,7 @@ LoadedMarket loadMarket(const LoadSettings& settings) {
   }
 
   // Each code's days, each as the runs of the files that hold it, in load order.
-  std::map<std::string, std::map<Date, std::vector<std::vector<Transaction>>>> runsByCode;
+  std::map<std::string, RunsByDate> runsByCode;
   std::size_t fileNumber = 0;
   produceInParallelConsumeInOrder<ParsedFile>(
       salesFiles.size(), threadsFor(settings),
@@ -232,19 +255,20 @@ LoadedMarket loadMarket(const LoadSettings& settings) {
         if (settings.onProgress) settings.onProgress(fileNumber, salesFiles.size());
       });
 
-  for (auto& [code, runsByDate] : runsByCode) {
-    Stock& stock = market.stocks.try_emplace(code, code).first->second;
-    for (auto& [date, runs] : runsByDate) {
-      std::vector<Transaction> day = mergeKeepingFirst(std::move(runs));
-      if (day.size() > settings.maxTradesPerDay) {
-        throw DayTooLarge("stock " + code + " has more than " +
-                          std::to_string(settings.maxTradesPerDay) + " trades on " +
-                          date.toString());
-      }
-      report.tradesKept += day.size();
-      stock.addTrades(date, BinarySearchTree<Transaction>(std::move(day)));
-    }
-    runsByDate.clear();  // the trades now live in the stock
-  }
+  // Each stock is built from its runs on its own, so the stocks are built in parallel too; they
+  // join the market in code order.
+  std::vector<std::pair<const std::string*, RunsByDate*>> pending;
+  for (auto& [code, runsByDate] : runsByCode) pending.emplace_back(&code, &runsByDate);
+  produceInParallelConsumeInOrder<BuiltStock>(
+      pending.size(), threadsFor(settings),
+      [&](std::size_t i) {
+        return buildStock(*pending[i].first, std::move(*pending[i].second),
+                          settings.maxTradesPerDay);
+      },
+      [&](BuiltStock built) {
+        report.tradesKept += built.trades;
+        const std::string& code = *pending[market.stocks.size()].first;
+        market.stocks.emplace_hint(market.stocks.end(), code, std::move(built.stock));
+      });
   return market;
 }

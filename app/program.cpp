@@ -1,5 +1,6 @@
 #include "app/program.h"
 
+#include <malloc.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -136,6 +137,19 @@ int checkedOutput(int status, int errorNumber = 0) {
   return kNotAnswered;
 }
 
+// The loader's threads allocate a few large buffers per sales file. With glibc's default of an
+// arena per thread, each arena grows its heap a little at a time, and every growth takes the
+// process's memory map lock against the page faults of all the other threads: loads of the same
+// market then took anything from one to three times as long. One arena that grows by 16 MB at a
+// time, with allocations below 32 MB kept in it, makes them steady and fast; the few locks on
+// malloc cost nothing next to parsing a file.
+void tuneMemoryForTheLoader() {
+  mallopt(M_ARENA_MAX, 1);
+  mallopt(M_TOP_PAD, 16 << 20);
+  mallopt(M_MMAP_THRESHOLD, 32 << 20);
+  mallopt(M_TRIM_THRESHOLD, 64 << 20);
+}
+
 int failed(const std::string& what) {
   std::cerr << "stockmarket: " << what << '\n';
   return kNotAnswered;
@@ -187,6 +201,7 @@ int runProgram(int argc, char** argv) {
   // A write past the file size limit then fails like one to a full disk, and the report says
   // so, instead of the signal ending the program half-way through a report.
   std::signal(SIGXFSZ, SIG_IGN);
+  tuneMemoryForTheLoader();
   const char* doing = "starting";
   try {
     return run(line, doing);
