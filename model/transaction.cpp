@@ -76,6 +76,57 @@ bool take(const char*& at, const char* end, char expected) {
   return true;
 }
 
+unsigned digitValue(char c) { return static_cast<unsigned char>(c) - static_cast<unsigned>('0'); }
+
+// Reads the two digits at `at` into `value`; false unless both are digits.
+bool readTwoDigits(const char* at, std::uint32_t& value) {
+  const unsigned tens = digitValue(at[0]);
+  const unsigned ones = digitValue(at[1]);
+  value = tens * 10 + ones;
+  return tens <= 9 && ones <= 9;
+}
+
+// The stamp "dd/mm/yyyy h:mm:ss " (or with a two-digit hour) read by position, as sales files
+// write it, without a loop per digit; false, with `at` unmoved, for any other shape, which the
+// digit-by-digit reading then takes.
+bool readFixedStamp(const char*& at, const char* end, std::uint32_t (&fields)[6]) {
+  const char* p = at;
+  if (end - p < 20 || p[2] != '/' || p[5] != '/' || p[10] != ' ') return false;
+  std::uint32_t century = 0;
+  std::uint32_t yearInCentury = 0;
+  if (!readTwoDigits(p, fields[0]) || !readTwoDigits(p + 3, fields[1]) ||
+      !readTwoDigits(p + 6, century) || !readTwoDigits(p + 8, yearInCentury)) {
+    return false;
+  }
+  fields[2] = century * 100 + yearInCentury;
+  p += 11;
+  const int hourDigits = p[1] == ':' ? 1 : 2;
+  if (hourDigits == 1) {
+    fields[3] = digitValue(p[0]);
+    if (fields[3] > 9) return false;
+  } else if (p[2] != ':' || !readTwoDigits(p, fields[3])) {
+    return false;
+  }
+  p += hourDigits + 1;
+  if (end - p < 7 || p[2] != ':' || p[5] != ' ' || !readTwoDigits(p, fields[4]) ||
+      !readTwoDigits(p + 3, fields[5])) {
+    return false;
+  }
+  at = p + 6;
+  return true;
+}
+
+// The stamp "d/m/y h:m:s " with one to nine digits a number, read digit by digit.
+bool readStamp(const char*& at, const char* end, std::uint32_t (&fields)[6]) {
+  if (readFixedStamp(at, end, fields)) return true;
+  return readDigits(at, end, 9, fields[0]) && take(at, end, '/') &&
+         readDigits(at, end, 9, fields[1]) && take(at, end, '/') &&
+         readDigits(at, end, 9, fields[2]) && take(at, end, ' ') &&
+         readDigits(at, end, 9, fields[3]) && take(at, end, ':') &&
+         readDigits(at, end, 9, fields[4]) && take(at, end, ':') &&
+         readDigits(at, end, 9, fields[5]) && take(at, end, ' ');
+}
+
 }  // namespace
 
 bool Transaction::readCommonLine(std::string_view line) {
@@ -84,13 +135,8 @@ bool Transaction::readCommonLine(std::string_view line) {
   // line every field reads to the same value as the general path below gives it.
   const char* at = line.data();
   const char* const end = at + line.size();
-  std::uint32_t day, month, year, hour, minute, second;
-  if (!readDigits(at, end, 9, day) || !take(at, end, '/') || !readDigits(at, end, 9, month) ||
-      !take(at, end, '/') || !readDigits(at, end, 9, year) || !take(at, end, ' ') ||
-      !readDigits(at, end, 9, hour) || !take(at, end, ':') || !readDigits(at, end, 9, minute) ||
-      !take(at, end, ':') || !readDigits(at, end, 9, second) || !take(at, end, ' ')) {
-    return false;
-  }
+  std::uint32_t stamp[6];  // day, month, year, hour, minute, second
+  if (!readStamp(at, end, stamp)) return false;
   if (end - at < 3 || (at[0] != 'A' && at[0] != 'P') || at[1] != 'M' || at[2] != ',') return false;
   const bool isAM = at[0] == 'A';
   at += 3;
@@ -105,8 +151,8 @@ bool Transaction::readCommonLine(std::string_view line) {
     return false;
   }
   const auto asInt = [](std::uint32_t value) { return static_cast<std::int32_t>(value); };
-  date = Date(asInt(day), asInt(month), asInt(year));
-  time = Time(asInt(hour), asInt(minute), asInt(second), isAM);
+  date = Date(asInt(stamp[0]), asInt(stamp[1]), asInt(stamp[2]));
+  time = Time(asInt(stamp[3]), asInt(stamp[4]), asInt(stamp[5]), isAM);
   price = priceValue;
   volume = volumeValue;
   return true;
