@@ -12,9 +12,11 @@
 
 namespace {
 
+// A name with a NUL byte in it names no file at all (the system would stop reading it there).
 bool isRegularFile(const std::string& path) {
   struct stat info {};
-  return ::stat(path.c_str(), &info) == 0 && S_ISREG(info.st_mode);
+  return path.find('\0') == std::string::npos && ::stat(path.c_str(), &info) == 0 &&
+         S_ISREG(info.st_mode);
 }
 
 }  // namespace
