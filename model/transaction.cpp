@@ -45,7 +45,9 @@ bool readDigits(const char*& at, const char* end, int maxDigits, std::uint32_t& 
 }
 
 // Reads "digits[.digits]" at `at` with at most kShortDecimalDigits digits in all.
-bool readShortDecimal(const char*& at, const char* end, double& value) {
+// Inlined: it runs twice a line, and the call cost as much as reading a short number.
+[[gnu::always_inline]] inline bool readShortDecimal(const char*& at, const char* end,
+                                                  double& value) {
   const char* digit = at;
   std::uint64_t digits = 0;
   unsigned d = 0;
