@@ -1,7 +1,9 @@
 // Insertion into and positional reading of the trade tree, per element, for days of 10^3 to 10^6
 // trades arriving in ascending, descending and random order. The "bytes/trade" counter is the
-// heap growth per stored trade as glibc's mallinfo2() reports it (bytes in use, chunk headers and
-// rounding included), so it is what a stored trade really costs.
+// heap growth per stored trade as glibc's mallinfo2() reports it (bytes in use and blocks mapped
+// on their own, chunk headers and rounding included), so it is what a stored trade really costs:
+// 48 bytes for a tree filled in ascending order, which stays a sorted run, and the pool's
+// capacity (values and links, grown by doubling) for the others.
 #include <benchmark/benchmark.h>
 #include <malloc.h>
 
@@ -16,6 +18,13 @@
 namespace {
 
 enum Order { kAscending, kDescending, kRandom };
+
+// Bytes the program holds from malloc: the heap's chunks in use and the large blocks it mapped
+// on their own (a big tree's pool is one of those).
+std::size_t heapInUse() {
+  const struct mallinfo2 info = mallinfo2();
+  return info.uordblks + info.hblkhd;
+}
 
 std::vector<Transaction> dayOfTrades(std::int64_t n, Order order) {
   std::vector<Transaction> trades;
@@ -38,12 +47,12 @@ void BM_Insert(benchmark::State& state) {
   const auto trades = dayOfTrades(state.range(0), static_cast<Order>(state.range(1)));
   double bytesPerTrade = 0;
   for (auto _ : state) {
-    const std::size_t before = mallinfo2().uordblks;
+    const std::size_t before = heapInUse();
     auto tree = std::make_unique<BinarySearchTree<Transaction>>();
     for (const Transaction& trade : trades) tree->insert(trade);
     state.PauseTiming();  // freeing the nodes is not part of inserting them
     bytesPerTrade =
-        static_cast<double>(mallinfo2().uordblks - before) / static_cast<double>(trades.size());
+        static_cast<double>(heapInUse() - before) / static_cast<double>(trades.size());
     tree.reset();
     state.ResumeTiming();
   }
