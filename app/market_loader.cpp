@@ -31,7 +31,6 @@ struct ParsedFile {
   std::vector<DayRun> days;
   std::uint64_t dataLines = 0;
   std::uint64_t emptyLines = 0;
-  std::uint64_t trades = 0;  // before repeats within the file were dropped
   std::uint64_t uncleanLines = 0;
   std::vector<std::uint64_t> firstUncleanLines;  // line numbers, at most kPlacesKept
 };
@@ -150,7 +149,6 @@ ParsedFile parseSalesFile(const std::string& path, bool inspectLines) {
     }
   });
   file = DataFile();  // the text is done with; free it before sorting
-  parsed.trades = trades.size();
   parsed.days = sortedDays(std::move(trades));
   return parsed;
 }

@@ -7,6 +7,7 @@
 #include <cmath>
 #include <cstdlib>
 #include <limits>
+
 namespace {
 
 std::size_t skipSpace(std::string_view text, std::size_t at) {

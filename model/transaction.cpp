@@ -28,12 +28,15 @@ std::string_view takeWord(std::string_view& rest) {
   return word;
 }
 
+// The value of the decimal digit `c`, or a number above 9 for any other character.
+unsigned digitValue(char c) { return static_cast<unsigned char>(c) - static_cast<unsigned>('0'); }
+
 // Reads the decimal digits at `at` (one to maxDigits of them) into `value`; false otherwise.
 bool readDigits(const char*& at, const char* end, int maxDigits, std::uint32_t& value) {
   const char* digit = at;
   std::uint32_t number = 0;
   unsigned d = 0;
-  while (digit != end && (d = static_cast<unsigned char>(*digit) - '0') <= 9) {
+  while (digit != end && (d = digitValue(*digit)) <= 9) {
     number = number * 10 + d;  // wraps past 9 digits, which are refused below
     ++digit;
   }
@@ -47,11 +50,11 @@ bool readDigits(const char*& at, const char* end, int maxDigits, std::uint32_t& 
 // Reads "digits[.digits]" at `at` with at most kShortDecimalDigits digits in all.
 // Inlined: it runs twice a line, and the call cost as much as reading a short number.
 [[gnu::always_inline]] inline bool readShortDecimal(const char*& at, const char* end,
-                                                  double& value) {
+                                                    double& value) {
   const char* digit = at;
   std::uint64_t digits = 0;
   unsigned d = 0;
-  while (digit != end && (d = static_cast<unsigned char>(*digit) - '0') <= 9) {
+  while (digit != end && (d = digitValue(*digit)) <= 9) {
     digits = digits * 10 + d;
     ++digit;
   }
@@ -59,7 +62,7 @@ bool readDigits(const char*& at, const char* end, int maxDigits, std::uint32_t& 
   int decimals = 0;
   if (digit != end && *digit == '.') {
     const char* fraction = ++digit;
-    while (digit != end && (d = static_cast<unsigned char>(*digit) - '0') <= 9) {
+    while (digit != end && (d = digitValue(*digit)) <= 9) {
       digits = digits * 10 + d;
       ++digit;
     }
@@ -77,8 +80,6 @@ bool take(const char*& at, const char* end, char expected) {
   ++at;
   return true;
 }
-
-unsigned digitValue(char c) { return static_cast<unsigned char>(c) - static_cast<unsigned>('0'); }
 
 // Reads the two digits at `at` into `value`; false unless both are digits.
 bool readTwoDigits(const char* at, std::uint32_t& value) {
@@ -149,7 +150,7 @@ bool Transaction::readCommonLine(std::string_view line) {
     return false;
   }
   // What follows the volume is ignored, unless it would have continued the number.
-  if (at < end && (*at == 'e' || *at == 'E' || *at == '.' || (*at >= '0' && *at <= '9'))) {
+  if (at < end && (*at == 'e' || *at == 'E' || *at == '.' || digitValue(*at) <= 9)) {
     return false;
   }
   const auto asInt = [](std::uint32_t value) { return static_cast<std::int32_t>(value); };

@@ -26,7 +26,7 @@
 
 #include "app/stock_market.h"
 #include "tests/fuzz/fuzz_support.h"
-#include "tests/fuzz/plain_market.h"
+#include "tests/unit/plain_market.h"
 #include "tests/unit/stream_reference.h"
 
 namespace fs = std::filesystem;

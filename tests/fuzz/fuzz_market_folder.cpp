@@ -37,7 +37,7 @@
 #include "app/stock_market.h"
 #include "store/stock.h"
 #include "tests/fuzz/fuzz_support.h"
-#include "tests/fuzz/plain_market.h"
+#include "tests/unit/plain_market.h"
 
 namespace fs = std::filesystem;
 
@@ -128,31 +128,6 @@ std::size_t salesFileListings(const std::string& folder) {
 }
 
 // ---- Checks ----------------------------------------------------------------------------------
-
-std::uint64_t bitsOf(double value) {
-  std::uint64_t bits = 0;
-  std::memcpy(&bits, &value, sizeof bits);
-  return bits;
-}
-
-// Every trade of every stock, the bits of price and volume included, so -0 and 0 differ.
-std::vector<std::string> describe(const std::map<std::string, Stock>& stocks) {
-  std::vector<std::string> lines;
-  for (const auto& [code, stock] : stocks) {
-    lines.push_back("stock " + escaped(code));
-    stock.forEachTradingDay([&, code = code](const Date& date,
-                                             const BinarySearchTree<Transaction>& trades) {
-      for (std::int32_t i = 0; i < trades.size(); ++i) {
-        const Transaction& trade = trades.getAt(i);
-        if (!(trade.getDate() == date)) lines.push_back("filed under another date:");
-        lines.push_back(escaped(code) + " " + dateText(trade.getDate()) + " " +
-                        timeText(trade.getTime()) + " " + std::to_string(bitsOf(trade.getPrice())) +
-                        " " + std::to_string(bitsOf(trade.getVolume())));
-      }
-    });
-  }
-  return lines;
-}
 
 std::string joined(const std::vector<std::string>& lines) {
   std::string text;
@@ -272,8 +247,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
 
     const PlainLoad plain = loadOneByOne(settings.folder);
     const LoadedMarket loaded = loadMarket(settings);
-    check.sameText("loaded trades", joined(describe(loaded.stocks)),
-                   joined(describe(plain.stocks)));
+    check.sameText("loaded trades", joined(describeTrades(loaded.stocks)),
+                   joined(describeTrades(plain.stocks)));
     checkLoadReport(check, loaded.report, plain, settings.inspectLines);
 
     MarketSettings marketSettings;

@@ -26,12 +26,6 @@
 
 namespace {
 
-std::uint64_t bitsOf(double value) {
-  std::uint64_t bits = 0;
-  std::memcpy(&bits, &value, sizeof bits);
-  return bits;
-}
-
 std::string shown(std::int32_t value) { return std::to_string(value); }
 std::string shown(bool value) { return value ? "true" : "false"; }
 std::string shown(const std::string& value) { return escaped(value); }
@@ -110,23 +104,12 @@ bool streamReadsWholeNumber(const std::string& field) {
 // third comma (getline on ','), the first of them exactly three words (`>>`), a date and a time of
 // three whole integers each, "AM" or "PM", and a price and a volume that read whole and in range.
 bool referenceReadsCleanly(const std::string& line) {
-  std::istringstream fields(line);
-  std::string stamp;
-  std::string priceField;
-  std::string volumeField;
-  std::getline(fields, stamp, ',');
-  std::getline(fields, priceField, ',');
-  std::getline(fields, volumeField, ',');
-  std::istringstream words(stamp);
-  words.imbue(std::locale::classic());
-  std::string dateWord;
-  std::string timeWord;
-  std::string halfDayWord;
-  std::string extraWord;
-  if (!(words >> dateWord >> timeWord >> halfDayWord) || (words >> extraWord)) return false;
-  return streamReadsThreeWholeInts(dateWord, '/') && streamReadsThreeWholeInts(timeWord, ':') &&
-         (halfDayWord == "AM" || halfDayWord == "PM") && streamReadsWholeNumber(priceField) &&
-         streamReadsWholeNumber(volumeField);
+  const ReferenceSalesFields fields = referenceSalesFields(line);
+  if (fields.halfDayWord.empty() || fields.moreWords) return false;
+  return streamReadsThreeWholeInts(fields.dateWord, '/') &&
+         streamReadsThreeWholeInts(fields.timeWord, ':') &&
+         (fields.halfDayWord == "AM" || fields.halfDayWord == "PM") &&
+         streamReadsWholeNumber(fields.price) && streamReadsWholeNumber(fields.volume);
 }
 
 std::string streamInteger(std::int32_t value) {

@@ -54,38 +54,6 @@ void emptyFolder(const fs::path& folder) {
   }
 }
 
-std::string escaped(std::string_view text) {
-  std::string out = "\"";
-  for (const char c : text) {
-    switch (c) {
-      case '\t':
-        out += "\\t";
-        break;
-      case '\n':
-        out += "\\n";
-        break;
-      case '\r':
-        out += "\\r";
-        break;
-      case '\\':
-        out += "\\\\";
-        break;
-      case '"':
-        out += "\\\"";
-        break;
-      default:
-        if (c >= ' ' && c <= '~') {
-          out += c;
-        } else {
-          char hex[8];
-          std::snprintf(hex, sizeof hex, "\\x%02x", static_cast<unsigned char>(c));
-          out += hex;
-        }
-    }
-  }
-  return out + "\"";
-}
-
 void failWith(std::string_view target, const std::string& what, std::string_view input) {
   std::fprintf(stderr, "\n%.*s: %s\ninput (%zu bytes): %s\n", static_cast<int>(target.size()),
                target.data(), what.c_str(), input.size(), escaped(input).c_str());

@@ -7,6 +7,8 @@
 #include <string>
 #include <string_view>
 
+#include "tests/unit/failure_text.h"  // escaped(), bitsOf()
+
 // A folder of this process's own, made on first use and removed with everything in it when the
 // process exits normally. It is in /dev/shm when that is usable, since reports are synced to disk
 // and a disk makes every sync slow; $STOCKMARKET_FUZZ_SCRATCH, when set, names the parent instead.
@@ -14,10 +16,6 @@ const std::filesystem::path& scratchFolder();
 
 // Removes everything inside `folder`, keeping the folder itself.
 void emptyFolder(const std::filesystem::path& folder);
-
-// `text` in double quotes with every byte outside printable ASCII written as an escape, so that
-// blanks, CRs, NULs and high bytes show.
-std::string escaped(std::string_view text);
 
 // Prints "<target>: <what>" and the input, escaped, to standard error, then aborts so that
 // libFuzzer records the input as a crash.

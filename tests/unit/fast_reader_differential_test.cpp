@@ -22,40 +22,12 @@
 
 #include "model/numeric_text.h"
 #include "model/transaction.h"
+#include "tests/unit/failure_text.h"
 #include "tests/unit/stream_reference.h"
 
 namespace {
 
 using namespace std::string_literals;
-
-// `text` with every byte outside printable ASCII written as an escape, so that blanks, CRs, NULs
-// and high bytes show in a failure message.
-std::string escaped(std::string_view text) {
-  static const std::pair<char, const char*> kNamed[] = {
-      {'\t', "\\t"}, {'\n', "\\n"},  {'\v', "\\v"}, {'\f', "\\f"},
-      {'\r', "\\r"}, {'\\', "\\\\"}, {'"', "\\\""}};
-  std::string out = "\"";
-  for (const char c : text) {
-    const auto named = std::find_if(std::begin(kNamed), std::end(kNamed),
-                                    [c](const auto& entry) { return entry.first == c; });
-    if (named != std::end(kNamed)) {
-      out += named->second;
-    } else if (c >= ' ' && c <= '~') {
-      out += c;
-    } else {
-      char hex[8];
-      std::snprintf(hex, sizeof hex, "\\x%02x", static_cast<unsigned char>(c));
-      out += hex;
-    }
-  }
-  return out + "\"";
-}
-
-std::uint64_t bitsOf(double value) {
-  std::uint64_t bits = 0;
-  std::memcpy(&bits, &value, sizeof bits);
-  return bits;
-}
 
 std::string shown(std::int32_t value) { return std::to_string(value); }
 

@@ -12,64 +12,14 @@
 #include <string>
 #include <vector>
 
+#include "tests/unit/plain_market.h"
+
 namespace fs = std::filesystem;
 
 namespace {
 
-// The loading rules at their plainest: every index and sales file read line by line through a
-// stream, and every trade filed one by one in load order, so the store keeps the first of equal
-// trades. The loader must give exactly this market, with any number of threads.
-std::map<std::string, Stock> loadOneByOne(const fs::path& folder) {
-  const auto readLines = [](const fs::path& path) {
-    std::vector<std::string> lines;
-    if (!fs::is_regular_file(path)) return lines;
-    std::ifstream file(path, std::ios::binary);
-    std::string line;
-    while (std::getline(file, line)) {
-      if (!file.eof() && !line.empty() && line.back() == '\r') line.pop_back();
-      lines.push_back(line);
-    }
-    return lines;
-  };
-  std::map<std::string, Stock> stocks;
-  for (const std::string& code : readLines(folder / "code_index.txt")) {
-    if (code.empty()) continue;
-    for (const std::string& name : readLines(folder / code / "sales_index.txt")) {
-      if (name.empty()) continue;
-      const std::vector<std::string> lines = readLines(folder / code / name);
-      for (std::size_t i = 2; i < lines.size(); ++i) {
-        if (lines[i].empty()) continue;
-        stocks.try_emplace(code, code).first->second.addTransaction(Transaction(lines[i]));
-      }
-    }
-  }
-  return stocks;
-}
-
-// Every stored trade of the market as text, the bits of price and volume included, so that -0
-// and 0 are told apart.
-std::vector<std::string> describe(std::map<std::string, Stock>& stocks) {
-  std::vector<std::string> lines;
-  for (auto& [code, stock] : stocks) {
-    BinarySearchTree<Date> dates;
-    stock.getDates(dates);
-    for (std::int32_t d = 0; d < dates.size(); ++d) {
-      const BinarySearchTree<Transaction>& trades = stock.tradesOn(dates.getAt(d));
-      for (std::int32_t i = 0; i < trades.size(); ++i) {
-        const Transaction t = trades.getAt(i);
-        std::uint64_t priceBits = 0;
-        std::uint64_t volumeBits = 0;
-        const double price = t.getPrice();
-        const double volume = t.getVolume();
-        std::memcpy(&priceBits, &price, sizeof price);
-        std::memcpy(&volumeBits, &volume, sizeof volume);
-        lines.push_back(code + " " + t.getDate().toString() + " " + t.getTime().toString() + " " +
-                        std::to_string(priceBits) + " " + std::to_string(volumeBits));
-      }
-    }
-  }
-  return lines;
-}
+// The loader must give exactly the market of loadOneByOne (tests/unit/plain_market.h), which
+// files every trade one by one in load order, with any number of threads.
 
 LoadSettings settingsFor(const fs::path& folder, unsigned threads) {
   LoadSettings settings;
@@ -132,12 +82,11 @@ TEST_F(MarketLoaderTest, EveryThreadCountGivesTheMarketOfLoadingOneByOne) {
     put(fs::path(code) / "sales_index.txt", salesIndex);
   }
 
-  std::map<std::string, Stock> oneByOne = loadOneByOne(folder);
-  const std::vector<std::string> expected = describe(oneByOne);
+  const std::vector<std::string> expected = describeTrades(loadOneByOne(folder.string()).stocks);
   ASSERT_GT(expected.size(), 1000u);
   for (unsigned threads : {1u, 2u, 3u, 8u}) {
-    std::map<std::string, Stock> loaded = loadMarket(settingsFor(folder, threads)).stocks;
-    EXPECT_EQ(describe(loaded), expected) << threads << " threads";
+    EXPECT_EQ(describeTrades(loadMarket(settingsFor(folder, threads)).stocks), expected)
+        << threads << " threads";
   }
 }
 

@@ -49,21 +49,27 @@ std::array<std::int32_t, 3> referenceThreeInts(const std::string& text, char sep
   return values;
 }
 
-ReferenceSalesLine referenceSalesLine(const std::string& line) {
-  std::istringstream fields(line);
+ReferenceSalesFields referenceSalesFields(const std::string& line) {
+  ReferenceSalesFields fields;
+  std::istringstream stream(line);
   std::string stamp;
-  std::string priceField;
-  std::string volumeField;
-  std::getline(fields, stamp, ',');
-  std::getline(fields, priceField, ',');
-  std::getline(fields, volumeField, ',');
+  std::getline(stream, stamp, ',');
+  std::getline(stream, fields.price, ',');
+  std::getline(stream, fields.volume, ',');
 
   std::istringstream words(stamp);
   words.imbue(std::locale::classic());
-  std::string dateWord;
-  std::string timeWord;
-  std::string halfDayWord;
-  words >> dateWord >> timeWord >> halfDayWord;
+  words >> fields.dateWord >> fields.timeWord >> fields.halfDayWord;
+  std::string extraWord;
+  fields.moreWords = static_cast<bool>(words >> extraWord);
+  return fields;
+}
+
+ReferenceSalesLine referenceSalesLine(const std::string& line) {
+  const ReferenceSalesFields fields = referenceSalesFields(line);
+  const std::string& dateWord = fields.dateWord;
+  const std::string& timeWord = fields.timeWord;
+  const std::string& halfDayWord = fields.halfDayWord;
 
   ReferenceSalesLine parsed;
   const std::array<std::int32_t, 3> date = referenceThreeInts(dateWord, '/');
@@ -75,8 +81,8 @@ ReferenceSalesLine referenceSalesLine(const std::string& line) {
   parsed.minute = time[1];
   parsed.second = time[2];
   parsed.isAM = halfDayWord == "AM";
-  parsed.price = referenceLeadingDouble(priceField);
-  parsed.volume = referenceLeadingDouble(volumeField);
+  parsed.price = referenceLeadingDouble(fields.price);
+  parsed.volume = referenceLeadingDouble(fields.volume);
   return parsed;
 }
 

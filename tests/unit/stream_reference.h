@@ -25,6 +25,19 @@ double referenceLeadingDouble(const std::string& text);
 // referenceLeadingInt of each of the three pieces of `text` split at `separator`.
 std::array<std::int32_t, 3> referenceThreeInts(const std::string& text, char separator);
 
+// The text fields of one sales line as the stream-based line parser cut them: three getline
+// calls on ',', then the words of the first field read with `>>`.
+struct ReferenceSalesFields {
+  std::string dateWord;
+  std::string timeWord;
+  std::string halfDayWord;
+  bool moreWords = false;  // the first field holds a fourth word
+  std::string price;
+  std::string volume;
+};
+
+ReferenceSalesFields referenceSalesFields(const std::string& line);
+
 // The fields of one sales line as the stream-based line parser read them.
 struct ReferenceSalesLine {
   std::int32_t day = 0;

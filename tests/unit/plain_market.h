@@ -39,6 +39,10 @@ std::optional<std::vector<std::string>> plainLines(const std::string& path);
 // operator/ would start over at a name that begins with "/").
 PlainLoad loadOneByOne(const std::string& folder);
 
+// Every trade of every stock, one line each with the bits of price and volume, so -0 and 0
+// differ, and a line of its own before any trade filed under a date that is not its own.
+std::vector<std::string> describeTrades(const std::map<std::string, Stock>& stocks);
+
 // day "/" month "/" year and hour ":" minute ":" second " AM" (or " PM"), through a stream.
 std::string dateText(const Date& date);
 std::string timeText(const Time& time);

@@ -1,4 +1,4 @@
-#include "tests/fuzz/plain_market.h"
+#include "tests/unit/plain_market.h"
 
 #include <sys/stat.h>
 
@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "model/transaction.h"
+#include "tests/unit/failure_text.h"
 #include "tests/unit/stream_reference.h"
 
 namespace {
@@ -116,4 +117,22 @@ std::string expectedReport(const std::string& code, const Date& date,
             referenceFormat(trade.getPrice() * trade.getVolume()) + "\n";
   }
   return text;
+}
+
+std::vector<std::string> describeTrades(const std::map<std::string, Stock>& stocks) {
+  std::vector<std::string> lines;
+  for (const auto& [code, stock] : stocks) {
+    lines.push_back("stock " + escaped(code));
+    stock.forEachTradingDay([&, code = code](const Date& date,
+                                             const BinarySearchTree<Transaction>& trades) {
+      for (std::int32_t i = 0; i < trades.size(); ++i) {
+        const Transaction& trade = trades.getAt(i);
+        if (!(trade.getDate() == date)) lines.push_back("filed under another date:");
+        lines.push_back(escaped(code) + " " + dateText(trade.getDate()) + " " +
+                        timeText(trade.getTime()) + " " + std::to_string(bitsOf(trade.getPrice())) +
+                        " " + std::to_string(bitsOf(trade.getVolume())));
+      }
+    });
+  }
+  return lines;
 }
