@@ -9,7 +9,7 @@
 #include <string>
 #include <vector>
 
-#include "app/market_loader.h"
+#include "load/market_loader.h"
 
 // One answer asked for on the command line, run after the market is loaded, in the order given.
 struct OneShot {

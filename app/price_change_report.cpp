@@ -4,7 +4,7 @@
 #include <string>
 #include <string_view>
 
-#include "app/number_format.h"
+#include "model/number_format.h"
 #include "app/replacing_file.h"
 #include "app/stock_market.h"
 

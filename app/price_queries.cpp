@@ -1,7 +1,7 @@
 #include <utility>
 #include <vector>
 
-#include "app/number_format.h"
+#include "model/number_format.h"
 #include "app/stock_market.h"
 
 const Stock* StockMarket::findStockOrSay(const std::string& code) {

@@ -16,7 +16,7 @@
 #include <string>
 
 #include "app/console.h"
-#include "app/market_loader.h"
+#include "load/market_loader.h"
 #include "model/date.h"
 #include "store/binary_search_tree.h"
 #include "store/stock.h"

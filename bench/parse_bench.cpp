@@ -5,7 +5,7 @@
 
 #include <string>
 
-#include "app/number_format.h"
+#include "model/number_format.h"
 #include "model/transaction.h"
 
 namespace {

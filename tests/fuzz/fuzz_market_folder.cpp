@@ -33,7 +33,7 @@
 #include <system_error>
 #include <vector>
 
-#include "app/market_loader.h"
+#include "load/market_loader.h"
 #include "app/stock_market.h"
 #include "store/stock.h"
 #include "tests/fuzz/fuzz_support.h"

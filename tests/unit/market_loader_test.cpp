@@ -1,4 +1,4 @@
-#include "app/market_loader.h"
+#include "load/market_loader.h"
 
 #include <gtest/gtest.h>
 #include <sys/stat.h>

@@ -1,4 +1,4 @@
-#include "app/market_loader.h"
+#include "load/market_loader.h"
 
 #include <algorithm>
 #include <cstring>
@@ -6,8 +6,8 @@
 #include <utility>
 #include <vector>
 
-#include "app/data_file.h"
-#include "app/ordered_parallel.h"
+#include "load/data_file.h"
+#include "load/ordered_parallel.h"
 #include "model/transaction.h"
 #include "store/sorted_run.h"
 

@@ -18,7 +18,7 @@
 #include <string>
 #include <vector>
 
-#include "app/data_file.h"
+#include "load/data_file.h"
 #include "store/stock.h"
 
 struct LoadSettings {
