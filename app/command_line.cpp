@@ -3,35 +3,66 @@
 #include <getopt.h>
 
 #include <cstdint>
+#include <cstring>
 
 #include "model/numeric_text.h"
 
 namespace {
 
-enum LongOnly { kHighest = 256, kLowest, kReport, kList, kCheck };
+// The options that set how the program runs rather than ask for an answer. getopt_long's table
+// is these, then one row per one-shot answer with the value kFirstAnswer + its row.
+enum Value { kFormat = 256, kFirstAnswer = 512 };
 
-const option kOptions[] = {
-    {"help", no_argument, nullptr, 'h'},
-    {"version", no_argument, nullptr, 'V'},
-    {"threads", required_argument, nullptr, 'j'},
-    {"data", required_argument, nullptr, 'd'},
-    {"output-dir", required_argument, nullptr, 'o'},
-    {"highest", required_argument, nullptr, kHighest},
-    {"lowest", required_argument, nullptr, kLowest},
-    {"report", required_argument, nullptr, kReport},
-    {"list", no_argument, nullptr, kList},
-    {"check", no_argument, nullptr, kCheck},
-    {nullptr, 0, nullptr, 0},
+struct SettingOption {
+  option entry;
+  const char* usage;  // as --help shows it
+  const char* help;   // a '\n' starts another line
 };
+
+const SettingOption kSettingOptions[] = {
+    {{"data", required_argument, nullptr, 'd'}, "-d, --data DIR",
+     "load the market from DIR (default: the current folder)"},
+    {{"output-dir", required_argument, nullptr, 'o'}, "-o, --output-dir DIR",
+     "write file answers into DIR (default: the current\nfolder); '-' writes them to standard "
+     "output"},
+    {{"threads", required_argument, nullptr, 'j'}, "-j, --threads N",
+     "load with N threads (default: one per core)"},
+    {{"format", required_argument, nullptr, kFormat}, "    --format FMT",
+     "write answers as text (the default), csv, tsv or json"},
+    {{"help", no_argument, nullptr, 'h'}, "-h, --help", "show this help and exit"},
+    {{"version", no_argument, nullptr, 'V'}, "-V, --version", "show the version and exit"},
+};
+
 // "+": options end at the first word that is not one, so the words after a stock code are
 // never taken for options; ":": a missing value is told apart from an unknown option.
 const char kShortOptions[] = "+:hVj:d:o:";
 
+std::vector<option> longOptions() {
+  std::vector<option> options;
+  for (const SettingOption& setting : kSettingOptions) options.push_back(setting.entry);
+  for (std::size_t i = 0; i < kOneShotAnswerCount; ++i) {
+    const bool takesWords = kOneShotAnswers[i].operands == Operands::codeAndDate ||
+                            kOneShotAnswers[i].operands == Operands::codeAndOptionalDate;
+    options.push_back({kOneShotAnswers[i].option, takesWords ? required_argument : no_argument,
+                       nullptr, kFirstAnswer + static_cast<int>(i)});
+  }
+  options.push_back({nullptr, 0, nullptr, 0});
+  return options;
+}
+
+const OneShotAnswer* answerOf(int value) {
+  if (value < kFirstAnswer || value >= kFirstAnswer + static_cast<int>(kOneShotAnswerCount)) {
+    return nullptr;
+  }
+  return &kOneShotAnswers[value - kFirstAnswer];
+}
+
 // The option as the user would write it, for messages: "-d" or "--data".
 std::string nameOf(int value, bool longForm) {
-  for (const option& entry : kOptions) {
-    if (entry.name != nullptr && entry.val == value) {
-      if (longForm || value >= 256) return std::string("--") + entry.name;
+  if (const OneShotAnswer* answer = answerOf(value)) return std::string("--") + answer->option;
+  for (const SettingOption& setting : kSettingOptions) {
+    if (setting.entry.val == value) {
+      if (longForm || value >= 256) return std::string("--") + setting.entry.name;
       return std::string("-") + static_cast<char>(value);
     }
   }
@@ -46,18 +77,65 @@ std::optional<unsigned> threadCount(const char* text) {
   return static_cast<unsigned>(*count);
 }
 
+std::string notADate(const std::string& text) {
+  return "'" + text + "' is not a date (day/month/year)";
+}
+
+// Reads the words of a one-shot answer after its option; the error text when they are wrong.
+std::optional<std::string> readOperands(const OneShotAnswer& answer, int argc, char** argv,
+                                        std::vector<OneShot>& oneShots) {
+  OneShot question{&answer, std::nullopt, std::nullopt};
+  // A following word that is not an option; "" counts, so --list "" asks for the code "".
+  const auto nextWord = [&]() -> const char* {
+    return optind < argc && argv[optind][0] != '-' ? argv[optind] : nullptr;
+  };
+  switch (answer.operands) {
+    case Operands::none:
+      break;
+    case Operands::optionalCode:
+      if (nextWord() != nullptr) question.code = argv[optind++];
+      break;
+    case Operands::codeAndDate:
+      if (optind >= argc) {
+        return "option '--" + std::string(answer.option) + "' needs a stock code and a date";
+      }
+      question.code = optarg;
+      question.date = Date::fromCalendarText(argv[optind]);
+      if (!question.date) return notADate(argv[optind]);
+      ++optind;
+      break;
+    case Operands::codeAndOptionalDate:
+      question.code = optarg;
+      if (const char* word = nextWord()) {
+        question.date = Date::fromCalendarText(word);
+        if (!question.date) return notADate(word);
+        ++optind;
+      }
+      break;
+  }
+  oneShots.push_back(std::move(question));
+  return std::nullopt;
+}
+
 }  // namespace
 
 ParsedCommandLine parseCommandLine(int argc, char** argv) {
   CommandLine line;
+  const std::vector<option> options = longOptions();
   opterr = 0;  // the messages are the program's own
   optind = 0;  // 0 rather than 1 makes glibc start afresh, so parsing can be repeated
   for (;;) {
     const int previous = optind == 0 ? 1 : optind;
-    const int choice = getopt_long(argc, argv, kShortOptions, kOptions, nullptr);
+    const int choice = getopt_long(argc, argv, kShortOptions, options.data(), nullptr);
     if (choice == -1) break;
     // Whether the user wrote the option in its long form, for the messages.
     const bool longForm = previous < argc && argv[previous][0] == '-' && argv[previous][1] == '-';
+    if (const OneShotAnswer* answer = answerOf(choice)) {
+      if (std::optional<std::string> error = readOperands(*answer, argc, argv, line.oneShots)) {
+        return failure(std::move(*error));
+      }
+      continue;
+    }
     switch (choice) {
       case 'h':
         line.help = true;
@@ -75,36 +153,31 @@ ParsedCommandLine parseCommandLine(int argc, char** argv) {
         break;
       }
       case 'd':
-        line.load.folder = optarg;
-        break;
       case 'o':
-        line.outputFolder = optarg;
-        break;
-      case kHighest:
-      case kLowest:
-      case kReport: {
-        if (optind >= argc) {
-          return failure("option '" + nameOf(choice, true) + "' needs a stock code and a date");
+        if (optarg[0] == '\0') {
+          return failure("option '" + nameOf(choice, longForm) + "' needs a folder name");
         }
-        const OneShot::Kind kind = choice == kHighest  ? OneShot::Kind::highest
-                                   : choice == kLowest ? OneShot::Kind::lowest
-                                                       : OneShot::Kind::report;
-        line.oneShots.push_back({kind, optarg, argv[optind++]});
+        if (choice == 'd') {
+          line.load.folder = optarg;
+        } else {
+          line.outputFolder = optarg;
+          line.outputFolderGiven = true;
+        }
+        break;
+      case kFormat: {
+        const std::optional<Format> format = formatNamed(optarg);
+        if (!format) {
+          return failure("invalid format '" + std::string(optarg) +
+                         "' for --format: text, csv, tsv or json");
+        }
+        line.format = *format;
         break;
       }
-      case kList: {
-        // An optional stock code as the next word, so "--list ABC" reads as it looks.
-        std::string code;
-        if (optind < argc && argv[optind][0] != '-') code = argv[optind++];
-        line.oneShots.push_back({OneShot::Kind::list, code, ""});
-        break;
-      }
-      case kCheck:
-        line.oneShots.push_back({OneShot::Kind::check, "", ""});
-        break;
       case ':':
-        if (optopt == kHighest || optopt == kLowest || optopt == kReport) {
-          return failure("option '" + nameOf(optopt, true) + "' needs a stock code and a date");
+        if (const OneShotAnswer* answer = answerOf(optopt)) {
+          return failure("option '--" + std::string(answer->option) +
+                         (answer->operands == Operands::codeAndDate ? "' needs a stock code and a date"
+                                                                    : "' needs a stock code"));
         }
         return failure("option '" + nameOf(optopt, longForm) + "' needs a value");
       default:
@@ -119,28 +192,47 @@ ParsedCommandLine parseCommandLine(int argc, char** argv) {
   return {std::move(line), ""};
 }
 
+namespace {
+
+// One entry of --help: the usage in a column of its own, the help beside it.
+void appendHelpEntry(std::string& text, const std::string& usage, const char* help) {
+  constexpr std::size_t kHelpColumn = 26;
+  std::string entry = "  " + usage;
+  entry += entry.size() + 1 < kHelpColumn ? std::string(kHelpColumn - entry.size(), ' ') : " ";
+  for (const char* c = help; *c != '\0'; ++c) {
+    entry += *c;
+    if (*c == '\n') entry += std::string(kHelpColumn, ' ');
+  }
+  text += entry + '\n';
+}
+
+}  // namespace
+
 std::string usageText() {
-  return "Usage: stockmarket [OPTION]...\n"
-         "Load a stock exchange's trade files and answer, for one stock on one date, the\n"
-         "highest price, the lowest price and a price change report. Without options it\n"
-         "shows a menu and reads the answers to its prompts from standard input.\n"
-         "\n"
-         "  -d, --data DIR          load the market from DIR (default: the current folder)\n"
-         "  -o, --output-dir DIR    write price change reports into DIR (default: the\n"
-         "                          current folder); '-' writes them to standard output\n"
-         "  -j, --threads N         load with N threads (default: one per core)\n"
-         "      --highest CODE DATE print the highest price of CODE on DATE and its times\n"
-         "      --lowest CODE DATE  print the lowest price of CODE on DATE and its times\n"
-         "      --report CODE DATE  write the price change report of CODE on DATE\n"
-         "      --list [CODE]       list the stocks, or the trading days of CODE\n"
-         "      --check             tell what was loaded, skipped or read unclearly\n"
-         "  -h, --help              show this help and exit\n"
-         "  -V, --version           show the version and exit\n"
-         "\n"
-         "--highest, --lowest, --report and --list may be given several times; they run in\n"
-         "the order given, after one load, and no menu is shown. DATE is day/month/year.\n"
-         "\n"
-         "Exit status: 0 when every answer was given; 1 when a stock code was unknown, a\n"
-         "report could not be written, --check found something, or the program failed;\n"
-         "2 for a wrong command line.\n";
+  std::string text =
+      "Usage: stockmarket [OPTION]...\n"
+      "Load a stock exchange's trade files and answer, for one stock on one date, the\n"
+      "highest price, the lowest price and a price change report. Without options it\n"
+      "shows a menu and reads the answers to its prompts from standard input.\n"
+      "\n";
+  for (const SettingOption& setting : kSettingOptions) {
+    if (setting.entry.val == 'h') {  // the answers come before help and version
+      for (std::size_t i = 0; i < kOneShotAnswerCount; ++i) {
+        const OneShotAnswer& answer = kOneShotAnswers[i];
+        std::string usage = std::string("    --") + answer.option;
+        if (answer.operandsHelp[0] != '\0') usage += std::string(" ") + answer.operandsHelp;
+        appendHelpEntry(text, usage, answer.help);
+      }
+    }
+    appendHelpEntry(text, setting.usage, setting.help);
+  }
+  text +=
+      "\n"
+      "The answers may be given several times; they run in the order given, after one\n"
+      "load, and no menu is shown. DATE is day/month/year, such as 6/3/2017.\n"
+      "\n"
+      "Exit status (of the answers above; the menu always ends with 0): 0 when every\n"
+      "answer was given; 1 when a stock code was unknown, a file could not be written,\n"
+      "--check found something, or the program failed; 2 for a wrong command line.\n";
+  return text;
 }

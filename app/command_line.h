@@ -2,28 +2,25 @@
 
 // The program's command line: options in the usual GNU form (short and long, "--" ends them),
 // read with getopt_long from the C library, which every user of a Linux tool already knows the
-// conventions of. Without arguments the program runs the menu dialogue on the current folder.
-// Parsing only reads the arguments; it opens no file and writes nothing.
+// conventions of. The answers it can ask for come from the one-shot table; without any, the
+// program runs the menu dialogue. Parsing only reads the arguments (a DATE is checked to be a
+// calendar date here, before anything is loaded); it opens no file and writes nothing.
 
 #include <optional>
 #include <string>
 #include <vector>
 
+#include "app/one_shot.h"
+#include "format/format.h"
 #include "load/market_loader.h"
-
-// One answer asked for on the command line, run after the market is loaded, in the order given.
-struct OneShot {
-  enum class Kind { highest, lowest, report, list, check };
-  Kind kind;
-  std::string code;  // empty for check, and for list of every stock
-  std::string date;  // the date text, for highest, lowest and report
-};
 
 struct CommandLine {
   bool help = false;
   bool version = false;
   LoadSettings load;
-  std::string outputFolder = ".";  // where reports go; "-" writes them to standard output
+  std::string outputFolder = ".";  // where file answers go; "-" writes them to standard output
+  bool outputFolderGiven = false;  // -o was on the command line
+  Format format = Format::text;
   std::vector<OneShot> oneShots;   // none: the menu dialogue
 };
 

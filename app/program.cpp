@@ -11,11 +11,15 @@
 #include <iostream>
 #include <new>
 #include <optional>
+#include <set>
 #include <string>
 #include <system_error>
 
 #include "app/command_line.h"
+#include "app/console.h"
+#include "app/diagnostics.h"
 #include "app/stock_market.h"
+#include "load/full_market.h"
 
 namespace {
 
@@ -23,25 +27,42 @@ constexpr int kAnswered = 0;
 constexpr int kNotAnswered = 1;
 constexpr int kWrongCommandLine = 2;
 
-int wrongCommandLine(const std::string& error) {
-  std::cerr << "stockmarket: " << error << "\nTry 'stockmarket --help'.\n";
-  return kWrongCommandLine;
-}
-
-// True iff reports can be written into `folder`, else says why.
-bool canWriteInto(const std::string& folder) {
+// Why `folder` cannot be used, with `access` the rights it needs; nothing when it can.
+std::optional<std::string> folderProblem(const std::string& folder, int access) {
   std::error_code error;
   const std::filesystem::file_status status = std::filesystem::status(folder, error);
-  if (status.type() != std::filesystem::file_type::directory) {
-    const bool missing = status.type() == std::filesystem::file_type::not_found;
-    std::cerr << "stockmarket: cannot write reports into '" << folder
-              << (missing ? "': no such folder\n" : "': not a folder\n");
+  if (status.type() == std::filesystem::file_type::not_found) return "no such folder";
+  if (status.type() != std::filesystem::file_type::directory) return "not a folder";
+  if (::access(folder.c_str(), access) != 0) return std::string(std::strerror(errno));
+  return std::nullopt;
+}
+
+// The checks of the command line that look at the file system or at several answers at once,
+// made before anything is loaded; false after saying what is wrong.
+bool commandLineHolds(const CommandLine& line) {
+  if (const std::optional<std::string> problem = folderProblem(line.load.folder, R_OK | X_OK)) {
+    printError("cannot load the market from '" + line.load.folder + "': " + *problem);
     return false;
   }
-  if (::access(folder.c_str(), W_OK | X_OK) != 0) {
-    std::cerr << "stockmarket: cannot write reports into '" << folder
-              << "': " << std::strerror(errno) << '\n';
-    return false;
+  bool writesFiles = false;
+  std::set<std::string> files;
+  for (const OneShot& oneShot : line.oneShots) {
+    if (oneShot.kind->fileName == nullptr) continue;
+    writesFiles = true;
+    const std::string name = oneShot.kind->fileName(oneShot, line.format);
+    if (line.outputFolder != "-" && !files.insert(name).second) {
+      printError("two answers would write " + name + "; nothing was written");
+      return false;
+    }
+  }
+  // The folder matters only to a run that writes into it: the menu, which may never write a
+  // report, says so when one fails.
+  if ((writesFiles || line.outputFolderGiven) && line.outputFolder != "-") {
+    if (const std::optional<std::string> problem =
+            folderProblem(line.outputFolder, W_OK | X_OK)) {
+      printError("cannot write reports into '" + line.outputFolder + "': " + *problem);
+      return false;
+    }
   }
   return true;
 }
@@ -58,16 +79,15 @@ void warnAboutLoad(const LoadReport& report, const std::string& folder) {
   if (!report.codeIndexRead && !report.skippedIndexes.empty()) {
     const LoadReport::Skipped& codeIndex = report.skippedIndexes.front();
     if (codeIndex.status == DataFile::Status::missing) {
-      std::cerr << "stockmarket: no code_index.txt in " << absolute(folder)
-                << ": the market is empty\n";
+      printError("no code_index.txt in " + absolute(folder) + ": the market is empty");
     } else {
-      std::cerr << "stockmarket: cannot read " << codeIndex.path << " (" << describeSkip(codeIndex)
-                << "): the market is empty\n";
+      printError("cannot read " + codeIndex.path + " (" + describeSkip(codeIndex) +
+                 "): the market is empty");
     }
   }
   for (const LoadReport::Skipped& file : report.readErrors) {
-    std::cerr << "stockmarket: error reading " << file.path << ": " << std::strerror(file.error)
-              << "; the lines before it are kept\n";
+    printError("error reading " + file.path + ": " + std::strerror(file.error) +
+               "; the lines before it are kept");
   }
 }
 
@@ -101,30 +121,6 @@ class LoadProgress {
   Clock::time_point lastShown;
 };
 
-int answer(StockMarket& market, const OneShot& oneShot) {
-  bool answered = false;
-  switch (oneShot.kind) {
-    case OneShot::Kind::highest:
-      answered =
-          market.answerExtremePrice(StockMarket::Extreme::highest, oneShot.code, oneShot.date);
-      break;
-    case OneShot::Kind::lowest:
-      answered =
-          market.answerExtremePrice(StockMarket::Extreme::lowest, oneShot.code, oneShot.date);
-      break;
-    case OneShot::Kind::report:
-      answered = market.answerPriceChangeReport(oneShot.code, oneShot.date);
-      break;
-    case OneShot::Kind::list:
-      answered = oneShot.code.empty() ? market.listStocks() : market.listTradingDays(oneShot.code);
-      break;
-    case OneShot::Kind::check:
-      answered = market.checkLoad();
-      break;
-  }
-  return answered ? kAnswered : kNotAnswered;
-}
-
 // Output that could not be written is a failure of the run, said where it can still be read.
 // `errorNumber` is the errno of a failure seen earlier, 0 if none.
 int checkedOutput(int status, int errorNumber = 0) {
@@ -132,8 +128,7 @@ int checkedOutput(int status, int errorNumber = 0) {
   std::cout.flush();
   if (!std::cout.fail() && errorNumber == 0) return status;
   if (errorNumber == 0) errorNumber = errno != 0 ? errno : EIO;
-  std::cerr << "stockmarket: cannot write to standard output: " << std::strerror(errorNumber)
-            << '\n';
+  printError(std::string("cannot write to standard output: ") + std::strerror(errorNumber));
   return kNotAnswered;
 }
 
@@ -150,43 +145,48 @@ void tuneMemoryForTheLoader() {
   mallopt(M_TRIM_THRESHOLD, 64 << 20);
 }
 
-int failed(const std::string& what) {
-  std::cerr << "stockmarket: " << what << '\n';
-  return kNotAnswered;
+FullMarket load(const CommandLine& line) {
+  LoadSettings settings = line.load;
+  for (const OneShot& oneShot : line.oneShots) {
+    if (oneShot.kind->inspectsLines) settings.inspectLines = true;
+  }
+  std::optional<LoadProgress> progress(std::in_place);
+  settings.onProgress = [&progress](std::size_t done, std::size_t all) { (*progress)(done, all); };
+  FullMarket market(loadMarket(settings));
+  progress.reset();
+  warnAboutLoad(market.loadReport(), settings.folder);
+  return market;
 }
 
 // Loads the market and gives the answers the command line asks for, or runs the menu.
 int run(const CommandLine& line, const char*& doing) {
-  MarketSettings settings{line.load, line.outputFolder, line.oneShots.empty()};
-  for (const OneShot& oneShot : line.oneShots) {
-    if (oneShot.kind == OneShot::Kind::check) settings.load.inspectLines = true;
-  }
   doing = "loading the market";
-  std::optional<LoadProgress> progress(std::in_place);
-  settings.load.onProgress = [&progress](std::size_t done, std::size_t all) {
-    (*progress)(done, all);
-  };
-  StockMarket market(settings);
-  progress.reset();
-  warnAboutLoad(market.loadReport(), settings.load.folder);
+  const FullMarket market = load(line);
   doing = "answering";
   if (line.oneShots.empty()) {
-    market.runMenu();
-    return checkedOutput(kAnswered, market.outputErrorNumber());
+    Console console(std::cin, std::cout, LineEditor::forTerminal());
+    StockMarket(market, console, line.outputFolder).runMenu();
+    return checkedOutput(kAnswered, console.outputErrorNumber());
   }
-  int status = kAnswered;
+  Console console(std::cin, std::cout);
+  const AnswerSetting setting{market, console, line.format, line.outputFolder};
+  // Without a code index every answer is one about an empty market, which is not what was asked.
+  int status = market.loadReport().codeIndexRead ? kAnswered : kNotAnswered;
   for (const OneShot& oneShot : line.oneShots) {
-    if (answer(market, oneShot) != kAnswered) status = kNotAnswered;
-    if (market.outputFailed()) break;
+    if (!oneShot.kind->answer(setting, oneShot)) status = kNotAnswered;
+    if (console.outputFailed()) break;
   }
-  return checkedOutput(status, market.outputErrorNumber());
+  return checkedOutput(status, console.outputErrorNumber());
 }
 
 }  // namespace
 
 int runProgram(int argc, char** argv) {
   const ParsedCommandLine parsed = parseCommandLine(argc, argv);
-  if (!parsed.commandLine) return wrongCommandLine(parsed.error);
+  if (!parsed.commandLine) {
+    printUsageError(parsed.error);
+    return kWrongCommandLine;
+  }
   const CommandLine& line = *parsed.commandLine;
   if (line.help) {
     std::cout << usageText();
@@ -196,7 +196,7 @@ int runProgram(int argc, char** argv) {
     std::cout << "stockmarket " << STOCKMARKET_VERSION << '\n';
     return checkedOutput(kAnswered);
   }
-  if (line.outputFolder != "-" && !canWriteInto(line.outputFolder)) return kWrongCommandLine;
+  if (!commandLineHolds(line)) return kWrongCommandLine;
 
   // A write past the file size limit then fails like one to a full disk, and the report says
   // so, instead of the signal ending the program half-way through a report.
@@ -206,10 +206,11 @@ int runProgram(int argc, char** argv) {
   try {
     return run(line, doing);
   } catch (const std::bad_alloc&) {
-    return failed(std::string("out of memory while ") + doing);
+    printError(std::string("out of memory while ") + doing);
   } catch (const DayTooLarge& tooLarge) {
-    return failed(std::string("cannot load the market: ") + tooLarge.what());
+    printError(std::string("cannot load the market: ") + tooLarge.what());
   } catch (const std::system_error& error) {
-    return failed(std::string("failed while ") + doing + ": " + error.what());
+    printError(std::string("failed while ") + doing + ": " + error.what());
   }
+  return kNotAnswered;
 }

@@ -2,6 +2,11 @@
 
 #include <utility>
 
+#include "answer/price_change_report.h"
+#include "app/answer_file.h"
+#include "format/extreme_price_writer.h"
+#include "format/report_writer.h"
+
 namespace {
 
 // The menu both prints and dispatches from this table; an entry without an action ends the menu.
@@ -22,17 +27,8 @@ const MenuEntry kMenu[] = {
 
 }  // namespace
 
-StockMarket::StockMarket(MarketSettings settings, std::istream& in, std::ostream& out)
-    : outputFolder(std::move(settings.outputFolder)),
-      console(in, out, settings.lineEditing ? LineEditor::forTerminal() : nullptr) {
-  loadData(settings.load);
-}
-
-void StockMarket::loadData(const LoadSettings& settings) {
-  LoadedMarket market = loadMarket(settings);
-  stocks = std::move(market.stocks);
-  report = std::move(market.report);
-}
+StockMarket::StockMarket(const Market& market, Console& console, std::string outputFolder)
+    : market(market), console(console), outputFolder(std::move(outputFolder)) {}
 
 std::optional<std::int32_t> StockMarket::readInteger(std::string prompt) {
   return console.askInteger(prompt);
@@ -59,4 +55,41 @@ void StockMarket::runMenu() {
     (this->*chosen->action)();
     if (console.inputEnded() || console.outputFailed()) return;
   }
+}
+
+std::optional<StockMarket::Question> StockMarket::askCodeAndDate() {
+  std::optional<std::string> code = console.ask("Enter stock code: ");
+  if (!code) return std::nullopt;
+  if (market.find(*code) == nullptr) {
+    console.writeLine("Stock does not exist.");
+    return std::nullopt;
+  }
+  const std::optional<std::string> dateText = console.ask("Enter date (dd/mm/yyyy): ");
+  if (!dateText) return std::nullopt;
+  // The menu takes any date text as it always has: what cannot be read is 0.
+  return Question{std::move(*code), Date(*dateText)};
+}
+
+void StockMarket::showHighestPrice() { showExtremePrice(Extreme::highest); }
+
+void StockMarket::showLowestPrice() { showExtremePrice(Extreme::lowest); }
+
+void StockMarket::showExtremePrice(Extreme extreme) {
+  const std::optional<Question> question = askCodeAndDate();
+  if (!question) return;
+  const std::optional<ExtremePrice> answer =
+      findExtremePrice(market, question->code, question->date, extreme);
+  Output out = consoleOutput(console);
+  writeExtremePrice(*answer, Format::text, out);
+  out.finish();
+}
+
+void StockMarket::writePriceChangeReport() {
+  const std::optional<Question> question = askCodeAndDate();
+  if (!question) return;
+  const std::optional<PriceChangeReport> report =
+      findPriceChangeReport(market, question->code, question->date);
+  writeAnswerFile(console, outputFolder, reportFileName(question->date, Format::text),
+                  FileNotice::onConsole,
+                  [&report](Output& out) { ::writePriceChangeReport(*report, Format::text, out); });
 }

@@ -1,40 +1,26 @@
 #pragma once
 
-// The application: it owns every stock of the market, loaded once from the data files of one
-// folder, and answers questions about them: through the menu dialogue on its console, or one by
-// one as the command line asks (the same blocks of output, without the prompts). After loading,
-// the stocks are only read: the answers look at a stored day in place and never copy it. The
-// dialogue runs on one thread (only the loader uses more). Not copyable.
-// Costs: loading is linear in the data read (times log of a file's size); a price query on a day
-// of n trades costs O(n) and memory for the positions at the extreme only; the report writes n
-// lines through a buffer of a megabyte.
+// The menu dialogue over a loaded market: the menu, its prompts and the three answers it offers,
+// on a console. Each option asks for a stock code and a date, finds its answer in the answer core
+// and writes it with the text writer that the command line uses too, so the two faces cannot
+// drift apart. The market and the console are borrowed and outlive the dialogue; the stocks are
+// only read. One thread. Not copyable.
+// Costs: a price query on a day of n trades is O(n), with memory for the times at the extreme
+// only; the report writes n lines through a buffer of a megabyte.
 
 #include <cstdint>
-#include <iostream>
-#include <map>
 #include <optional>
 #include <string>
 
+#include "answer/extreme_price.h"
 #include "app/console.h"
-#include "load/market_loader.h"
+#include "load/market.h"
 #include "model/date.h"
-#include "store/binary_search_tree.h"
-#include "store/stock.h"
-
-struct MarketSettings {
-  LoadSettings load;
-  std::string outputFolder = ".";  // where reports are written; "-": on the console instead
-  bool lineEditing = false;        // edit answers at a terminal, when there is one
-};
 
 class StockMarket {
  public:
-  enum class Extreme { highest, lowest };
-
-  // Loads the data set that `settings` names (by default the current working directory, on every
-  // core); writes nothing.
-  explicit StockMarket(MarketSettings settings = {}, std::istream& in = std::cin,
-                       std::ostream& out = std::cout);
+  // A dialogue over `market` on `console`; reports go into `outputFolder` ("-": the console).
+  StockMarket(const Market& market, Console& console, std::string outputFolder = ".");
   StockMarket(const StockMarket&) = delete;
   StockMarket& operator=(const StockMarket&) = delete;
 
@@ -52,49 +38,18 @@ class StockMarket {
   // Menu option 3: every trade of a stock on a date, written to a price change report file.
   void writePriceChangeReport();
 
-  // The answers without prompts, for the command line: each writes what its menu option writes
-  // after the prompts, and is true iff the code is known (and, for the report, it was written).
-  bool answerExtremePrice(Extreme extreme, const std::string& code, const std::string& dateText);
-  bool answerPriceChangeReport(const std::string& code, const std::string& dateText);
-
-  // One line per stock: code, trading days, first and last date, trades. True.
-  bool listStocks();
-  // One line per trading day of the stock: date and trades. False for an unknown code.
-  bool listTradingDays(const std::string& code);
-  // What loading read and skipped; true iff nothing was skipped, failed or read unclearly.
-  bool checkLoad();
-
-  // What loading read and skipped.
-  const LoadReport& loadReport() const { return report; }
-
-  // True iff writing to the console's output has failed, and the errno of that failure.
-  bool outputFailed() const { return console.outputFailed(); }
-  int outputErrorNumber() const { return console.outputErrorNumber(); }
-
  private:
-  // Reads code_index.txt, every listed sales index and every listed sales file into `stocks`.
-  void loadData(const LoadSettings& settings);
-
-  // The stock of `code`, or nothing after writing "Stock does not exist.".
-  const Stock* findStockOrSay(const std::string& code);
-  // Asks for the code and then, for a known one, the date; no result for an unknown code or at
-  // the end of input.
+  // A stock code the market knows and the date asked for it.
   struct Question {
-    const Stock* stock;
     std::string code;
     Date date;
   };
+  // Asks for the code and then, for a known one, the date; says "Stock does not exist." for an
+  // unknown code. No result for an unknown code or at the end of input.
   std::optional<Question> askCodeAndDate();
-
   void showExtremePrice(Extreme extreme);
-  void writeExtremePrice(Extreme extreme, const std::string& code, const Date& date,
-                         const BinarySearchTree<Transaction>& trades);
-  // Writes the report and the line that tells where it went; true iff it was written.
-  bool writeReport(const std::string& code, const Date& date,
-                   const BinarySearchTree<Transaction>& trades);
 
-  std::map<std::string, Stock> stocks;
-  LoadReport report;         // what loading read and skipped
-  std::string outputFolder;  // where reports go, "-" for the console
-  Console console;
+  const Market& market;
+  Console& console;
+  std::string outputFolder;
 };

@@ -1,6 +1,8 @@
 // The three menu queries on one busy day of 10^4 to 10^6 trades, run in process on a loaded
-// market so that only the query is timed: options 1 and 2 read the stored day twice in place, and
-// option 3 writes and renames the whole report. The market is written to a scratch folder first.
+// market so that only the query is timed: options 1 and 2 read the stored day in place, and
+// option 3 writes and renames the whole report. Then the report's writer alone in each format,
+// into a sink that only counts, so the formats' costs stand side by side. The market is written
+// to a scratch folder first.
 #include <benchmark/benchmark.h>
 #include <unistd.h>
 
@@ -11,7 +13,10 @@
 #include <sstream>
 #include <string>
 
+#include "answer/price_change_report.h"
 #include "app/stock_market.h"
+#include "format/report_writer.h"
+#include "load/full_market.h"
 
 namespace fs = std::filesystem;
 
@@ -48,6 +53,8 @@ struct BusyMarket {
   fs::path folder;
   std::istringstream in;
   std::ostringstream out;
+  std::unique_ptr<FullMarket> loaded;
+  std::unique_ptr<Console> console;
   std::unique_ptr<StockMarket> market;
 };
 
@@ -56,10 +63,12 @@ BusyMarket& busyMarket(std::int64_t trades) {
   BusyMarket& busy = markets[trades];
   if (!busy.market) {
     busy.folder = writeBusyMarket(trades);
-    MarketSettings settings;
-    settings.load.folder = busy.folder.string();
-    settings.load.threads = 1;
-    busy.market = std::make_unique<StockMarket>(settings, busy.in, busy.out);
+    LoadSettings settings;
+    settings.folder = busy.folder.string();
+    settings.threads = 1;
+    busy.loaded = std::make_unique<FullMarket>(loadMarket(settings));
+    busy.console = std::make_unique<Console>(busy.in, busy.out);
+    busy.market = std::make_unique<StockMarket>(*busy.loaded, *busy.console);
   }
   return busy;
 }
@@ -86,6 +95,30 @@ void BM_PriceChangeReport(benchmark::State& state) {
   runQuery(state, &StockMarket::writePriceChangeReport);
 }
 
+void writeReportAs(benchmark::State& state, Format format) {
+  BusyMarket& busy = busyMarket(state.range(0));
+  const std::optional<PriceChangeReport> report =
+      findPriceChangeReport(*busy.loaded, "BUSY", Date(5, 3, 2017));
+  std::size_t bytes = 0;
+  for (auto _ : state) {
+    Output out([&bytes](std::string_view piece) {
+      bytes += piece.size();
+      benchmark::DoNotOptimize(piece.data());
+      return true;
+    });
+    writePriceChangeReport(*report, format, out);
+    out.finish();
+  }
+  state.counters["bytes"] = static_cast<double>(bytes / state.iterations());
+  state.counters["ns/trade"] = benchmark::Counter(
+      static_cast<double>(state.iterations()) * static_cast<double>(state.range(0)),
+      benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
+}
+
+void BM_ReportAsText(benchmark::State& state) { writeReportAs(state, Format::text); }
+void BM_ReportAsCsv(benchmark::State& state) { writeReportAs(state, Format::csv); }
+void BM_ReportAsJson(benchmark::State& state) { writeReportAs(state, Format::json); }
+
 void DaySizes(benchmark::internal::Benchmark* bench) {
   // Wall time: the report's cost includes writing and syncing the file.
   bench->ArgName("trades")->Arg(10000)->Arg(100000)->Arg(1000000)->Unit(benchmark::kMillisecond);
@@ -97,3 +130,6 @@ void DaySizes(benchmark::internal::Benchmark* bench) {
 BENCHMARK(BM_HighestPrice)->Apply(DaySizes);
 BENCHMARK(BM_LowestPrice)->Apply(DaySizes);
 BENCHMARK(BM_PriceChangeReport)->Apply(DaySizes);
+BENCHMARK(BM_ReportAsText)->Apply(DaySizes);
+BENCHMARK(BM_ReportAsCsv)->Apply(DaySizes);
+BENCHMARK(BM_ReportAsJson)->Apply(DaySizes);

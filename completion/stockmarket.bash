@@ -1,6 +1,7 @@
 # bash completion for stockmarket                          -*- shell-script -*-
 #
-# Completes the options; folders for -d/--data and -o/--output-dir (and "-" for the latter); and
+# Completes the options; folders for -d/--data and -o/--output-dir (and "-" for the latter); the
+# formats after --format; and
 # for --highest, --lowest, --report and --list the stock codes of the market that the command
 # line loads: the folder of the last -d/--data before the word, else the current folder.
 # Works with the bash-completion helpers when they are loaded and, more plainly, without them.
@@ -66,6 +67,7 @@ _stockmarket()
             -d?*) data=${word#-d} ;;
             -o | --output-dir) pending=(folder) ;;
             -j | --threads) pending=(number) ;;
+            --format) pending=(format) ;;
             --highest | --lowest | --report) pending=(code date) ;;
             --list) pending=(maybe-code) ;;
         esac
@@ -78,6 +80,7 @@ _stockmarket()
             --data) want=data ;;
             --output-dir) want=folder ;;
             --threads) want=number ;;
+            --format) want=format ;;
             *) return ;;
         esac
     fi
@@ -90,6 +93,9 @@ _stockmarket()
             _stockmarket_folders
             ;;
         number | date) ;;
+        format)
+            mapfile -t -O "${#COMPREPLY[@]}" COMPREPLY < <(compgen -W "text csv tsv json" -- "$cur")
+            ;;
         code | maybe-code)
             while IFS= read -r code; do
                 [[ $code == "$cur"* ]] && COMPREPLY+=("$code")
@@ -97,7 +103,7 @@ _stockmarket()
             ;;
     esac
     if [[ -z $want || ($want == maybe-code && (-z $cur || $cur == -*)) ]]; then
-        local options="-h --help -V --version -j --threads -d --data -o --output-dir --highest
+        local options="-h --help -V --version -j --threads -d --data -o --output-dir --format --highest
             --lowest --report --list --check --"
         mapfile -t -O "${#COMPREPLY[@]}" COMPREPLY < <(compgen -W "$options" -- "$cur")
     fi

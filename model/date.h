@@ -7,6 +7,7 @@
 // in the text.
 
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -21,6 +22,20 @@ class Date {
   std::int32_t getDay() const { return day; }
   std::int32_t getMonth() const { return month; }
   std::int32_t getYear() const { return year; }
+
+  // The date that `text` names when it is a calendar date written day/month/year: a day and a
+  // month of one or two digits (leading zeros allowed), a year of four, and a day that month
+  // really has (29/2 only in a leap year). Nothing for any other text, blanks included. O(length).
+  static std::optional<Date> fromCalendarText(std::string_view text);
+
+  // True iff the date is one of the proleptic Gregorian calendar with a year from 1 to 9999.
+  bool isCalendarDate() const;
+
+  // The longest toString() text: three 32-bit numbers with signs and two slashes.
+  static constexpr int kMaxTextLength = 3 * 11 + 2;
+  // Writes the date for programs at `out`, which has room for kMaxTextLength bytes, and returns
+  // the end: ISO 8601 "2017-03-01" for a calendar date, the toString() text for any other.
+  char* writeIsoTo(char* out) const;
 
   // day "/" month "/" year in plain decimal, e.g. "1/3/2017".
   std::string toString() const;

@@ -64,3 +64,7 @@ std::string formatNumber(double value) {
   char text[kMaxNumberLength];
   return std::string(text, writeNumber(text, value));
 }
+
+char* writeShortestNumber(char* out, double value) {
+  return std::to_chars(out, out + kMaxNumberLength, value).ptr;
+}

@@ -37,3 +37,14 @@ char* Time::writeTo(char* out) const {
   *out++ = 'M';
   return out;
 }
+
+char* Time::writeIsoTo(char* out) const {
+  if (!isClockTime()) return writeTo(out);
+  const std::int32_t hour24 = hour % 12 + (isAM ? 0 : 12);
+  for (const std::int32_t field : {hour24, minute, second}) {
+    *out++ = static_cast<char>('0' + field / 10);
+    *out++ = static_cast<char>('0' + field % 10);
+    *out++ = ':';
+  }
+  return out - 1;  // no colon after the seconds
+}

@@ -33,6 +33,15 @@ class Time {
   // Writes the toString() text at `out`, which has room for kMaxTextLength bytes; returns the end.
   char* writeTo(char* out) const;
 
+  // True iff the time is one a clock shows: hour 1 to 12, minute and second 0 to 59.
+  bool isClockTime() const {
+    return hour >= 1 && hour <= 12 && minute >= 0 && minute <= 59 && second >= 0 && second <= 59;
+  }
+  // Writes the time for programs at `out`, which has room for kMaxTextLength bytes, and returns
+  // the end: "HH:MM:SS" on the 24-hour clock for a clock time (12:05:00 AM is "00:05:00",
+  // 12:05:00 PM is "12:05:00"), the toString() text for any other.
+  char* writeIsoTo(char* out) const;
+
   // The comparisons are inline: sorting a day's trades calls them millions of times.
   // True iff all four fields are equal.
   bool operator==(const Time& other) const {

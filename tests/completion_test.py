@@ -55,6 +55,8 @@ CASES = [
     # Nothing is offered for a date, a thread count, or after "--".
     ("stockmarket --highest AXR ", set(), False),
     ("stockmarket -j ", set(), False),
+    ("stockmarket --format ", {"text", "csv", "tsv", "json"}, False),
+    ("stockmarket --format=j", {"json"}, False),
     ("stockmarket -- --hi", set(), False),
     # Folders, never plain files, for -d and -o; "-" (standard output) too for -o.
     ("stockmarket -d folders/a", {"folders/alpha"}, False),

@@ -25,6 +25,7 @@
 #include <system_error>
 
 #include "app/stock_market.h"
+#include "load/full_market.h"
 #include "tests/fuzz/fuzz_support.h"
 #include "tests/unit/plain_market.h"
 #include "tests/unit/stream_reference.h"
@@ -128,17 +129,17 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     return folder;
   }();
 
-  MarketSettings settings;
-  settings.load.folder = STOCKMARKET_FUZZ_MARKET;
-  settings.load.threads = 1;
-  settings.outputFolder = reports.string();
+  LoadSettings settings;
+  settings.folder = STOCKMARKET_FUZZ_MARKET;
+  settings.threads = 1;
+  const FullMarket loaded(loadMarket(settings));
   std::istringstream in{std::string(input)};
   std::ostringstream out;
-  StockMarket market(settings, in, out);
-  if (market.loadReport().tradesKept != kMarketTrades || plainMarket().size() != 2) {
+  Console console(in, out);
+  if (loaded.loadReport().tradesKept != kMarketTrades || plainMarket().size() != 2) {
     failWith(kTarget, "the market in " STOCKMARKET_FUZZ_MARKET " did not load as expected", input);
   }
-  market.runMenu();  // must come back: the input ends
+  StockMarket(loaded, console, reports.string()).runMenu();  // must come back: the input ends
 
   const ModelDialogue model = modelDialogue(input);
   if (out.str() != model.output) {

@@ -34,7 +34,11 @@
 #include <vector>
 
 #include "load/market_loader.h"
-#include "app/stock_market.h"
+#include "answer/extreme_price.h"
+#include "answer/price_change_report.h"
+#include "format/extreme_price_writer.h"
+#include "format/report_writer.h"
+#include "load/full_market.h"
 #include "store/stock.h"
 #include "tests/fuzz/fuzz_support.h"
 #include "tests/unit/plain_market.h"
@@ -189,25 +193,40 @@ Date dayWithoutTrades(const Stock& stock) {
   return Date(2, 2, 2);  // three trading days among the candidates: this one is asked anyway
 }
 
-void checkAnswers(const Checker& check, StockMarket& market, std::ostringstream& out,
+// The text an answer's writer gives.
+template <typename Value, typename Write>
+std::string textOf(const Value& value, Write write) {
+  std::string text;
+  Output out([&text](std::string_view piece) {
+    text += piece;
+    return true;
+  });
+  write(value, Format::text, out);
+  out.finish();
+  return text;
+}
+
+void checkAnswers(const Checker& check, const Market& market,
                   const std::map<std::string, Stock>& stocks) {
   const auto ask = [&](const std::string& code, const Date& date,
                        const BinarySearchTree<Transaction>& trades) {
     const std::string asked = escaped(code) + " on " + dateText(date);
     for (const bool highest : {true, false}) {
-      out.str("");
-      const bool known = market.answerExtremePrice(
-          highest ? StockMarket::Extreme::highest : StockMarket::Extreme::lowest, code,
-          dateText(date));
+      const std::optional<ExtremePrice> answer = findExtremePrice(
+          market, code, Date(dateText(date)), highest ? Extreme::highest : Extreme::lowest);
       check.same((highest ? "highest price of " : "lowest price of ") + asked + " found the code",
-                 known, true);
-      check.sameText((highest ? "highest price of " : "lowest price of ") + asked, out.str(),
+                 answer.has_value(), true);
+      if (!answer) continue;
+      check.sameText((highest ? "highest price of " : "lowest price of ") + asked,
+                     textOf(*answer, writeExtremePrice),
                      expectedExtreme(highest, code, date, trades));
     }
-    out.str("");
-    check.same("report of " + asked + " written",
-               market.answerPriceChangeReport(code, dateText(date)), true);
-    check.sameText("report of " + asked, out.str(), expectedReport(code, date, trades));
+    const std::optional<PriceChangeReport> report =
+        findPriceChangeReport(market, code, Date(dateText(date)));
+    check.same("report of " + asked + " found the code", report.has_value(), true);
+    if (!report) return;
+    check.sameText("report of " + asked, textOf(*report, writePriceChangeReport),
+                   expectedReport(code, date, trades));
   };
   std::string unknownCode = "?";
   for (const auto& [code, stock] : stocks) {
@@ -220,11 +239,10 @@ void checkAnswers(const Checker& check, StockMarket& market, std::ostringstream&
     if (code == unknownCode) unknownCode += "?";
   }
   if (stocks.count(unknownCode) == 0) {
-    out.str("");
     check.same("unknown code found",
-               market.answerExtremePrice(StockMarket::Extreme::highest, unknownCode, "1/1/2017"),
+               findExtremePrice(market, unknownCode, Date(1, 1, 2017), Extreme::highest)
+                   .has_value(),
                false);
-    check.sameText("unknown code", out.str(), "Stock does not exist.\n");
   }
 }
 
@@ -246,18 +264,11 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     settings.inspectLines = (size & 2) != 0;
 
     const PlainLoad plain = loadOneByOne(settings.folder);
-    const LoadedMarket loaded = loadMarket(settings);
+    LoadedMarket loaded = loadMarket(settings);
     check.sameText("loaded trades", joined(describeTrades(loaded.stocks)),
                    joined(describeTrades(plain.stocks)));
     checkLoadReport(check, loaded.report, plain, settings.inspectLines);
-
-    MarketSettings marketSettings;
-    marketSettings.load = settings;
-    marketSettings.outputFolder = "-";  // reports come to `out`
-    std::istringstream in;
-    std::ostringstream out;
-    StockMarket market(marketSettings, in, out);
-    checkAnswers(check, market, out, plain.stocks);
+    checkAnswers(check, FullMarket(std::move(loaded)), plain.stocks);
   }
   fs::remove_all(folder, ignored);
   return 0;

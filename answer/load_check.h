@@ -1,0 +1,15 @@
+#pragma once
+
+// What loading made of the market's files, and whether it was all clean: the load report read in
+// place, with the verdict that decides the exit status. O(1).
+
+#include "load/market.h"
+
+struct LoadCheck {
+  const LoadReport* report;  // the market's own, valid as long as the market
+  // True iff no index or sales file was skipped or cut short and every line read cleanly. Empty
+  // lines and repeated trades are normal and do not count against it.
+  bool clean;
+};
+
+LoadCheck checkLoad(const Market& market);

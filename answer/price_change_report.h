@@ -1,0 +1,24 @@
+#pragma once
+
+// Every trade of one stock on one date, in stored order (time, then price, then volume): what a
+// price change report lists. The value refers to the stored day in place rather than copying it,
+// so it is only valid until the market is next asked for a stock; the writers read it at once.
+// Finding it is O(log d) for d trading days; reading it is O(1) per trade.
+
+#include <optional>
+#include <string>
+
+#include "load/market.h"
+#include "model/date.h"
+#include "model/transaction.h"
+#include "store/binary_search_tree.h"
+
+struct PriceChangeReport {
+  std::string code;
+  Date date;
+  const BinarySearchTree<Transaction>* trades;  // never null; empty on a day without trades
+};
+
+// The day of `code` on `date`; nothing when the market has no stock of that code.
+std::optional<PriceChangeReport> findPriceChangeReport(const Market& market,
+                                                       const std::string& code, const Date& date);

@@ -1,0 +1,25 @@
+#include "answer/stock_list.h"
+
+std::vector<StockSummaryRow> listStocks(const Market& market) {
+  std::vector<StockSummaryRow> rows;
+  market.forEachStock([&rows](const std::string& code, const Stock& stock) {
+    StockSummaryRow row{code, 0, {}, {}, 0};
+    stock.forEachTradingDay([&row](const Date& date, const BinarySearchTree<Transaction>& day) {
+      if (row.days++ == 0) row.firstDate = date;
+      row.lastDate = date;
+      row.trades += day.size();
+    });
+    rows.push_back(std::move(row));
+  });
+  return rows;
+}
+
+std::optional<TradingDays> listTradingDays(const Market& market, const std::string& code) {
+  const Stock* stock = market.find(code);
+  if (stock == nullptr) return std::nullopt;
+  TradingDays answer{code, {}};
+  stock->forEachTradingDay([&answer](const Date& date, const BinarySearchTree<Transaction>& day) {
+    answer.days.push_back({date, day.size()});
+  });
+  return answer;
+}

@@ -1,0 +1,42 @@
+#include "app/answer_file.h"
+
+#include <new>
+
+#include "app/diagnostics.h"
+#include "app/replacing_file.h"
+
+Output consoleOutput(Console& console) {
+  return Output([&console](std::string_view piece) {
+    console.writeText(piece);
+    return !console.outputFailed();
+  });
+}
+
+bool writeAnswerFile(Console& console, const std::string& folder, const std::string& name,
+                     FileNotice notice, const std::function<void(Output&)>& write) {
+  if (folder == "-") {
+    Output out = consoleOutput(console);
+    write(out);
+    return out.finish();
+  }
+  bool written = false;
+  try {
+    ReplacingFile file(folder == "." ? name : folder + "/" + name);
+    Output out([&file](std::string_view piece) {
+      file.write(piece);
+      return file.good();
+    });
+    write(out);
+    written = out.finish() && file.commit();
+  } catch (const std::bad_alloc&) {
+    // An answer that cannot be built is one that could not be written; the temporary file went
+    // with the ReplacingFile, and an earlier file is as it was.
+  }
+  const std::string said = written ? "Output written to " + name : "Error: Could not write " + name + ".";
+  if (notice == FileNotice::onConsole) {
+    console.writeLine(said);
+  } else {
+    printError(said);
+  }
+  return written;
+}

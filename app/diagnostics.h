@@ -1,0 +1,13 @@
+#pragma once
+
+// Every message of the program that is not part of an answer goes through here: to standard
+// error, each line led by "stockmarket: ", so standard output carries only what the dialogue and
+// the answers define and a script can tell the two apart. O(length of the message).
+
+#include <string_view>
+
+// "stockmarket: <message>".
+void printError(std::string_view message);
+
+// "stockmarket: <message>" and the line that points to --help, for a wrong command line.
+void printUsageError(std::string_view message);

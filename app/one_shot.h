@@ -1,0 +1,57 @@
+#pragma once
+
+// The answers the command line can ask for, in one table that both lists and dispatches: getopt's
+// long options, the lines of --help and the checks that the manual page and the completion name
+// every option are all made from it. A new answer is one row, its function in the answer core and
+// its writers. Each row's function finds the answer in the market, writes it in the chosen format
+// and tells whether it could be given; it runs on the one dialogue thread.
+
+#include <optional>
+#include <string>
+
+#include "app/console.h"
+#include "format/format.h"
+#include "load/market.h"
+#include "model/date.h"
+
+struct OneShot;
+
+// What the answers of one run share.
+struct AnswerSetting {
+  const Market& market;
+  Console& console;           // standard output
+  Format format;
+  std::string outputFolder;   // where file answers go; "-" for standard output
+};
+
+// The words that follow an answer's option on the command line.
+enum class Operands {
+  none,                 // --check
+  optionalCode,         // --list [CODE]
+  codeAndDate,          // --highest CODE DATE
+  codeAndOptionalDate,  // --summary CODE [DATE]
+};
+
+struct OneShotAnswer {
+  const char* option;        // the long option, without its "--"
+  Operands operands;
+  const char* operandsHelp;  // as --help shows them: "CODE DATE"
+  const char* help;          // the --help text; a '\n' starts another line of it
+  bool inspectsLines;        // needs the loader to look at how each line reads
+  // The file the answer writes unless the output folder is "-"; nullptr for answers that only
+  // write to standard output.
+  std::string (*fileName)(const OneShot& question, Format format);
+  // Writes the answer; true iff it could be given.
+  bool (*answer)(const AnswerSetting& setting, const OneShot& question);
+};
+
+// One answer asked for on the command line, run after the market is loaded, in the order given.
+struct OneShot {
+  const OneShotAnswer* kind;
+  std::optional<std::string> code;  // absent when the option had none
+  std::optional<Date> date;         // a calendar date, checked on the command line
+};
+
+// The table, and the number of its rows.
+extern const OneShotAnswer kOneShotAnswers[];
+extern const std::size_t kOneShotAnswerCount;

@@ -1,0 +1,52 @@
+#pragma once
+
+// One JSON document written as it goes, to an Output: nothing is held but the nesting, so a
+// document of a million trades streams. The writer puts the commas; the caller opens and closes
+// objects and arrays and names each member. Strings are UTF-8: control characters are escaped,
+// and a byte that is not part of valid UTF-8 is written as \u00XX (the code point of the same
+// number), so the document always parses. Numbers are the shortest text that reads back to the
+// same double; infinity and NaN, which JSON cannot hold, are null. Dates are ISO 8601 and times
+// on the 24-hour clock (model/ says how values that are no real date or time are written). The
+// document ends with one LF, so several answers make JSON Lines. O(1) per value plus its length.
+
+#include <cstdint>
+#include <string_view>
+#include <vector>
+
+#include "format/output.h"
+#include "model/date.h"
+#include "model/time_of_day.h"
+
+class JsonWriter {
+ public:
+  explicit JsonWriter(Output& out) : out(out) {}
+
+  JsonWriter& beginObject();
+  JsonWriter& endObject();
+  JsonWriter& beginArray();
+  JsonWriter& endArray();
+  // The name of the next member. REQUIRES: inside an object; `name` needs no escaping.
+  JsonWriter& key(std::string_view name);
+
+  JsonWriter& text(std::string_view value);
+  JsonWriter& number(double value);
+  JsonWriter& integer(std::int64_t value);
+  JsonWriter& boolean(bool value);
+  JsonWriter& date(const Date& value);
+  JsonWriter& time(const Time& value);
+  JsonWriter& null();
+
+  // Ends the document with its LF. REQUIRES: every object and array is closed.
+  void endDocument();
+
+ private:
+  void beforeValue();
+  JsonWriter& close(char bracket);
+
+  Output& out;
+  std::vector<bool> hasMembers;  // per open object or array: true iff a value is in it already
+  bool afterKey = false;
+};
+
+// Writes `value` as a JSON string, quotes included.
+void writeJsonString(Output& out, std::string_view value);

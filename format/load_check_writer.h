@@ -1,0 +1,14 @@
+#pragma once
+
+// What loading read and skipped, written in any format. Text: the counts line by line, each
+// skipped file and each line that did not read cleanly indented under its count. csv and tsv:
+// the header item,count,path,line,reason, one row per count (its item names it, such as
+// sales_files_read) and one row per file or line under it (skipped_index, skipped_sales_file,
+// read_error, unclean_line), so a spreadsheet filters them by item. json: one object with every
+// count, the lists of skipped files and unclear lines, and "clean". O(files and lines listed).
+
+#include "answer/load_check.h"
+#include "format/format.h"
+#include "format/output.h"
+
+void writeLoadCheck(const LoadCheck& check, Format format, Output& out);

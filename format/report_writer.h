@@ -1,0 +1,20 @@
+#pragma once
+
+// The price change report of a day, written in any format, one trade per line in stored order.
+// Text is the report file as it always was: the header "Stock code, Date, Start time, Price of
+// share, Volume of shares traded, Total value of shares traded", then code, date, time, price,
+// volume and value split by ", ", numbers with six significant digits. csv and tsv: the header
+// code,date,time,price,volume,value; json: {"code","date","trades":[{"time","price","volume",
+// "value"},...]}. O(n) for n trades, with room for one line asked for per line.
+
+#include <string>
+
+#include "answer/price_change_report.h"
+#include "format/format.h"
+#include "format/output.h"
+
+// The name of the report file of `date`, day first and with the format's extension:
+// "price-change-5-3-2017.csv". Built from integers only, so it never names a folder.
+std::string reportFileName(const Date& date, Format format);
+
+void writePriceChangeReport(const PriceChangeReport& report, Format format, Output& out);

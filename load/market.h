@@ -1,0 +1,30 @@
+#pragma once
+
+// What the answers ask of a loaded market: the stock of a code, every stock in code order, and
+// what loading read and skipped. The answers never know how the market came to hold its stocks;
+// they read each stock in place and keep no pointer past the question they answer.
+// Costs are those of the market behind it; the market of a full load finds a code in O(log s) for
+// s stocks.
+
+#include <functional>
+#include <string>
+
+#include "load/market_loader.h"
+#include "store/stock.h"
+
+class Market {
+ public:
+  virtual ~Market() = default;
+
+  // The stock of `code` (compared as plain bytes), or nullptr when the market has none. The
+  // pointer stays valid until the market is next asked for a stock.
+  virtual const Stock* find(const std::string& code) const = 0;
+
+  // Calls visit(code, stock) for every stock, in code order (plain bytes). The stock handed to
+  // `visit` is valid only during that call.
+  virtual void forEachStock(
+      const std::function<void(const std::string& code, const Stock& stock)>& visit) const = 0;
+
+  // What loading read and skipped.
+  virtual const LoadReport& loadReport() const = 0;
+};
