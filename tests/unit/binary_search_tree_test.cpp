@@ -7,6 +7,7 @@
 #include <random>
 #include <set>
 #include <stdexcept>
+#include <string>
 #include <vector>
 
 #include "model/date.h"
@@ -39,10 +40,6 @@ class BinarySearchTreeProbe {
 
   // True iff the tree is still a sorted run (it has no links).
   static bool isSortedRun(const BinarySearchTree<T>& tree) { return tree.links.empty(); }
-
-  static bool sharesNoNode(const BinarySearchTree<T>& a, const BinarySearchTree<T>& b) {
-    return a.values.empty() || a.values.data() != b.values.data();
-  }
 
  private:
   static constexpr std::uint32_t kNoNode = TreeLinks::kNoNode;
@@ -134,11 +131,42 @@ TEST(BinarySearchTree, DatesKeepOnePerCalendarDayInOrder) {
   EXPECT_EQ(written, (std::vector<std::string>{"28/1/2017", "1/2/2017", "31/12/2017", "1/1/2018"}));
 }
 
+// Inserts into `changed` values that land on both sides of every node and rotate near the top,
+// then checks that `other` still reads back as `before` with its nodes' bookkeeping intact.
+void expectUntouchedByInsertsInto(BinarySearchTree<int>& changed,
+                                  const BinarySearchTree<int>& other,
+                                  const std::vector<int>& before, const std::string& row) {
+  for (int v = -50; v < 250; v += 3) changed.insert(v);
+  EXPECT_EQ(readByPosition(other), before) << row;
+  EXPECT_TRUE(BinarySearchTreeProbe<int>::bookkeepingHolds(other)) << row;
+}
+
+TEST(BinarySearchTree, CopiesShareNoNodeInEitherForm) {
+  BinarySearchTree<int> linked;
+  for (int v = 0; v < 100; ++v) linked.insert(v * 7 % 100);
+  ASSERT_FALSE(BinarySearchTreeProbe<int>::isSortedRun(linked));
+  std::vector<int> ascending(100);
+  for (int v = 0; v < 100; ++v) ascending[static_cast<std::size_t>(v)] = 2 * v;
+  const BinarySearchTree<int> run(ascending);
+
+  const std::vector<const BinarySearchTree<int>*> sources = {&linked, &run};
+  for (const BinarySearchTree<int>* source : sources) {
+    const std::string row = BinarySearchTreeProbe<int>::isSortedRun(*source) ? "run" : "linked";
+    const std::vector<int> before = readByPosition(*source);
+    BinarySearchTree<int> original(*source);
+    BinarySearchTree<int> copy(original);
+    expectUntouchedByInsertsInto(copy, original, before, row + ", copy changed");
+    BinarySearchTree<int> assigned;
+    assigned.insert(-5);
+    assigned = original;
+    expectUntouchedByInsertsInto(original, assigned, before, row + ", original changed");
+  }
+}
+
 TEST(BinarySearchTree, CopiesAreDeepAndMovesHandNodesOver) {
   BinarySearchTree<int> original;
   for (int v = 0; v < 100; ++v) original.insert(v * 7 % 100);
   BinarySearchTree<int> copy(original);
-  EXPECT_TRUE(BinarySearchTreeProbe<int>::sharesNoNode(original, copy));
   copy.insert(1000);
   EXPECT_EQ(original.size(), 100);
   EXPECT_EQ(copy.size(), 101);
@@ -147,7 +175,6 @@ TEST(BinarySearchTree, CopiesAreDeepAndMovesHandNodesOver) {
   assigned.insert(-5);
   assigned = original;
   EXPECT_EQ(readByPosition(assigned), readByPosition(original));
-  EXPECT_TRUE(BinarySearchTreeProbe<int>::sharesNoNode(original, assigned));
 
   BinarySearchTree<int> moved(std::move(copy));
   EXPECT_EQ(moved.size(), 101);
@@ -158,14 +185,19 @@ TEST(BinarySearchTree, CopiesAreDeepAndMovesHandNodesOver) {
 }
 
 // Against a model: every order of insertion, with many duplicates, reads back as the sorted set
-// of the same values, and the tree stays within the AVL depth bound throughout.
+// of the same values, and the tree stays within the AVL depth bound throughout. Ascending inserts
+// alone would keep a sorted run, whose depth is arithmetic; one smaller value after the first
+// links the tree, so the rest are real ascending inserts into the AVL form.
 TEST(BinarySearchTree, MatchesASortedSetAndStaysShallowForEveryInsertionOrder) {
   std::mt19937 random(20170305);
   for (const char* order : {"ascending", "descending", "shuffled"}) {
     for (int n : {1, 2, 3, 10, 100, 1000, 20000}) {
       std::vector<int> values(static_cast<std::size_t>(n));
       for (int& v : values) v = static_cast<int>(random() % static_cast<unsigned>(n / 2 + 1));
-      if (std::string(order) == "ascending") std::sort(values.begin(), values.end());
+      if (std::string(order) == "ascending") {
+        std::sort(values.begin(), values.end());
+        values.insert(values.begin() + 1, -1);
+      }
       if (std::string(order) == "descending") std::sort(values.rbegin(), values.rend());
 
       BinarySearchTree<int> tree;
@@ -175,6 +207,9 @@ TEST(BinarySearchTree, MatchesASortedSetAndStaysShallowForEveryInsertionOrder) {
         model.insert(v);
       }
       const std::string row = std::string(order) + " n=" + std::to_string(n);
+      if (std::string(order) == "ascending") {
+        ASSERT_FALSE(BinarySearchTreeProbe<int>::isSortedRun(tree)) << row;
+      }
       EXPECT_EQ(readByPosition(tree), std::vector<int>(model.begin(), model.end())) << row;
       EXPECT_EQ(tree.size(), static_cast<std::int32_t>(model.size())) << row;
       EXPECT_LE(BinarySearchTreeProbe<int>::depth(tree), depthBound(model.size())) << row;
@@ -241,14 +276,22 @@ TEST(BinarySearchTree, PositionalReadsInAnyPatternMatchASortedSet) {
   EXPECT_EQ(readByPosition(copy), std::vector<int>(model.begin(), model.end()));
 }
 
+// The second trade comes before the first, so the tree is linked and the other 999 998 arrive in
+// ascending order into the AVL form: the case that degrades an unbalanced tree into a list.
 TEST(BinarySearchTree, ADayOfAMillionAscendingTradesStaysShallow) {
   BinarySearchTree<Transaction> tree;
   const int n = 1000000;
-  for (int i = 0; i < n; ++i) {
-    tree.insert(Transaction(Date(1, 3, 2017), Time(9, 30, 0, true), 1.0, static_cast<double>(i)));
-  }
+  const auto tradeOfVolume = [](int volume) {
+    return Transaction(Date(1, 3, 2017), Time(9, 30, 0, true), 1.0, static_cast<double>(volume));
+  };
+  tree.insert(tradeOfVolume(1));
+  tree.insert(tradeOfVolume(0));
+  ASSERT_FALSE(BinarySearchTreeProbe<Transaction>::isSortedRun(tree));
+  for (int i = 2; i < n; ++i) tree.insert(tradeOfVolume(i));
   EXPECT_EQ(tree.size(), n);
   EXPECT_LE(BinarySearchTreeProbe<Transaction>::depth(tree), depthBound(n));
+  EXPECT_TRUE(BinarySearchTreeProbe<Transaction>::bookkeepingHolds(tree));
+  EXPECT_EQ(tree.getAt(0).getVolume(), 0);
   EXPECT_EQ(tree.getAt(n - 1).getVolume(), n - 1);
 }
 
