@@ -183,7 +183,7 @@ struct BuiltStock {
 
 // The stock of `code` with each day's runs merged into one tree, repeats dropped.
 BuiltStock buildStock(const std::string& code, RunsByDate runsByDate, std::size_t maxTradesPerDay) {
-  BuiltStock built{Stock(code), 0};
+  BuiltStock built{Stock(), 0};
   for (auto& [date, runs] : runsByDate) {
     std::vector<Transaction> day = mergeKeepingFirst(std::move(runs));
     if (day.size() > maxTradesPerDay) {

@@ -3,8 +3,6 @@
 #include <cstdint>
 #include <utility>
 
-Stock::Stock(std::string code) : code(std::move(code)) {}
-
 void Stock::addTransaction(Transaction transaction) {
   transactionsByDate[transaction.getDate()].insert(transaction);
 }

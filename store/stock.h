@@ -1,15 +1,14 @@
 #pragma once
 
-// One stock code and all of its trades, filed by trading date. The stock owns its map, the map
-// owns one tree per date, and each tree owns its trades. Every trade in the tree under a date has
-// that date; a date entry may hold an empty tree, made when getTransactionsOn is asked for a day
+// All the trades of one stock, filed by trading date; the market keys each stock by its code.
+// The stock owns its map, the map owns one tree per date, and each tree owns its trades. Every
+// trade in the tree under a date has that date; a date entry may hold an empty tree, made when getTransactionsOn is asked for a day
 // without trades.
 // Costs, for d dates, n trades on the date and m trades already in the caller's tree:
 // addTransaction O(log d + log n); addTrades O(log d) for a new date; tradesOn O(log d);
 // getTransactionsOn O(log d + n) into an empty tree, O(log d + n log(n + m)) otherwise.
 
 #include <map>
-#include <string>
 
 #include "model/date.h"
 #include "model/transaction.h"
@@ -17,9 +16,8 @@
 
 class Stock {
  public:
-  // The empty code and no trades; the stock map needs it to make an entry.
+  // No trades.
   Stock() = default;
-  explicit Stock(std::string code);
 
   // Files the trade under its own date; a trade equal to one already filed is dropped.
   void addTransaction(Transaction transaction);
@@ -49,6 +47,5 @@ class Stock {
   }
 
  private:
-  std::string code;
   std::map<Date, BinarySearchTree<Transaction>> transactionsByDate;
 };

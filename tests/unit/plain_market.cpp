@@ -65,7 +65,7 @@ PlainLoad loadOneByOne(const std::string& folder) {
           continue;
         }
         if (!Transaction::readsCleanly(line)) ++load.uncleanLines;
-        load.stocks.try_emplace(code, code).first->second.addTransaction(Transaction(line));
+        load.stocks[code].addTransaction(Transaction(line));
       }
     }
   }

@@ -26,7 +26,7 @@ std::vector<std::string> volumesOf(const BinarySearchTree<Transaction>& trades) 
 TEST(Stock, DefaultStockHasNoDates) { EXPECT_TRUE(datesOf(Stock()).empty()); }
 
 TEST(Stock, FilesTradesByDateInCalendarOrderAndDropsRepeats) {
-  Stock stock("ABC");
+  Stock stock;
   stock.addTransaction(Transaction("2/3/2017 9:30:00 AM,10,1"));
   stock.addTransaction(Transaction("1/3/2017 9:30:00 AM,10,2"));
   stock.addTransaction(Transaction("2/3/2017 9:30:00 AM,10,1"));
@@ -38,7 +38,7 @@ TEST(Stock, FilesTradesByDateInCalendarOrderAndDropsRepeats) {
 }
 
 TEST(Stock, GetTransactionsOnCopiesTheDayInAscendingOrder) {
-  Stock stock("ABC");
+  Stock stock;
   stock.addTransaction(Transaction("1/3/2017 12:15:00 PM,10,1"));
   stock.addTransaction(Transaction("1/3/2017 3:45:00 PM,10,2"));
   stock.addTransaction(Transaction("1/3/2017 9:00:00 AM,11,3"));
@@ -50,7 +50,7 @@ TEST(Stock, GetTransactionsOnCopiesTheDayInAscendingOrder) {
 }
 
 TEST(Stock, DayWithoutTradesLeavesResultAloneAndAddsOneEmptyEntry) {
-  Stock stock("ABC");
+  Stock stock;
   stock.addTransaction(Transaction("1/3/2017 9:00:00 AM,10,1"));
   for (int ask = 0; ask < 2; ++ask) {
     BinarySearchTree<Transaction> day;
@@ -61,7 +61,7 @@ TEST(Stock, DayWithoutTradesLeavesResultAloneAndAddsOneEmptyEntry) {
 }
 
 TEST(Stock, GetTransactionsOnIntoAFilledTreeGivesTheUnion) {
-  Stock stock("ABC");
+  Stock stock;
   stock.addTransaction(Transaction("1/3/2017 9:00:00 AM,10,1"));
   stock.addTransaction(Transaction("1/3/2017 9:00:00 AM,10,2"));
   BinarySearchTree<Transaction> result;
