@@ -1,16 +1,29 @@
 #include "store/stock.h"
 
+#include <cassert>
 #include <cstdint>
 #include <utility>
+
+namespace {
+
+[[maybe_unused]] bool allOn(const Date& date, const BinarySearchTree<Transaction>& trades) {
+  for (std::int32_t i = 0; i < trades.size(); ++i) {
+    if (!(trades.getAt(i).getDate() == date)) return false;
+  }
+  return true;
+}
+
+}  // namespace
 
 void Stock::addTransaction(Transaction transaction) {
   transactionsByDate[transaction.getDate()].insert(transaction);
 }
 
 void Stock::addTrades(const Date& date, BinarySearchTree<Transaction> trades) {
-  const auto [entry, isNew] = transactionsByDate.try_emplace(date, std::move(trades));
-  if (isNew) return;
-  for (std::int32_t i = 0, n = trades.size(); i < n; ++i) entry->second.insert(trades.getAt(i));
+  assert(allOn(date, trades));
+  BinarySearchTree<Transaction>& day = transactionsByDate[date];
+  assert(day.size() == 0);
+  day = std::move(trades);
 }
 
 const BinarySearchTree<Transaction>& Stock::tradesOn(const Date& date) const {

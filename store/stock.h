@@ -1,12 +1,14 @@
 #pragma once
 
 // All the trades of one stock, filed by trading date; the market keys each stock by its code.
-// The stock owns its map, the map owns one tree per date, and each tree owns its trades. Every
-// trade in the tree under a date has that date; a date entry may hold an empty tree, made when getTransactionsOn is asked for a day
-// without trades.
+// The stock owns its map, the map owns one tree per date, and each tree owns its trades.
+// Invariants: every trade in the tree under a date has that date; a date entry may hold an empty
+// tree, made when getTransactionsOn is asked for a day without trades.
 // Costs, for d dates, n trades on the date and m trades already in the caller's tree:
-// addTransaction O(log d + log n); addTrades O(log d) for a new date; tradesOn O(log d);
-// getTransactionsOn O(log d + n) into an empty tree, O(log d + n log(n + m)) otherwise.
+// addTransaction O(log d + log n), plus O(n) once when a day filed by addTrades first takes a
+// trade out of order; addTrades O(log d); tradesOn O(log d); getTransactionsOn O(log d + n) into
+// an empty tree, O(log d + m + n log(n + m)) otherwise; getDates O(d) into an empty tree, and
+// O(d log(d + k)) into one of k dates; forEachTradingDay O(d) and the visits.
 
 #include <map>
 
@@ -22,9 +24,10 @@ class Stock {
   // Files the trade under its own date; a trade equal to one already filed is dropped.
   void addTransaction(Transaction transaction);
 
-  // Files a whole day at once: the tree is taken over when the stock has no trades on `date`, and
-  // otherwise its trades are added to those filed, dropping repeats.
-  // REQUIRES: every trade in `trades` has `date`.
+  // Files a whole day at once by taking the tree over, in whatever form it has; the loader builds
+  // each day complete, so there is nothing to merge with.
+  // REQUIRES: the stock holds no trades on `date` (an empty entry is fine), and every trade in
+  // `trades` has `date`.
   void addTrades(const Date& date, BinarySearchTree<Transaction> trades);
 
   // The trades filed under `date`, read in place; an empty tree for a day without trades. The

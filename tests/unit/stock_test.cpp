@@ -71,4 +71,24 @@ TEST(Stock, GetTransactionsOnIntoAFilledTreeGivesTheUnion) {
   EXPECT_EQ(volumesOf(result), (std::vector<std::string>{"1", "2", "3"}));
 }
 
+// The loader's way in: a day built whole is filed as it is, also over the empty entry a question
+// about a day without trades leaves behind. Filing a second tree under a date is a caller's error.
+TEST(Stock, AddTradesFilesAWholeDayOnceOnly) {
+  Stock stock;
+  stock.addTransaction(Transaction("1/3/2017 9:00:00 AM,10,1"));
+  BinarySearchTree<Transaction> asked;
+  stock.getTransactionsOn(asked, Date(2, 3, 2017));
+  const std::vector<Transaction> day = {Transaction("2/3/2017 9:00:00 AM,10,2"),
+                                        Transaction("2/3/2017 9:00:00 AM,10,3")};
+  stock.addTrades(Date(2, 3, 2017), BinarySearchTree<Transaction>(day));
+  stock.addTrades(Date(3, 3, 2017), BinarySearchTree<Transaction>(std::vector<Transaction>{
+                                        Transaction("3/3/2017 1:00:00 PM,10,4")}));
+  EXPECT_EQ(volumesOf(stock.tradesOn(Date(2, 3, 2017))), (std::vector<std::string>{"2", "3"}));
+  EXPECT_EQ(volumesOf(stock.tradesOn(Date(3, 3, 2017))), (std::vector<std::string>{"4"}));
+  EXPECT_EQ(volumesOf(stock.tradesOn(Date(1, 3, 2017))), (std::vector<std::string>{"1"}));
+  EXPECT_EQ(datesOf(stock), (std::vector<std::string>{"1/3/2017", "2/3/2017", "3/3/2017"}));
+  EXPECT_DEBUG_DEATH(stock.addTrades(Date(2, 3, 2017), BinarySearchTree<Transaction>(day)), "");
+  EXPECT_DEBUG_DEATH(stock.addTrades(Date(9, 3, 2017), BinarySearchTree<Transaction>(day)), "");
+}
+
 }  // namespace
