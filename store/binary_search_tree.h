@@ -22,6 +22,9 @@
 // the source empty. In the linked form getAt remembers the path to the position it last returned,
 // so reading positions in turn costs O(1) each; that path is a cache and changes nothing a caller
 // can see. A tree may be read by several threads only while nobody inserts.
+// Costs: insert O(log n) worst case, amortized O(1) while it extends a sorted run, plus O(n) once
+// when a run becomes linked; getAt O(1) in a run, O(log n) worst case linked and amortized O(1)
+// reading positions in turn; size O(1); taking a run over O(n); copy O(n); move O(1).
 // REQUIRES of T: copying, and ==, >, < of which exactly one holds for any two values.
 
 #include <algorithm>

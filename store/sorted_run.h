@@ -4,7 +4,11 @@
 // store as one tree. A run is a vector in strictly ascending order; of values that compare equal
 // it keeps the first met, which for trades is the first in load order (equal trades may still
 // differ in how they print, as -0 and 0 do).
-// REQUIRES of T: a strict weak order through <, and == meaning neither is less.
+// Costs: sortKeepingFirst O(n log r) for r ascending stretches, with a buffer of n values while it
+// merges, and O(n log n) for values in no order; mergeKeepingFirst O(n + m) for two runs and
+// O(n log k) for k runs of n values in all.
+// REQUIRES of T: moving, default construction (the merge buffer), and a strict weak order
+// through <; two values are equal when neither is less.
 
 #include <algorithm>
 #include <iterator>
