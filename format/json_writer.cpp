@@ -134,6 +134,11 @@ JsonWriter& JsonWriter::text(std::string_view value) {
 JsonWriter& JsonWriter::number(double value) {
   if (!std::isfinite(value)) return null();
   beforeValue();
+  // Readers take "-0" for the integer 0; "-0.0" keeps the sign of a negative zero.
+  if (value == 0 && std::signbit(value)) {
+    out.write("-0.0");
+    return *this;
+  }
   out.advance(writeShortestNumber(out.room(kMaxNumberLength), value));
   return *this;
 }

@@ -5,7 +5,8 @@
 // objects and arrays and names each member. Strings are UTF-8: control characters are escaped,
 // and a byte that is not part of valid UTF-8 is written as \u00XX (the code point of the same
 // number), so the document always parses. Numbers are the shortest text that reads back to the
-// same double; infinity and NaN, which JSON cannot hold, are null. Dates are ISO 8601 and times
+// same double (a negative zero is "-0.0", which readers keep apart from the integer 0); infinity
+// and NaN, which JSON cannot hold, are null. Dates are ISO 8601 and times
 // on the 24-hour clock (model/ says how values that are no real date or time are written). The
 // document ends with one LF, so several answers make JSON Lines. O(1) per value plus its length.
 
