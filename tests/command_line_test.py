@@ -1,0 +1,169 @@
+#!/usr/bin/env python3
+"""The one-shot answers as a script uses them: every machine format read back with Python's own
+csv and json readers, on the sample market and on a small market of hostile fields, and a table
+of wrong command lines with their status and message.
+
+usage: command_line_test.py PROGRAM SAMPLE_MARKET
+"""
+
+import csv
+import io
+import json
+import os
+import subprocess
+import sys
+import tempfile
+
+FAILURES = []
+HOSTILE_CODE = 'X,Y"Z\tW'
+# (sales line, price, volume, time for programs) of the hostile market, in stored order.
+HOSTILE_TRADES = [
+    ("05/03/2017 12:30:00 AM,-0,1", "-0", "1", "00:30:00"),
+    ("05/03/2017 1:05:00 PM,1234567.891,2", "1234567.891", "2", "13:05:00"),
+    ("05/03/2017 3:00:00 PM,4.9e-324,3", "4.9e-324", "3", "15:00:00"),
+    ("05/03/2017 12:15:00 PM,1e308,1e308", "1e308", "1e308", "12:15:00"),
+]
+
+
+def check(what, condition, detail=""):
+    if not condition:
+        FAILURES.append(f"{what}{': ' + detail if detail else ''}")
+
+
+def run(program, args, cwd):
+    return subprocess.run([program] + args, cwd=cwd, capture_output=True, timeout=60)
+
+
+def write_hostile_market(folder):
+    os.makedirs(os.path.join(folder, HOSTILE_CODE))
+    with open(os.path.join(folder, "code_index.txt"), "w") as index:
+        index.write(HOSTILE_CODE + "\n")
+    with open(os.path.join(folder, HOSTILE_CODE, "sales_index.txt"), "w") as index:
+        index.write("day.csv\n")
+    with open(os.path.join(folder, HOSTILE_CODE, "day.csv"), "w") as sales:
+        sales.write("Date,Price,Volume\nheader\n")
+        # Stored order sorts the hour 12 last within its half; the file lists them shuffled.
+        for line, *_ in reversed(HOSTILE_TRADES):
+            sales.write(line + "\n")
+
+
+def same_double(text, expected_text):
+    return float(text) == float(expected_text) and str(float(text)) == str(float(expected_text))
+
+
+def check_hostile_formats(program, market):
+    args = ["-d", market, "-o", "-"]
+    for fmt, delimiter in (("csv", ","), ("tsv", "\t")):
+        out = run(program, args + ["--format", fmt, "--report", HOSTILE_CODE, "5/3/2017"], market)
+        check(f"{fmt} report status", out.returncode == 0, out.stderr.decode())
+        text = out.stdout.decode()
+        if fmt == "tsv":  # tsv escapes instead of quoting; undo the escapes field by field
+            rows = [[f.replace("\\t", "\t").replace("\\\\", "\\") for f in line.split("\t")]
+                    for line in text.splitlines()]
+        else:
+            rows = list(csv.reader(io.StringIO(text, newline="")))
+        check(f"{fmt} header", rows[0] == ["code", "date", "time", "price", "volume", "value"],
+              repr(rows[0]))
+        check(f"{fmt} rows", len(rows) == 1 + len(HOSTILE_TRADES), repr(rows))
+        for row, (_, price, volume, time) in zip(rows[1:], HOSTILE_TRADES):
+            check(f"{fmt} code", row[0] == HOSTILE_CODE, repr(row))
+            check(f"{fmt} date", row[1] == "2017-03-05", repr(row))
+            check(f"{fmt} time", row[2] == time, repr(row))
+            check(f"{fmt} price", same_double(row[3], price), f"{row[3]} for {price}")
+            check(f"{fmt} volume", same_double(row[4], volume), f"{row[4]} for {volume}")
+    out = run(program, args + ["--format", "json", "--report", HOSTILE_CODE, "5/3/2017",
+                               "--highest", HOSTILE_CODE, "5/3/2017", "--list"], market)
+    lines = out.stdout.decode().splitlines()
+    check("json lines: one document per answer", len(lines) == 3, repr(lines))
+    report, highest, listing = (json.loads(line) for line in lines)
+    check("json code", report["code"] == HOSTILE_CODE)
+    for trade, (_, price, volume, time) in zip(report["trades"], HOSTILE_TRADES):
+        check("json price", repr(float(trade["price"])) == repr(float(price)), repr(trade))
+        check("json volume", float(trade["volume"]) == float(volume), repr(trade))
+        check("json time", trade["time"] == time, repr(trade))
+    check("json value of 1e308 squared is null", report["trades"][3]["value"] is None)
+    check("json highest", highest["price"] == 1e308 and highest["times"] == ["12:15:00"],
+          repr(highest))
+    check("json list", listing["stocks"][0]["code"] == HOSTILE_CODE, repr(listing))
+
+
+def check_sample_formats(program, sample):
+    """Machine formats agree with the text answers on every trade of one busy day."""
+    base = ["-d", sample, "-o", "-"]
+    text = run(program, base + ["--report", "AXR", "6/3/2017"], sample).stdout.decode()
+    text_rows = [line.split(", ") for line in text.splitlines()[1:]]
+    csv_rows = list(csv.reader(io.StringIO(run(program, base + [
+        "--format", "csv", "--report", "AXR", "6/3/2017"], sample).stdout.decode(), newline="")))
+    doc = json.loads(run(program, base + ["--format", "json", "--report", "AXR", "6/3/2017"],
+                         sample).stdout)
+    check("sample rows", len(text_rows) == len(csv_rows) - 1 == len(doc["trades"]) > 100)
+    for text_row, csv_row, trade in zip(text_rows, csv_rows[1:], doc["trades"]):
+        check("csv agrees with json", float(csv_row[3]) == trade["price"] and
+              float(csv_row[4]) == trade["volume"], repr((csv_row, trade)))
+        check("text is the six-digit form", float(text_row[3]) == float("%.6g" % trade["price"]),
+              repr((text_row, trade)))
+    listing = list(csv.DictReader(io.StringIO(run(program, ["-d", sample, "--format", "csv",
+                                                            "--list"], sample).stdout.decode())))
+    check("csv list", [row["code"] for row in listing] == ["AXR", "BNQ", "CVL", "DTM", "EGW"] and
+          listing[0]["first_date"] == "2017-03-06", repr(listing))
+    checked = json.loads(run(program, ["-d", sample, "--format", "json", "--check"], sample).stdout)
+    check("json check", checked["clean"] is True and checked["trades_kept"] == 7336, repr(checked))
+    unknown = run(program, ["-d", sample, "--format", "json", "--lowest", "NOPE", "6/3/2017"],
+                  sample)
+    check("unknown code in json: nothing on stdout, status 1",
+          unknown.stdout == b"" and unknown.returncode == 1 and
+          b"Stock does not exist." in unknown.stderr, repr(unknown))
+
+
+# (arguments, status, what standard error says); {market} is the sample market.
+WRONG_COMMAND_LINES = [
+    (["--highest", "AXR", "2024-01-02"], 2, "'2024-01-02' is not a date (day/month/year)"),
+    (["--lowest", "AXR", "abc"], 2, "'abc' is not a date"),
+    (["--report", "AXR", "2/1"], 2, "'2/1' is not a date"),
+    (["--highest", "AXR", "31/2/2024"], 2, "'31/2/2024' is not a date"),
+    (["--highest", "AXR", "29/2/2023"], 2, "'29/2/2023' is not a date"),
+    (["--highest", "AXR", "1/13/2017"], 2, "'1/13/2017' is not a date"),
+    (["--highest", "AXR", ""], 2, "'' is not a date"),
+    (["--format", "xml", "--list"], 2, "invalid format 'xml' for --format"),
+    (["-d", "typo", "--list"], 2, "cannot load the market from 'typo': no such folder"),
+    (["-d", "{market}/code_index.txt", "--list"], 2, "'{market}/code_index.txt': not a folder"),
+    (["-d", "", "--list"], 2, "option '-d' needs a folder name"),
+    (["-o", "", "--list"], 2, "option '-o' needs a folder name"),
+    (["--report", "AXR", "6/3/2017", "--report", "BNQ", "06/03/2017"], 2,
+     "two answers would write price-change-6-3-2017.csv; nothing was written"),
+    (["--list", ""], 1, ""),
+]
+
+
+def check_wrong_command_lines(program, sample):
+    with tempfile.TemporaryDirectory() as work:
+        for args, status, message in WRONG_COMMAND_LINES:
+            args = [arg.replace("{market}", sample) for arg in args]
+            out = run(program, ["-d", sample] + args if args[0] != "-d" else args, work)
+            said = out.stderr.decode()
+            check(f"{args}: status", out.returncode == status, f"{out.returncode}: {said}")
+            check(f"{args}: message", message.replace("{market}", sample) in said, said)
+            check(f"{args}: nothing written", os.listdir(work) == [], repr(os.listdir(work)))
+        # A report file has its format's extension; "Output written" is no data, so it goes to
+        # standard error.
+        out = run(program, ["-d", sample, "--format", "json", "--report", "AXR", "6/3/2017"], work)
+        check("json report file", out.returncode == 0 and out.stdout == b"" and
+              os.listdir(work) == ["price-change-6-3-2017.json"], repr((out, os.listdir(work))))
+        with open(os.path.join(work, "price-change-6-3-2017.json")) as report:
+            check("json report file parses", json.load(report)["code"] == "AXR")
+
+
+def main():
+    program, sample = os.path.abspath(sys.argv[1]), os.path.abspath(sys.argv[2])
+    with tempfile.TemporaryDirectory() as market:
+        write_hostile_market(market)
+        check_hostile_formats(program, market)
+    check_sample_formats(program, sample)
+    check_wrong_command_lines(program, sample)
+    for failure in FAILURES:
+        print("FAILED:", failure)
+    return 1 if FAILURES else 0
+
+
+if __name__ == "__main__":
+    sys.exit(main())
