@@ -89,7 +89,9 @@ bool ReplacingFile::finalNameWritable() {
   const int probe = ::open(finalName.c_str(), O_WRONLY | O_APPEND | O_NONBLOCK | O_CLOEXEC);
   if (probe < 0) return false;
   ::close(probe);
-  keptPermissions = status.permissions();
+  // Only the permission bits: the set-user-ID, set-group-ID and sticky bits of a file that
+  // someone else left in a shared folder must not pass to a report this program writes.
+  keptPermissions = status.permissions() & fs::perms::all;
   return true;
 }
 

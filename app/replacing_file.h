@@ -8,7 +8,7 @@
 // SIGHUP arrives while it is being written, which removes the temporary file and then ends the
 // program by that signal as before. An existing final file that may not be written (or that is a
 // folder) is refused up front. A new file gets the permissions of a plain create; a replaced one
-// keeps its own. Each write() goes to the file as it is, so callers hand it large pieces: a
+// keeps its permission bits (0777), never its set-user-ID, set-group-ID or sticky bit. Each write() goes to the file as it is, so callers hand it large pieces: a
 // report of a million lines takes a few hundred system calls. Every write is checked.
 // The object owns its temporary file and its open descriptor; it cannot be copied, and only one
 // may exist at a time (the signal handlers know of one temporary file).

@@ -70,6 +70,20 @@ TEST_F(ReplacingFileTest, ReplacedFileKeepsItsPermissions) {
   EXPECT_EQ(fs::status("report.csv").permissions(), fs::perms(0640));
 }
 
+TEST_F(ReplacingFileTest, ReplacedFileDropsSetIdAndStickyBits) {
+  // In a shared folder anyone may leave a set-user-ID report for the next writer to fill.
+  put("report.csv", "old\n");
+  fs::permissions("report.csv", fs::perms(07777));
+  ASSERT_TRUE((fs::status("report.csv").permissions() & fs::perms::set_uid) != fs::perms::none);
+  {
+    ReplacingFile file("report.csv");
+    file.write("new\n");
+    EXPECT_TRUE(file.commit());
+  }
+  EXPECT_EQ(contentOf("report.csv"), "new\n");
+  EXPECT_EQ(fs::status("report.csv").permissions(), fs::perms(0777));
+}
+
 TEST_F(ReplacingFileTest, AbandonedFileLeavesTheEarlierOneAndNoTemporary) {
   put("report.csv", "old\n");
   {
