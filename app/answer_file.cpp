@@ -1,5 +1,6 @@
 #include "app/answer_file.h"
 
+#include <cstring>
 #include <new>
 
 #include "app/diagnostics.h"
@@ -21,13 +22,20 @@ bool writeAnswerFile(Console& console, const std::string& folder, const std::str
   }
   bool written = false;
   try {
-    ReplacingFile file(folder == "." ? name : folder + "/" + name);
+    const std::string path = folder == "." ? name : folder + "/" + name;
+    ReplacingFile file(path);
     Output out([&file](std::string_view piece) {
       file.write(piece);
       return file.good();
     });
     write(out);
-    written = out.finish() && file.commit();
+    const ReplacingFile::Committed committed =
+        out.finish() ? file.commit() : ReplacingFile::Committed::no;
+    written = committed != ReplacingFile::Committed::no;
+    if (committed == ReplacingFile::Committed::yesButFolderNotSynced) {
+      printError(path + ": written, but its folder could not be synced: " +
+                 std::strerror(file.folderSyncError()) + "; the report may not survive a crash");
+    }
   } catch (const std::bad_alloc&) {
     // An answer that cannot be built is one that could not be written; the temporary file went
     // with the ReplacingFile, and an earlier file is as it was.

@@ -59,16 +59,9 @@ std::string uniqueSuffix() {
   return suffix;
 }
 
-// Flushes the folder that holds `path`, so that a rename into it is on disk.
-bool syncFolderOf(const std::string& path) {
+std::string folderOf(const std::string& path) {
   const fs::path folder = fs::path(path).parent_path();
-  const std::string name = folder.empty() ? "." : folder.string();
-  const int fd = ::open(name.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-  if (fd < 0) return false;
-  // EINVAL: a file system that cannot sync a folder; there is nothing more to do there.
-  const bool synced = ::fsync(fd) == 0 || errno == EINVAL;
-  ::close(fd);
-  return synced;
+  return folder.empty() ? "." : folder.string();
 }
 
 }  // namespace
@@ -133,13 +126,13 @@ void ReplacingFile::write(std::string_view text) {
   }
 }
 
-bool ReplacingFile::commit() {
-  if (descriptor < 0) return false;
+ReplacingFile::Committed ReplacingFile::commit() {
+  if (descriptor < 0) return Committed::no;
   const bool synced = ::fsync(descriptor) == 0;
   const bool closed = ::close(std::exchange(descriptor, -1)) == 0;
   if (!synced || !closed) {
     discard();
-    return false;
+    return Committed::no;
   }
   if (keptPermissions) {
     std::error_code ignored;  // the report itself is sound even if its old mode cannot be kept
@@ -147,11 +140,21 @@ bool ReplacingFile::commit() {
   }
   if (std::rename(temporaryName.c_str(), finalName.c_str()) != 0) {
     discard();
-    return false;
+    return Committed::no;
   }
   temporaryName.clear();
   stopWatching();
-  return syncFolderOf(finalName);
+  return syncFolder();
+}
+
+// Flushes the folder that holds the final name, so that the rename into it is on disk.
+ReplacingFile::Committed ReplacingFile::syncFolder() {
+  const int folder = ::open(folderOf(finalName).c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  // EINVAL: a file system that cannot sync a folder; there is nothing more to do there.
+  const bool synced = folder >= 0 && (::fsync(folder) == 0 || errno == EINVAL);
+  folderError = synced ? 0 : errno;
+  if (folder >= 0) ::close(folder);
+  return synced ? Committed::yes : Committed::yesButFolderNotSynced;
 }
 
 void ReplacingFile::discard() {

@@ -1,10 +1,10 @@
 #!/usr/bin/env python3
 """Runs the stockmarket program under injected faults and checks that it fails loudly and loses
 nothing: short of memory, killed by a signal in the middle of a report, a report past the file
-size limit with SIGXFSZ at its default, and folders littered with temporary files of earlier
-runs.
+size limit with SIGXFSZ at its default, folders littered with temporary files of earlier
+runs, and a report folder that cannot be flushed to disk.
 
-usage: fault_cases.py PROGRAM CASE   (CASE: memory, signal, file_size, leftovers)
+usage: fault_cases.py PROGRAM CASE   (CASE: memory, signal, file_size, leftovers, unsynced_folder)
 Exit status 0 when the case passes, 1 when it fails, 77 when it cannot run here.
 """
 
@@ -136,8 +136,47 @@ def case_leftovers(program: str, work: str) -> list:
     return failures
 
 
+def case_unsynced_folder(program: str, work: str) -> list:
+    """A report folder that can be written but not read cannot be flushed after the rename: the
+    report is there and called written, with a warning that it may not survive a crash. Root
+    reads any folder, so root runs the program as nobody."""
+    write_busy_market(work, 10)
+    out = os.path.join(work, "out")
+    os.mkdir(out, 0o300)
+    as_nobody = os.geteuid() == 0
+    if as_nobody:
+        for folder, _, files in os.walk(work):
+            for name in [folder] + [os.path.join(folder, f) for f in files]:
+                os.chown(name, 65534, 65534)
+
+    def become_nobody():
+        if as_nobody:
+            os.setgroups([])
+            os.setgid(65534)
+            os.setuid(65534)
+
+    try:
+        result = subprocess.run([program, "--report", "BUSY", DAY, "-o", "out"], cwd=work,
+                                capture_output=True, timeout=60, preexec_fn=become_nobody)
+    except (PermissionError, subprocess.SubprocessError) as error:
+        return [SKIP, "cannot run the program as nobody: %s" % error]
+    os.chmod(out, 0o700)
+    failures = []
+    if result.returncode != 0:
+        failures.append("exit status %d, expected 0" % result.returncode)
+    if result.stdout != b"Output written to price-change-5-3-2017.csv\n":
+        failures.append("standard output: %r" % result.stdout)
+    expected = (b"stockmarket: out/price-change-5-3-2017.csv: written, but its folder could not "
+                b"be synced: Permission denied; the report may not survive a crash\n")
+    if result.stderr != expected:
+        failures.append("standard error: %r" % result.stderr)
+    if os.listdir(out) != ["price-change-5-3-2017.csv"]:
+        failures.append("the report folder holds %s" % os.listdir(out))
+    return failures
+
+
 CASES = {"memory": case_memory, "signal": case_signal, "file_size": case_file_size,
-         "leftovers": case_leftovers}
+         "leftovers": case_leftovers, "unsynced_folder": case_unsynced_folder}
 
 
 def main() -> int:

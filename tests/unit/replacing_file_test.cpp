@@ -4,12 +4,14 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <cerrno>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
 #include <string>
 
 namespace fs = std::filesystem;
+using Committed = ReplacingFile::Committed;
 
 namespace {
 
@@ -50,7 +52,7 @@ TEST_F(ReplacingFileTest, NewFileGetsTheTextAndThePermissionsOfAPlainCreate) {
     ReplacingFile file("report.csv");
     file.write("header\n");
     file.write("line\n");
-    EXPECT_TRUE(file.commit());
+    EXPECT_EQ(file.commit(), Committed::yes);
   }
   ::umask(mask);
   EXPECT_EQ(contentOf("report.csv"), "header\nline\n");
@@ -64,7 +66,7 @@ TEST_F(ReplacingFileTest, ReplacedFileKeepsItsPermissions) {
   {
     ReplacingFile file("report.csv");
     file.write("new\n");
-    EXPECT_TRUE(file.commit());
+    EXPECT_EQ(file.commit(), Committed::yes);
   }
   EXPECT_EQ(contentOf("report.csv"), "new\n");
   EXPECT_EQ(fs::status("report.csv").permissions(), fs::perms(0640));
@@ -78,7 +80,7 @@ TEST_F(ReplacingFileTest, ReplacedFileDropsSetIdAndStickyBits) {
   {
     ReplacingFile file("report.csv");
     file.write("new\n");
-    EXPECT_TRUE(file.commit());
+    EXPECT_EQ(file.commit(), Committed::yes);
   }
   EXPECT_EQ(contentOf("report.csv"), "new\n");
   EXPECT_EQ(fs::status("report.csv").permissions(), fs::perms(0777));
@@ -99,7 +101,7 @@ TEST_F(ReplacingFileTest, FolderOfThatNameIsRefused) {
   ReplacingFile file("report.csv");
   EXPECT_FALSE(file.good());
   file.write("text");
-  EXPECT_FALSE(file.commit());
+  EXPECT_EQ(file.commit(), Committed::no);
   EXPECT_TRUE(fs::is_directory("report.csv"));
   EXPECT_EQ(entries(), 1u);
 }
@@ -110,7 +112,7 @@ TEST_F(ReplacingFileTest, ReadOnlyEarlierFileIsRefusedAndKept) {
   fs::permissions("report.csv", fs::perms(0444));
   ReplacingFile file("report.csv");
   file.write("new\n");
-  EXPECT_FALSE(file.commit());
+  EXPECT_EQ(file.commit(), Committed::no);
   EXPECT_EQ(contentOf("report.csv"), "old\n");
   EXPECT_EQ(entries(), 1u);
 }
@@ -120,11 +122,33 @@ TEST_F(ReplacingFileTest, LeftoverTemporaryOfAnotherRunIsNotTouched) {
   {
     ReplacingFile file("report.csv");
     file.write("new\n");
-    EXPECT_TRUE(file.commit());
+    EXPECT_EQ(file.commit(), Committed::yes);
   }
   EXPECT_EQ(contentOf("report.csv"), "new\n");
   EXPECT_EQ(contentOf("report.csv.tmp"), "someone else's\n");
   EXPECT_EQ(entries(), 2u);
+}
+
+// A folder that may be written and searched but not read cannot be opened to be flushed, yet the
+// rename into it has happened: the text is there, and the caller must not call it lost.
+TEST_F(ReplacingFileTest, UnflushableFolderStillHoldsTheCommittedText) {
+  if (::geteuid() == 0) GTEST_SKIP() << "root may open any folder";
+  fs::create_directory("out");
+  put("out/report.csv", "old\n");
+  fs::permissions("out", fs::perms(0300));
+  Committed committed = Committed::no;
+  int error = 0;
+  {
+    ReplacingFile file("out/report.csv");
+    file.write("new\n");
+    committed = file.commit();
+    error = file.folderSyncError();
+  }
+  fs::permissions("out", fs::perms(0700));
+  EXPECT_EQ(committed, Committed::yesButFolderNotSynced);
+  EXPECT_EQ(error, EACCES);
+  EXPECT_EQ(contentOf("out/report.csv"), "new\n");
+  EXPECT_EQ(std::distance(fs::directory_iterator("out"), fs::directory_iterator()), 1);
 }
 
 }  // namespace
