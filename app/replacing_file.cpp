@@ -2,6 +2,8 @@
 
 #include <fcntl.h>
 #include <limits.h>
+#include <pthread.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -16,17 +18,47 @@ namespace fs = std::filesystem;
 namespace {
 
 // The temporary file the signal handler removes, as a plain buffer: the handler may read it but
-// must not allocate. Empty when no report is being written.
+// must not allocate. Empty when no named temporary file exists.
 char pendingTemporary[PATH_MAX + 1] = "";
 
-constexpr int kCleanedUpSignals[] = {SIGINT, SIGTERM, SIGHUP};
-struct sigaction previousActions[3];
+// The signals whose default action ends the program and that reach it from outside, rather than
+// from a fault of its own: after SIGSEGV or SIGABRT its memory cannot be trusted to name a file,
+// and the sanitizers want those signals for their reports.
+constexpr int kEndingSignals[] = {
+    SIGHUP,    SIGINT,    SIGQUIT, SIGTERM, SIGUSR1, SIGUSR2,
+    SIGALRM,   SIGVTALRM, SIGPROF, SIGXCPU, SIGPIPE,
+#ifdef SIGIO
+    SIGIO,
+#endif
+#ifdef SIGPWR
+    SIGPWR,
+#endif
+#ifdef SIGSTKFLT
+    SIGSTKFLT,
+#endif
+};
+
+// Indexed by signal number; `takenOver` marks the signals whose handler is ours.
+struct sigaction previousActions[_NSIG];
+bool takenOver[_NSIG];
+
+// Calls `action` with each signal of kEndingSignals, then each real-time signal, whose default
+// is to end the program too. SIGRTMIN is known only at run time.
+template <typename Action>
+void forEachEndingSignal(Action action) {
+  for (const int signal : kEndingSignals) action(signal);
+  for (int signal = SIGRTMIN; signal <= SIGRTMAX; ++signal) action(signal);
+}
 
 extern "C" void removeTemporaryAndDie(int signal) {
   if (pendingTemporary[0] != '\0') ::unlink(pendingTemporary);
-  // Ends the program by the same signal, so the shell sees 128 + n as it would have.
-  std::signal(signal, SIG_DFL);
-  std::raise(signal);
+  pendingTemporary[0] = '\0';  // a second signal, held back meanwhile, finds nothing to remove
+  // Ends the program by the same signal, so the shell sees 128 + n as it would have. The signal
+  // is held while the handler runs and takes effect as it returns.
+  struct sigaction byDefault {};
+  byDefault.sa_handler = SIG_DFL;
+  ::sigaction(signal, &byDefault, nullptr);
+  ::raise(signal);
 }
 
 // Registers the temporary file for removal on a signal, for as long as it exists.
@@ -35,20 +67,43 @@ void watchTemporary(const std::string& name) {
   std::memcpy(pendingTemporary, name.c_str(), name.size() + 1);
   struct sigaction action {};
   action.sa_handler = removeTemporaryAndDie;
+  // One handler at a time: a second signal waits until the first has ended the program.
   sigemptyset(&action.sa_mask);
-  for (int i = 0; i < 3; ++i) {
+  forEachEndingSignal([&action](int signal) { sigaddset(&action.sa_mask, signal); });
+  forEachEndingSignal([&action](int signal) {
     struct sigaction previous {};
-    ::sigaction(kCleanedUpSignals[i], nullptr, &previous);
-    previousActions[i] = previous;
-    // A signal that was ignored when the program started (nohup) stays ignored.
-    if (previous.sa_handler != SIG_IGN) ::sigaction(kCleanedUpSignals[i], &action, nullptr);
-  }
+    // A signal the program ignores (nohup) or handles itself does not end it here by default.
+    takenOver[signal] = ::sigaction(signal, nullptr, &previous) == 0 &&
+                        (previous.sa_flags & SA_SIGINFO) == 0 && previous.sa_handler == SIG_DFL &&
+                        ::sigaction(signal, &action, nullptr) == 0;
+    previousActions[signal] = previous;
+  });
 }
 
 void stopWatching() {
-  for (int i = 0; i < 3; ++i) ::sigaction(kCleanedUpSignals[i], &previousActions[i], nullptr);
+  forEachEndingSignal([](int signal) {
+    if (takenOver[signal]) ::sigaction(signal, &previousActions[signal], nullptr);
+    takenOver[signal] = false;
+  });
   pendingTemporary[0] = '\0';
 }
+
+// Holds back every signal that can be held, for the life of the object; one sent meanwhile
+// takes effect when it ends. The mask is the calling thread's.
+class HeldSignals {
+ public:
+  HeldSignals() {
+    sigset_t all;
+    sigfillset(&all);
+    ::pthread_sigmask(SIG_BLOCK, &all, &previous);
+  }
+  ~HeldSignals() { ::pthread_sigmask(SIG_SETMASK, &previous, nullptr); }
+  HeldSignals(const HeldSignals&) = delete;
+  HeldSignals& operator=(const HeldSignals&) = delete;
+
+ private:
+  sigset_t previous;
+};
 
 // Six letters or digits, different in every call and every process.
 std::string uniqueSuffix() {
@@ -64,10 +119,17 @@ std::string folderOf(const std::string& path) {
   return folder.empty() ? "." : folder.string();
 }
 
+// The name of an open descriptor in /proc, through which an unnamed file can be linked without
+// the privilege that linkat(AT_EMPTY_PATH) needs.
+std::string procPathOf(int descriptor) { return "/proc/self/fd/" + std::to_string(descriptor); }
+
 }  // namespace
 
-ReplacingFile::ReplacingFile(std::string finalName) : finalName(std::move(finalName)) {
-  if (finalNameWritable()) createTemporary();
+ReplacingFile::ReplacingFile(std::string finalName, Temporary temporary)
+    : finalName(std::move(finalName)) {
+  if (!finalNameWritable()) return;
+  if (temporary == Temporary::unnamedWherePossible && createUnnamed()) return;
+  createNamed();
 }
 
 ReplacingFile::~ReplacingFile() { discard(); }
@@ -88,27 +150,41 @@ bool ReplacingFile::finalNameWritable() {
   return true;
 }
 
-bool ReplacingFile::createTemporary() {
+bool ReplacingFile::createUnnamed() {
+#ifdef O_TMPFILE
+  // Refused with EOPNOTSUPP, EISDIR or EINVAL where the file system or kernel has no unnamed
+  // files; any other refusal meets the named file as well and is reported there.
+  const int opened = ::open(folderOf(finalName).c_str(), O_TMPFILE | O_WRONLY | O_CLOEXEC, 0666);
+  if (opened < 0) return false;
+  // Without /proc the text could not be named at commit(); better to know before writing it.
+  struct stat linkable {};
+  if (::stat(procPathOf(opened).c_str(), &linkable) != 0) {
+    ::close(opened);
+    return false;
+  }
+  descriptor = opened;
+  unnamed = true;
+  return true;
+#else
+  return false;
+#endif
+}
+
+bool ReplacingFile::createNamed() {
   // A fresh random name each try, created exclusively: a file that someone else left behind is
   // never touched and never in the way. Mode 0666 under the umask is a plain create.
   for (int attempt = 0; attempt < 100; ++attempt) {
     std::string candidate = finalName + ".tmp." + uniqueSuffix();
     // The signals wait while the file is made and registered, so no moment leaves it unwatched
     // and the handler never removes a file of that name that someone else made.
-    sigset_t cleanedUp;
-    sigset_t previousMask;
-    sigemptyset(&cleanedUp);
-    for (const int signal : kCleanedUpSignals) sigaddset(&cleanedUp, signal);
-    ::sigprocmask(SIG_BLOCK, &cleanedUp, &previousMask);
+    const HeldSignals held;
     descriptor = ::open(candidate.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
-    const int openError = errno;
-    if (descriptor >= 0) watchTemporary(candidate);
-    ::sigprocmask(SIG_SETMASK, &previousMask, nullptr);
     if (descriptor >= 0) {
+      watchTemporary(candidate);
       temporaryName = std::move(candidate);
       return true;
     }
-    if (openError != EEXIST) return false;
+    if (errno != EEXIST) return false;
   }
   return false;
 }
@@ -128,23 +204,55 @@ void ReplacingFile::write(std::string_view text) {
 
 ReplacingFile::Committed ReplacingFile::commit() {
   if (descriptor < 0) return Committed::no;
-  const bool synced = ::fsync(descriptor) == 0;
-  const bool closed = ::close(std::exchange(descriptor, -1)) == 0;
-  if (!synced || !closed) {
+  // Before the flush, so the mode is on disk with the text. A report is sound even if its old
+  // mode cannot be kept, so a failure here is not one of the commit.
+  if (keptPermissions) ::fchmod(descriptor, static_cast<mode_t>(*keptPermissions));
+  const bool renamed =
+      ::fsync(descriptor) == 0 && (unnamed ? linkAndRenameUnnamed() : renameNamed());
+  if (!renamed) {
     discard();
     return Committed::no;
   }
-  if (keptPermissions) {
-    std::error_code ignored;  // the report itself is sound even if its old mode cannot be kept
-    fs::permissions(temporaryName, *keptPermissions, ignored);
-  }
-  if (std::rename(temporaryName.c_str(), finalName.c_str()) != 0) {
-    discard();
-    return Committed::no;
-  }
+  return syncFolder();
+}
+
+bool ReplacingFile::renameNamed() {
+  if (::close(std::exchange(descriptor, -1)) != 0) return false;
+  // Held from the rename until the handlers forget the name, so that none removes a file that
+  // someone else may since have made under it.
+  const HeldSignals held;
+  if (std::rename(temporaryName.c_str(), finalName.c_str()) != 0) return false;
   temporaryName.clear();
   stopWatching();
-  return syncFolder();
+  return true;
+}
+
+bool ReplacingFile::linkAndRenameUnnamed() {
+  // Held from the moment the text has a temporary name until it has the final one: no handler
+  // is needed to remove that name, and none can come too late or too early.
+  const HeldSignals held;
+  if (!linkUnderTemporaryName()) return false;
+  const bool closed = ::close(std::exchange(descriptor, -1)) == 0;
+  if (closed && std::rename(temporaryName.c_str(), finalName.c_str()) == 0) {
+    temporaryName.clear();
+    return true;
+  }
+  ::unlink(temporaryName.c_str());
+  temporaryName.clear();
+  return false;
+}
+
+bool ReplacingFile::linkUnderTemporaryName() {
+  const std::string source = procPathOf(descriptor);
+  for (int attempt = 0; attempt < 100; ++attempt) {
+    std::string candidate = finalName + ".tmp." + uniqueSuffix();
+    if (::linkat(AT_FDCWD, source.c_str(), AT_FDCWD, candidate.c_str(), AT_SYMLINK_FOLLOW) == 0) {
+      temporaryName = std::move(candidate);
+      return true;
+    }
+    if (errno != EEXIST) return false;
+  }
+  return false;
 }
 
 // Flushes the folder that holds the final name, so that the rename into it is on disk.
@@ -160,6 +268,7 @@ ReplacingFile::Committed ReplacingFile::syncFolder() {
 void ReplacingFile::discard() {
   if (descriptor >= 0) ::close(std::exchange(descriptor, -1));
   if (!temporaryName.empty()) {
+    const HeldSignals held;
     std::remove(temporaryName.c_str());
     temporaryName.clear();
     stopWatching();

@@ -1,6 +1,6 @@
 #!/usr/bin/env python3
 """Runs the stockmarket program under injected faults and checks that it fails loudly and loses
-nothing: short of memory, killed by a signal in the middle of a report, a report past the file
+nothing: short of memory, ended by a signal in the middle of a report, a report past the file
 size limit with SIGXFSZ at its default, folders littered with temporary files of earlier
 runs, and a report folder that cannot be flushed to disk.
 
@@ -11,6 +11,7 @@ Exit status 0 when the case passes, 1 when it fails, 77 when it cannot run here.
 import glob
 import os
 import resource
+import shutil
 import signal
 import subprocess
 import sys
@@ -68,32 +69,114 @@ def case_memory(program: str, work: str) -> list:
     return failures
 
 
-def case_signal(program: str, work: str) -> list:
-    """SIGTERM in the middle of a report removes the temporary file, keeps the earlier report
-    and ends the program by that signal (status 143 in a shell)."""
-    write_busy_market(work, 400000)
+def report_being_written(pid: int, work: str) -> bool:
+    """True iff the program holds a file of the report folder open with text in it: the unnamed
+    file ("#<inode> (deleted)" in /proc) or a named temporary one."""
+    descriptors = "/proc/%d/fd" % pid
+    try:
+        names = os.listdir(descriptors)
+    except OSError:
+        return False
+    for name in names:
+        try:
+            target = os.readlink(os.path.join(descriptors, name))
+            size = os.stat(os.path.join(descriptors, name)).st_size
+        except OSError:
+            continue
+        if (os.path.dirname(target) == work and size > 0
+                and (target.endswith(" (deleted)") or ".tmp." in target)):
+            return True
+    return False
+
+
+def process_state(pid: int) -> str:
+    """The state letter of /proc/PID/stat: "T" stopped, "Z" ended, "" gone."""
+    try:
+        with open("/proc/%d/stat" % pid) as stat:
+            return stat.read().rsplit(")", 1)[1].split()[0]
+    except (OSError, IndexError):
+        return ""
+
+
+def holds_signal(pid: int, number: int) -> bool:
+    """True iff the program holds `number` back, as it does from naming its report to renaming
+    it: a signal then lands after the rename, on a finished report."""
+    with open("/proc/%d/status" % pid) as status:
+        for line in status:
+            if line.startswith("SigBlk:"):
+                return bool(int(line.split()[1], 16) >> (number - 1) & 1)
+    return False
+
+
+def stop_while_writing(process: subprocess.Popen, work: str, number: int) -> bool:
+    """Stops the program in the middle of its report, with text written and `number` not held,
+    so that the signal sent next lands there; False if the report was done first."""
+    deadline = time.monotonic() + 60
+    while process.poll() is None and time.monotonic() < deadline:
+        if report_being_written(process.pid, work):
+            process.send_signal(signal.SIGSTOP)
+            while process_state(process.pid) not in ("T", "t", "Z", ""):
+                time.sleep(0.0001)
+            if (process_state(process.pid) in ("T", "t") and report_being_written(process.pid, work)
+                    and not holds_signal(process.pid, number)):
+                return True
+            process.send_signal(signal.SIGCONT)
+        time.sleep(0.0005)
+    return False
+
+
+def signal_during_report(program: str, work: str, number: int) -> list:
+    """One run of the report, ended by signal `number` half-way."""
     report = os.path.join(work, "price-change-5-3-2017.csv")
-    with open(report, "w") as earlier:
-        earlier.write("earlier report\n")
+    earlier = b"".join(b"earlier report, line %d\n" % n for n in range(5000))
+    with open(report, "wb") as old:
+        old.write(earlier)
+    before = sorted(os.listdir(work))
+
+    def no_core_dump():  # SIGQUIT and SIGXCPU would leave one in the folder
+        resource.setrlimit(resource.RLIMIT_CORE, (0, 0))
+
     process = subprocess.Popen([program, "-j", "1"], cwd=work, stdin=subprocess.PIPE,
-                               stdout=subprocess.DEVNULL, stderr=subprocess.PIPE)
+                               stdout=subprocess.DEVNULL, stderr=subprocess.PIPE,
+                               preexec_fn=no_core_dump)
     process.stdin.write(report_input())
     process.stdin.close()
-    deadline = time.monotonic() + 60
-    while not leftovers(work) and process.poll() is None and time.monotonic() < deadline:
-        time.sleep(0.0005)
-    if process.poll() is not None:
+    if not stop_while_writing(process, work, number):
+        process.kill()
+        process.wait(timeout=60)
         return [SKIP, "the report was written before the signal could be sent"]
-    process.send_signal(signal.SIGTERM)
+    process.send_signal(number)
+    process.send_signal(signal.SIGCONT)
     status = process.wait(timeout=60)
+    name = signal.Signals(number).name
     failures = []
-    if status != -signal.SIGTERM:
-        failures.append("ended with %d, expected death by SIGTERM (143 in a shell)" % status)
-    if leftovers(work):
-        failures.append("temporary files left: %s" % leftovers(work))
-    with open(report) as kept:
-        if kept.read() != "earlier report\n":
-            failures.append("the earlier report was changed")
+    if status != -number:
+        failures.append("%s: ended with %d, expected death by %s (%d in a shell)"
+                        % (name, status, name, 128 + number))
+    if sorted(os.listdir(work)) != before:
+        failures.append("%s: the folder now holds %s" % (name, sorted(os.listdir(work))))
+    with open(report, "rb") as kept:
+        if kept.read() != earlier:
+            failures.append("%s: the earlier report was changed" % name)
+    return failures
+
+
+def case_signal(program: str, work: str) -> list:
+    """A signal in the middle of a report leaves nothing behind but the earlier report, byte for
+    byte, and ends the program by that signal: SIGTERM, which the program could catch, SIGUSR1
+    and SIGXCPU (from `ulimit -t`), which it need not, and SIGKILL, which nothing catches."""
+    if not os.path.isdir("/proc/self/fd"):
+        return [SKIP, "no /proc to see the report being written"]
+    market = os.path.join(work, "market")
+    write_busy_market(market, 400000)
+    failures = []
+    for number in (signal.SIGTERM, signal.SIGKILL, signal.SIGUSR1, signal.SIGXCPU):
+        folder = os.path.realpath(os.path.join(work, signal.Signals(number).name))
+        shutil.copytree(market, folder)
+        outcome = signal_during_report(program, folder, number)
+        if outcome and outcome[0] == SKIP:
+            return outcome
+        failures += outcome
     return failures
 
 
