@@ -1,12 +1,14 @@
 #include "app/console.h"
 
 #include <cerrno>
+#include <new>
 #include <utility>
 
 #include "model/numeric_text.h"
 
-Console::Console(std::istream& in, std::ostream& out, std::unique_ptr<LineEditor> editor)
-    : in(in), out(out), editor(std::move(editor)) {}
+Console::Console(std::istream& in, std::ostream& out, std::unique_ptr<LineEditor> editor,
+                 std::FILE* inputFile)
+    : in(in), out(out), editor(std::move(editor)), inputFile(inputFile) {}
 
 std::optional<std::string> Console::ask(const std::string& prompt) {
   if (editor) {
@@ -20,12 +22,24 @@ std::optional<std::string> Console::ask(const std::string& prompt) {
   out << prompt << std::flush;
   noteOutputFailure();
   std::string line;
+  errno = 0;
   if (!std::getline(in, line)) {
-    ended = true;
-    out << '\n' << std::flush;  // leaves the terminal on a fresh line after the last prompt
+    noteInputEnd();
     return std::nullopt;
   }
   return line;
+}
+
+void Console::noteInputEnd() {
+  ended = true;
+  // The stream sets badbit both when a read fails and when the line outgrows memory; only the C
+  // stream behind it can tell the two apart.
+  if (inputFile != nullptr && std::ferror(inputFile)) {
+    inputError = errno != 0 ? errno : EIO;
+    return;
+  }
+  if (in.bad()) throw std::bad_alloc();
+  out << '\n' << std::flush;  // leaves the terminal on a fresh line after the last prompt
 }
 
 std::optional<std::int32_t> Console::askInteger(const std::string& prompt) {

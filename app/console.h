@@ -4,11 +4,14 @@
 // and output lines that each end with a newline and a flush. It borrows its two streams (standard
 // input and output in the program, string streams in tests) and owns the line editor it may
 // read through at a terminal.
-// End of input: when not a single character of an answer can be read (the input has ended, or
-// reading failed), the console writes one line end, remembers it, and the read has no result; the
-// caller then stops the dialogue.
+// End of input: when not a single character of an answer can be read because the input has ended,
+// the console writes one line end, remembers it, and the read has no result; the caller then stops
+// the dialogue. A read that fails (a folder as standard input, an I/O error) ends the dialogue the
+// same way but writes nothing and keeps the errno, for the caller to report; running out of memory
+// while reading a line throws std::bad_alloc.
 
 #include <cstdint>
+#include <cstdio>
 #include <istream>
 #include <memory>
 #include <optional>
@@ -20,8 +23,11 @@
 
 class Console {
  public:
-  // With an `editor`, answers are read through it (a terminal) instead of from `in`.
-  Console(std::istream& in, std::ostream& out, std::unique_ptr<LineEditor> editor = nullptr);
+  // With an `editor`, answers are read through it (a terminal) instead of from `in`. `inputFile`
+  // is the C stream behind `in`, when there is one (stdin behind std::cin): only it can tell a
+  // failed read from the end of input.
+  Console(std::istream& in, std::ostream& out, std::unique_ptr<LineEditor> editor = nullptr,
+          std::FILE* inputFile = nullptr);
 
   // Writes `prompt` and reads one whole line (its LF consumed, not kept). No result at the end of
   // input.
@@ -38,8 +44,10 @@ class Console {
   // Writes `text` as it is, lines and all, and flushes.
   void writeText(std::string_view text);
 
-  // True iff a read has met the end of input.
+  // True iff a read has met the end of input or failed.
   bool inputEnded() const { return ended; }
+  // The errno of a failed read, 0 if none.
+  int inputErrorNumber() const { return inputError; }
 
   // True iff writing or flushing the output has failed (a full device, a closed descriptor).
   bool outputFailed() const { return outputError != 0 || out.fail(); }
@@ -50,8 +58,12 @@ class Console {
   std::istream& in;
   std::ostream& out;
   std::unique_ptr<LineEditor> editor;
+  std::FILE* inputFile;
   void noteOutputFailure();
+  // Tells why a getline read nothing: the end of input, a failed read or a full memory.
+  void noteInputEnd();
 
   bool ended = false;
+  int inputError = 0;
   int outputError = 0;
 };

@@ -164,8 +164,14 @@ int run(const CommandLine& line, const char*& doing) {
   const FullMarket market = load(line);
   doing = "answering";
   if (line.oneShots.empty()) {
-    Console console(std::cin, std::cout, LineEditor::forTerminal());
+    Console console(std::cin, std::cout, LineEditor::forTerminal(), stdin);
     StockMarket(market, console, line.outputFolder).runMenu();
+    if (console.inputErrorNumber() != 0) {
+      printError(std::string("cannot read standard input: ") +
+                 std::strerror(console.inputErrorNumber()));
+      checkedOutput(kAnswered, console.outputErrorNumber());
+      return kNotAnswered;
+    }
     return checkedOutput(kAnswered, console.outputErrorNumber());
   }
   Console console(std::cin, std::cout);

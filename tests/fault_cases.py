@@ -258,8 +258,95 @@ def case_unsynced_folder(program: str, work: str) -> list:
     return failures
 
 
+def run_as_nobody(program: str, args: list, work: str, stdin: bytes = b""):
+    """Runs the program in `work` as nobody when this runs as root (root may write anywhere), so
+    that the folder's own permissions hold; None when that cannot be done."""
+    as_nobody = os.geteuid() == 0
+    if as_nobody:
+        for folder, _, files in os.walk(work):
+            for name in [folder] + [os.path.join(folder, f) for f in files]:
+                os.chown(name, 65534, 65534)
+
+    def become_nobody():
+        if as_nobody:
+            os.setgroups([])
+            os.setgid(65534)
+            os.setuid(65534)
+
+    try:
+        return subprocess.run([program] + args, cwd=work, input=stdin, capture_output=True,
+                              timeout=60, preexec_fn=become_nobody)
+    except (PermissionError, subprocess.SubprocessError):
+        return None
+
+
+def case_read_only_folder(program: str, work: str) -> list:
+    """A working folder that cannot be written blocks only what writes into it: listings and
+    prices are answered, the menu's report fails with its own message, and only a one-shot
+    report is refused up front."""
+    write_busy_market(work, 10)
+    os.chmod(work, 0o555)
+    failures = []
+    expectations = [
+        (["--list"], b"", 0, b"BUSY  1  5/3/2017  5/3/2017  10\n", b""),
+        (["--highest", "BUSY", DAY], b"", 0, None, b""),
+        ([], report_input(), 0, None, b""),
+        (["--report", "BUSY", DAY], b"", 2, b"",
+         b"stockmarket: cannot write reports into '.': Permission denied\n"),
+    ]
+    for args, stdin, status, stdout, stderr in expectations:
+        result = run_as_nobody(program, args, work, stdin)
+        if result is None:
+            os.chmod(work, 0o755)
+            return [SKIP, "cannot run the program as nobody"]
+        if result.returncode != status:
+            failures.append("%s: exit status %d, expected %d" % (args, result.returncode, status))
+        if stdout is not None and result.stdout != stdout:
+            failures.append("%s: standard output %r" % (args, result.stdout))
+        if result.stderr != stderr:
+            failures.append("%s: standard error %r" % (args, result.stderr))
+        if not args and b"Error: Could not write price-change-5-3-2017.csv.\n" not in result.stdout:
+            failures.append("the menu's report did not say it failed: %r" % result.stdout[-200:])
+    os.chmod(work, 0o755)
+    return failures
+
+
+def case_standard_input(program: str, work: str) -> list:
+    """A failed read of standard input is an error, not the end of input: a folder as standard
+    input, and an answer line too long for the memory there is."""
+    write_busy_market(work, 10)
+    failures = []
+    folder_fd = os.open(work, os.O_RDONLY | os.O_DIRECTORY)
+    try:
+        result = subprocess.run([program], cwd=work, stdin=folder_fd, capture_output=True,
+                                timeout=60)
+    finally:
+        os.close(folder_fd)
+    if result.returncode != 1:
+        failures.append("folder as input: exit status %d, expected 1" % result.returncode)
+    if result.stderr != b"stockmarket: cannot read standard input: Is a directory\n":
+        failures.append("folder as input: standard error %r" % result.stderr)
+    if not result.stdout.endswith(b"Option: "):
+        failures.append("folder as input: a line end was written as at the end of input")
+    if os.environ.get("STOCKMARKET_SANITIZED"):
+        return failures  # the sanitizers reserve more address space than the limit allows
+
+    def limit_memory():
+        resource.setrlimit(resource.RLIMIT_AS, (120 << 20, 120 << 20))
+
+    line = b"1\n" + b"A" * (100 << 20) + b"\n5\n"
+    result = subprocess.run([program, "-j", "1"], cwd=work, input=line, capture_output=True,
+                            timeout=120, preexec_fn=limit_memory)
+    if result.returncode != 1:
+        failures.append("long line: exit status %d, expected 1" % result.returncode)
+    if result.stderr != b"stockmarket: out of memory while answering\n":
+        failures.append("long line: standard error %r" % result.stderr)
+    return failures
+
+
 CASES = {"memory": case_memory, "signal": case_signal, "file_size": case_file_size,
-         "leftovers": case_leftovers, "unsynced_folder": case_unsynced_folder}
+         "leftovers": case_leftovers, "unsynced_folder": case_unsynced_folder,
+         "read_only_folder": case_read_only_folder, "standard_input": case_standard_input}
 
 
 def main() -> int:
