@@ -14,6 +14,7 @@
 #include <string>
 
 #include "answer/price_change_report.h"
+#include "app/answer_file.h"
 #include "app/stock_market.h"
 #include "format/report_writer.h"
 #include "load/full_market.h"
@@ -115,6 +116,26 @@ void writeReportAs(benchmark::State& state, Format format) {
       benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
 }
 
+// The whole report as a user waits for it: written, synced and renamed into its folder.
+void writeReportFileAs(benchmark::State& state, Format format) {
+  BusyMarket& busy = busyMarket(state.range(0));
+  const std::optional<PriceChangeReport> report =
+      findPriceChangeReport(*busy.loaded, "BUSY", Date(5, 3, 2017));
+  for (auto _ : state) {
+    busy.out.str("");
+    writeAnswerFile(*busy.console, busy.folder.string(), reportFileName(report->date, format),
+                    FileNotice::onConsole,
+                    [&](Output& out) { writePriceChangeReport(*report, format, out); });
+  }
+  state.counters["ns/trade"] = benchmark::Counter(
+      static_cast<double>(state.iterations()) * static_cast<double>(state.range(0)),
+      benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
+}
+
+void BM_ReportFileAsText(benchmark::State& state) { writeReportFileAs(state, Format::text); }
+void BM_ReportFileAsCsv(benchmark::State& state) { writeReportFileAs(state, Format::csv); }
+void BM_ReportFileAsJson(benchmark::State& state) { writeReportFileAs(state, Format::json); }
+
 void BM_ReportAsText(benchmark::State& state) { writeReportAs(state, Format::text); }
 void BM_ReportAsCsv(benchmark::State& state) { writeReportAs(state, Format::csv); }
 void BM_ReportAsJson(benchmark::State& state) { writeReportAs(state, Format::json); }
@@ -130,6 +151,9 @@ void DaySizes(benchmark::internal::Benchmark* bench) {
 BENCHMARK(BM_HighestPrice)->Apply(DaySizes);
 BENCHMARK(BM_LowestPrice)->Apply(DaySizes);
 BENCHMARK(BM_PriceChangeReport)->Apply(DaySizes);
+BENCHMARK(BM_ReportFileAsText)->Apply(DaySizes);
+BENCHMARK(BM_ReportFileAsCsv)->Apply(DaySizes);
+BENCHMARK(BM_ReportFileAsJson)->Apply(DaySizes);
 BENCHMARK(BM_ReportAsText)->Apply(DaySizes);
 BENCHMARK(BM_ReportAsCsv)->Apply(DaySizes);
 BENCHMARK(BM_ReportAsJson)->Apply(DaySizes);

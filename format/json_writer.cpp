@@ -131,15 +131,20 @@ JsonWriter& JsonWriter::text(std::string_view value) {
   return *this;
 }
 
-JsonWriter& JsonWriter::number(double value) {
-  if (!std::isfinite(value)) return null();
-  beforeValue();
+char* writeJsonNumber(char* out, double value) {
+  const auto put = [&out](std::string_view text) {
+    for (const char c : text) *out++ = c;
+    return out;
+  };
+  if (!std::isfinite(value)) return put("null");
   // Readers take "-0" for the integer 0; "-0.0" keeps the sign of a negative zero.
-  if (value == 0 && std::signbit(value)) {
-    out.write("-0.0");
-    return *this;
-  }
-  out.advance(writeShortestNumber(out.room(kMaxNumberLength), value));
+  if (value == 0 && std::signbit(value)) return put("-0.0");
+  return writeShortestNumber(out, value);
+}
+
+JsonWriter& JsonWriter::number(double value) {
+  beforeValue();
+  out.advance(writeJsonNumber(out.room(kMaxNumberLength), value));
   return *this;
 }
 

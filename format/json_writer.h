@@ -49,5 +49,9 @@ class JsonWriter {
   bool afterKey = false;
 };
 
+// Writes `value` as a JSON number at `out`, which has room for kMaxNumberLength bytes, as
+// JsonWriter::number does, and returns the end. For loops that write many values of one shape.
+char* writeJsonNumber(char* out, double value);
+
 // Writes `value` as a JSON string, quotes included.
 void writeJsonString(Output& out, std::string_view value);

@@ -37,27 +37,57 @@ void writeText(const PriceChangeReport& report, Output& out) {
   }
 }
 
+// The code and the date are the same on every row: they are written once, quoted or escaped as
+// the format needs, and copied in front of each row; the rest of a row goes straight into the
+// output's buffer.
 void writeDelimited(const PriceChangeReport& report, Format format, Output& out) {
   DelimitedWriter rows(out, format);
   rows.header({"code", "date", "time", "price", "volume", "value"});
+  std::string rowPrefix;
+  {
+    Output prefix([&rowPrefix](std::string_view piece) {
+      rowPrefix += piece;
+      return true;
+    });
+    DelimitedWriter(prefix, format).text(report.code).date(report.date).empty();
+    prefix.finish();
+  }
+  const char separator = format == Format::tsv ? '\t' : ',';
+  const std::size_t longestRow = rowPrefix.size() + Time::kMaxTextLength + 3 * (1 + kMaxNumberLength) + 1;
   const BinarySearchTree<Transaction>& trades = *report.trades;
   for (std::int32_t i = 0, n = trades.size(); i < n; ++i) {
     const Transaction& trade = trades.getAt(i);
-    rows.text(report.code).date(report.date).time(trade.getTime());
-    rows.number(trade.getPrice()).number(trade.getVolume()).number(trade.getTotalValue()).endRow();
+    char* at = std::copy(rowPrefix.begin(), rowPrefix.end(), out.room(longestRow));
+    at = trade.getTime().writeIsoTo(at);
+    for (const double number : {trade.getPrice(), trade.getVolume(), trade.getTotalValue()}) {
+      *at++ = separator;
+      at = writeShortestNumber(at, number);
+    }
+    *at++ = '\n';
+    out.advance(at);
   }
 }
 
+// Each trade is one object of the same four members, written straight into the output's buffer.
 void writeJson(const PriceChangeReport& report, Output& out) {
   JsonWriter json(out);
   json.beginObject().key("code").text(report.code).key("date").date(report.date);
   json.key("trades").beginArray();
+  const std::size_t longestTrade = 48 + Time::kMaxTextLength + 3 * kMaxNumberLength;
   const BinarySearchTree<Transaction>& trades = *report.trades;
+  const auto put = [](char* at, std::string_view text) {
+    return std::copy(text.begin(), text.end(), at);
+  };
   for (std::int32_t i = 0, n = trades.size(); i < n; ++i) {
     const Transaction& trade = trades.getAt(i);
-    json.beginObject().key("time").time(trade.getTime()).key("price").number(trade.getPrice());
-    json.key("volume").number(trade.getVolume()).key("value").number(trade.getTotalValue());
-    json.endObject();
+    char* at = out.room(longestTrade);
+    at = put(at, i == 0 ? "{\"time\":\"" : ",{\"time\":\"");
+    at = trade.getTime().writeIsoTo(at);
+    at = writeJsonNumber(put(at, "\",\"price\":"), trade.getPrice());
+    at = writeJsonNumber(put(at, ",\"volume\":"), trade.getVolume());
+    at = writeJsonNumber(put(at, ",\"value\":"), trade.getTotalValue());
+    *at++ = '}';
+    out.advance(at);
   }
   json.endArray().endObject().endDocument();
 }

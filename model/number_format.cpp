@@ -65,6 +65,82 @@ std::string formatNumber(double value) {
   return std::string(text, writeNumber(text, value));
 }
 
+namespace {
+
+// The number of decimal digits of `n`.
+int digitCount(std::uint64_t n) {
+  int count = 1;
+  while (n >= 10) n /= 10, ++count;
+  return count;
+}
+
+// Writes `value` as std::to_chars would give its shortest form, when that form is a short decimal
+// in fixed notation: the fewest decimals k such that some integer n over 10^k reads back to the
+// value (n / 10^k, both exact doubles, rounds exactly as reading the text does). Below 2^50 the
+// value's rounding interval, scaled by 10^k, is narrower than one, so at most one such n exists
+// and it is the floor or the ceiling of the scaled value, whatever the error of the scaling; it
+// is then also the shortest form. False (nothing written) for anything else: zero, exponent
+// notation, more decimals than kMostDecimals.
+bool writeShortestQuickly(char*& out, double value) {
+  constexpr int kMostDecimals = 12;
+  constexpr double kLimit = 1125899906842624.0;  // 2^50
+  static constexpr double kPowers[kMostDecimals + 1] = {1e0, 1e1, 1e2, 1e3,  1e4,  1e5, 1e6,
+                                                        1e7, 1e8, 1e9, 1e10, 1e11, 1e12};
+  const double magnitude = std::fabs(value);
+  if (!(magnitude >= 1e-4 && magnitude < kLimit)) return false;
+  std::uint64_t digits = 0;
+  int decimals = 0;
+  for (;; ++decimals) {
+    if (decimals > kMostDecimals) return false;
+    const double scaled = magnitude * kPowers[decimals];
+    if (scaled >= kLimit) return false;
+    const auto below = static_cast<std::uint64_t>(scaled);
+    // Only a scaled value within its rounding error of an integer can be one; the division that
+    // proves it is left for those.
+    const double fraction = scaled - static_cast<double>(below);
+    const double error = scaled * 0x1p-50;
+    if (fraction > error && fraction < 1 - error) continue;
+    if (static_cast<double>(below) / kPowers[decimals] == magnitude) {
+      digits = below;
+      break;
+    }
+    if (static_cast<double>(below + 1) / kPowers[decimals] == magnitude) {
+      digits = below + 1;
+      break;
+    }
+  }
+  // to_chars takes exponent notation when it is shorter (1e+05, 1e-04); leave those to it.
+  const int digitsWritten = digitCount(digits);
+  const int integerDigits = digitsWritten - decimals;
+  int significant = digitsWritten;
+  for (std::uint64_t rest = digits; rest % 10 == 0; rest /= 10) --significant;
+  const int exponent = integerDigits - 1;  // of the first significant digit
+  const int scientificLength = significant + (significant > 1 ? 1 : 0) + 2 +
+                               (exponent >= 100 || exponent <= -100 ? 3 : 2);
+  const int fixedLength = integerDigits > 0 ? digitsWritten + (decimals > 0 ? 1 : 0) : 2 + decimals;
+  if (scientificLength < fixedLength) return false;
+
+  char text[24];
+  char* end = std::to_chars(text, text + sizeof text, digits).ptr;
+  if (value < 0) *out++ = '-';
+  if (integerDigits <= 0) {
+    *out++ = '0';
+    *out++ = '.';
+    for (int zero = integerDigits; zero < 0; ++zero) *out++ = '0';
+    for (char* digit = text; digit != end; ++digit) *out++ = *digit;
+    return true;
+  }
+  for (int i = 0; i < integerDigits; ++i) *out++ = text[i];
+  if (decimals > 0) {
+    *out++ = '.';
+    for (char* digit = text + integerDigits; digit != end; ++digit) *out++ = *digit;
+  }
+  return true;
+}
+
+}  // namespace
+
 char* writeShortestNumber(char* out, double value) {
+  if (writeShortestQuickly(out, value)) return out;
   return std::to_chars(out, out + kMaxNumberLength, value).ptr;
 }

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <cfloat>
+#include <charconv>
 #include <cmath>
 #include <cstdint>
 #include <cstdio>
@@ -95,55 +96,84 @@ TEST(NumberFormatDifferential, EdgeValuesAgreeWithADefaultFormattedStream) {
   }
 }
 
-// The values a report writes (prices, volumes and their products) and every other kind of double,
-// generated from a fixed seed.
+// A double of the kinds a report writes (prices, volumes and their products) or of any other
+// kind, drawn from `random`.
+double generatedValue(std::mt19937_64& random) {
+  const auto below = [&random](std::uint64_t bound) { return random() % bound; };
+  double value = 0;
+  switch (below(10)) {
+    case 0:  // integers, most around the six-digit limit of fixed form
+      value = static_cast<double>(below(2) ? below(10000000) : below(std::uint64_t{1} << 53));
+      break;
+    case 1:  // halves and quarters, exact ties at the sixth digit among them
+      value = static_cast<double>(below(100000000)) / static_cast<double>(1u << below(3));
+      break;
+    case 2:  // 0.5 steps
+      value = static_cast<double>(below(4000000)) * 0.5;
+      break;
+    case 3:  // prices with two or three decimals
+      value = static_cast<double>(below(10000000)) / (below(2) ? 100.0 : 1000.0);
+      break;
+    case 4: {  // a trade's total value: price times volume
+      const double price = static_cast<double>(below(100000)) / (below(2) ? 100.0 : 1000.0);
+      value = price * static_cast<double>(1 + below(1000000));
+      break;
+    }
+    case 5:  // powers of ten and a few doubles either side of them
+      value = std::pow(10.0, static_cast<int>(below(61)) - 30);
+      for (std::uint64_t n = below(4); n > 0; --n) {
+        value = std::nextafter(value, below(2) ? 0.0 : DBL_MAX);
+      }
+      break;
+    case 6: {  // subnormals
+      const std::uint64_t bits = random() & 0x000fffffffffffffULL;
+      std::memcpy(&value, &bits, sizeof value);
+      break;
+    }
+    case 7:  // six significant digits and one more that is a 5, written at any magnitude
+      value = (static_cast<double>(below(900000) + 100000) * 10 + 5) *
+              std::pow(10.0, static_cast<int>(below(41)) - 27);
+      break;
+    default: {  // any bit pattern: every magnitude, infinities and NaNs of either sign
+      const std::uint64_t bits = random();
+      std::memcpy(&value, &bits, sizeof value);
+    }
+  }
+  return below(4) == 0 ? -value : value;
+}
+
+// The values a report writes and every other kind of double, generated from a fixed seed.
 TEST(NumberFormatDifferential, GeneratedValuesAgreeWithADefaultFormattedStream) {
   std::mt19937_64 random(1234567);
-  const auto below = [&random](std::uint64_t bound) { return random() % bound; };
   FormatMismatches mismatches;
-  for (std::size_t i = differentialCaseCount(); i > 0; --i) {
-    double value = 0;
-    switch (below(10)) {
-      case 0:  // integers, most around the six-digit limit of fixed form
-        value = static_cast<double>(below(2) ? below(10000000) : below(std::uint64_t{1} << 53));
-        break;
-      case 1:  // halves and quarters, exact ties at the sixth digit among them
-        value = static_cast<double>(below(100000000)) / static_cast<double>(1u << below(3));
-        break;
-      case 2:  // 0.5 steps
-        value = static_cast<double>(below(4000000)) * 0.5;
-        break;
-      case 3:  // prices with two or three decimals
-        value = static_cast<double>(below(10000000)) / (below(2) ? 100.0 : 1000.0);
-        break;
-      case 4: {  // a trade's total value: price times volume
-        const double price = static_cast<double>(below(100000)) / (below(2) ? 100.0 : 1000.0);
-        value = price * static_cast<double>(1 + below(1000000));
-        break;
-      }
-      case 5:  // powers of ten and a few doubles either side of them
-        value = std::pow(10.0, static_cast<int>(below(61)) - 30);
-        for (std::uint64_t n = below(4); n > 0; --n) {
-          value = std::nextafter(value, below(2) ? 0.0 : DBL_MAX);
-        }
-        break;
-      case 6: {  // subnormals
-        const std::uint64_t bits = random() & 0x000fffffffffffffULL;
-        std::memcpy(&value, &bits, sizeof value);
-        break;
-      }
-      case 7:  // six significant digits and one more that is a 5, written at any magnitude
-        value = (static_cast<double>(below(900000) + 100000) * 10 + 5) *
-                std::pow(10.0, static_cast<int>(below(41)) - 27);
-        break;
-      default: {  // any bit pattern: every magnitude, infinities and NaNs of either sign
-        const std::uint64_t bits = random();
-        std::memcpy(&value, &bits, sizeof value);
-      }
+  for (std::size_t i = differentialCaseCount(); i > 0; --i) mismatches.check(generatedValue(random));
+}
+
+// The form for programs has a quick path for short decimals; it must give exactly what
+// std::to_chars gives, the shortest text that reads back to the same double.
+TEST(NumberFormatDifferential, ShortestFormAgreesWithToChars) {
+  std::mt19937_64 random(7654321);
+  const auto expect = [](double value) {
+    char quick[kMaxNumberLength];
+    char exact[kMaxNumberLength];
+    const std::string written(quick, writeShortestNumber(quick, value));
+    const std::string reference(exact, std::to_chars(exact, exact + sizeof exact, value).ptr);
+    return written == reference ? std::string() : written + " for " + reference;
+  };
+  std::size_t mismatches = 0;
+  const double edges[] = {1e-4, 0.0001, 100000, 1e5, 1e15, 1125899906842623.0, 0.1, 0.3,
+                          0.1 + 0.2, 123.456, 1e-5, 0.00012, 10000, 1200, 999999.999, 5e-324};
+  for (const double edge : edges) {
+    for (const double value : {edge, -edge, std::nextafter(edge, 0.0), std::nextafter(edge, 1e300)}) {
+      const std::string mismatch = expect(value);
+      EXPECT_EQ(mismatch, "");
     }
-    if (below(4) == 0) value = -value;
-    mismatches.check(value);
   }
+  for (std::size_t i = differentialCaseCount(); i > 0; --i) {
+    const std::string mismatch = expect(generatedValue(random));
+    if (!mismatch.empty() && ++mismatches <= 20) ADD_FAILURE() << mismatch;
+  }
+  EXPECT_EQ(mismatches, 0u);
 }
 
 }  // namespace
