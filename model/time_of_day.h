@@ -5,10 +5,12 @@
 // second, a blank and "AM" or "PM", without leading zeros. Ordered AM before PM, then hour, minute
 // and second as plain numbers, so hour 12 is the last hour of its half: 12:15:0 PM sorts after
 // 3:45:0 PM. A plain value; every operation is O(1) but parsing, which is linear in the text.
+// Charts need the real time of day instead: clockKey() and secondsSinceMidnight() give it.
 
 #include <cstdint>
 #include <string>
 #include <string_view>
+#include <utility>
 
 class Time {
  public:
@@ -33,9 +35,28 @@ class Time {
   // Writes the toString() text at `out`, which has room for kMaxTextLength bytes; returns the end.
   char* writeTo(char* out) const;
 
-  // True iff the time is one a clock shows: hour 1 to 12, minute and second 0 to 59.
+  // A sort key in the order of the real time of day: the AM half before the PM half, and within a
+  // half hour 12 first (12:xx AM just after midnight, 12:xx PM just after 11:59 AM), then the other
+  // hours, minutes and seconds as plain numbers. Total over every stored value, hours like 13, -5
+  // or 2^31-1 included (they sort after 12 by number); equal keys iff equal times. Compare keys
+  // with <. Inline: a chart computes one per trade of a day.
+  using ClockKey = std::pair<std::uint64_t, std::uint64_t>;
+  ClockKey clockKey() const {
+    const std::uint64_t hourRank = hour == 12 ? 0 : std::uint64_t{orderedBits(hour)} + 1;
+    return {(std::uint64_t{isAM ? 0u : 1u} << 33) | hourRank,
+            (std::uint64_t{orderedBits(minute)} << 32) | orderedBits(second)};
+  }
+  // True iff the time is one a 12-hour clock shows: hour 1..12, minute and second 0..59.
   bool isClockTime() const {
     return hour >= 1 && hour <= 12 && minute >= 0 && minute <= 59 && second >= 0 && second <= 59;
+  }
+  // For a clock time, the seconds since midnight, 0..86399, ascending in clockKey() order:
+  // 12:00:00 AM is 0, 12:00:00 PM is 43200. For any other stored value the same arithmetic on the
+  // stored numbers (hour 12 counted as 0, PM adding 43200) in 64 bits: it never overflows, but it
+  // may fall outside 0..86399 and need not follow clockKey(); a chart clamps it to its axis.
+  std::int64_t secondsSinceMidnight() const {
+    const std::int64_t hours = hour == 12 ? 0 : hour;
+    return (isAM ? 0 : 43200) + hours * 3600 + std::int64_t{minute} * 60 + second;
   }
   // Writes the time for programs at `out`, which has room for kMaxTextLength bytes, and returns
   // the end: "HH:MM:SS" on the 24-hour clock for a clock time (12:05:00 AM is "00:05:00",
@@ -59,6 +80,11 @@ class Time {
   }
 
  private:
+  // The bits of `value` as an unsigned number in the same order as the signed one.
+  static std::uint32_t orderedBits(std::int32_t value) {
+    return static_cast<std::uint32_t>(value) ^ 0x80000000u;
+  }
+
   std::int32_t hour = 0;
   std::int32_t minute = 0;
   std::int32_t second = 0;
