@@ -1,0 +1,47 @@
+#pragma once
+
+// The summary of one stock's trading on one date, as a value: open and close (the first and the
+// last trade in clock order, Time::clockKey), the extreme prices and their times, the volume, the
+// value and the volume-weighted average price. Trades at the same clock time keep their stored
+// order, so the open is the first of them and the close the last; the high and the low are the
+// first trade at that price in clock order (so of -0 and 0, whichever comes first). Prices are
+// absent on a day without trades, the average also when the volume sums to 0. Summing a day of n
+// trades is one O(n) pass over the stored day, read in place.
+
+#include <cstdint>
+#include <optional>
+#include <vector>
+
+#include "model/date.h"
+#include "model/time_of_day.h"
+#include "model/transaction.h"
+#include "store/binary_search_tree.h"
+#include "store/stock.h"
+
+// A price together with the time of the trade that made it.
+struct TimedPrice {
+  double price = 0.0;
+  Time time;
+};
+
+struct DaySummary {
+  Date date;
+  std::int64_t trades = 0;
+  std::optional<TimedPrice> open;
+  std::optional<TimedPrice> close;
+  std::optional<TimedPrice> high;
+  std::optional<TimedPrice> low;
+  double volume = 0.0;  // sum of the volumes, in stored order
+  double value = 0.0;   // sum of price times volume, in stored order
+  std::optional<double> vwap;  // value / volume; absent when volume is 0
+};
+
+// The summary of `trades`, the stored day of `date`. O(n), no copy of the day.
+// REQUIRES: every trade in `trades` has `date`.
+DaySummary summarizeDay(const Date& date, const BinarySearchTree<Transaction>& trades);
+
+// The summary of `stock` on `date`; trades == 0 for a day without trades. O(log d + n).
+DaySummary summarizeDay(const Stock& stock, const Date& date);
+
+// The summary of every date with trades of `stock`, the earliest first. O(all trades).
+std::vector<DaySummary> summarizeTradingDays(const Stock& stock);
