@@ -1,0 +1,40 @@
+#pragma once
+
+// The axes that the SVG and the terminal charts share: a value axis with ticks at round steps
+// (1, 2 or 5 times a power of ten) that covers a range of prices or volumes, and the clock texts of
+// the time axis (24-hour). Any finite range works, from -DBL_MAX to DBL_MAX and down to a single
+// value; scales map through halves so a span wider than DBL_MAX never overflows. All O(ticks).
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "model/time_of_day.h"
+
+struct ValueAxis {
+  double low = 0.0;   // the axis' bottom: a multiple of step at or below the lowest value
+  double high = 1.0;  // its top: a multiple of step at or above the highest; high > low
+  double step = 1.0;
+  std::vector<double> ticks;  // the multiples of step from low to high, ascending
+
+  // Where `value` lies on the axis: 0 at low, 1 at high (outside for values outside).
+  double fraction(double value) const;
+};
+
+// An axis over [lowest, highest] with at most about `maxTicks` ticks (at least 2).
+// REQUIRES: lowest <= highest, both finite; maxTicks >= 2.
+ValueAxis valueAxis(double lowest, double highest, int maxTicks);
+
+// The time axis of a day whose first and last trades are at `first` and `last` seconds since
+// midnight: both clamped to the day and rounded out to whole hours, at least one hour long.
+struct TimeSpan {
+  std::int64_t start = 0;
+  std::int64_t end = 3600;
+};
+TimeSpan wholeHourSpan(std::int64_t first, std::int64_t last);
+
+// "HH:MM" on the 24-hour clock for seconds since midnight (a whole day's 86400 is "24:00").
+std::string clockHourText(std::int64_t seconds);
+
+// "HH:MM:SS" on the 24-hour clock for a clock time; any other stored time as Time::toString().
+std::string clockTimeText(const Time& time);

@@ -1,0 +1,35 @@
+#include "format/chart_file_name.h"
+
+namespace {
+
+void appendEscaped(std::string& out, unsigned char byte) {
+  static constexpr char kHex[] = "0123456789ABCDEF";
+  out += '%';
+  out += kHex[byte >> 4];
+  out += kHex[byte & 0x0Fu];
+}
+
+}  // namespace
+
+std::string escapeCodeForFileName(std::string_view code) {
+  std::string escaped;
+  escaped.reserve(code.size());
+  for (std::size_t i = 0; i < code.size(); ++i) {
+    const char c = code[i];
+    if (c == '/' || c == '\0' || c == '%' || (c == '.' && i == 0)) {
+      appendEscaped(escaped, static_cast<unsigned char>(c));
+    } else {
+      escaped += c;
+    }
+  }
+  return escaped;
+}
+
+std::string chartFileName(std::string_view code, const std::optional<Date>& date) {
+  std::string name = "price-chart-" + escapeCodeForFileName(code);
+  if (date) {
+    name += '-' + std::to_string(date->getDay()) + '-' + std::to_string(date->getMonth()) + '-' +
+            std::to_string(date->getYear());
+  }
+  return name + ".svg";
+}

@@ -1,0 +1,456 @@
+#include "format/svg_chart.h"
+
+#include <algorithm>
+#include <cfloat>
+#include <charconv>
+#include <cmath>
+#include <cstdint>
+
+#include "answer/price_envelope.h"
+#include "format/chart_axes.h"
+#include "format/xml_text.h"
+#include "model/number_format.h"
+
+namespace {
+
+// The picture, in viewBox units (pixels at scale 1).
+constexpr double kWidth = 960;
+constexpr double kHeight = 540;
+constexpr double kLeft = 80;    // left edge of the plots; the y labels stand left of it
+constexpr double kRight = 920;  // right edge; the last time label is centred on it
+constexpr double kPriceTop = 56;
+constexpr double kPriceBottom = 372;
+constexpr double kVolumeTop = 392;
+constexpr double kVolumeBottom = 480;
+constexpr double kTimeLabels = 498;  // baseline of the x-axis labels
+constexpr int kFontSize = 13;
+constexpr double kCharWidth = 7.2;  // the width of a character of that size, near enough
+
+constexpr char kPriceColour[] = "#1f5fbf";
+constexpr char kVolumeColour[] = "#9fb4c8";
+constexpr char kHighColour[] = "#1e8a3c";
+constexpr char kLowColour[] = "#c0392b";
+constexpr char kMarkColour[] = "#333333";
+constexpr char kGridColour[] = "#e4e4e4";
+constexpr char kAxisColour[] = "#888888";
+constexpr char kFallColour[] = "#c0392b";
+
+// Appends one coordinate with one decimal, locale-free.
+void appendCoordinate(std::string& out, double value) {
+  if (!std::isfinite(value)) value = 0;
+  char text[32];
+  const auto written = std::to_chars(text, text + sizeof text, value, std::chars_format::fixed, 1);
+  out.append(text, written.ptr);
+}
+
+// A document under construction: the pieces every chart writes the same way.
+class Svg {
+ public:
+  Svg() {
+    out += "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n"
+           "<svg xmlns=\"http://www.w3.org/2000/svg\" version=\"1.1\" width=\"960\" "
+           "height=\"540\" viewBox=\"0 0 960 540\" font-family=\"sans-serif\" font-size=\"";
+    out += std::to_string(kFontSize);
+    out += "\">\n<rect x=\"0\" y=\"0\" width=\"960\" height=\"540\" fill=\"#ffffff\"/>\n";
+  }
+
+  std::string finish() {
+    out += "</svg>\n";
+    return std::move(out);
+  }
+
+  // <text> at (x, y); anchor is start, middle or end.
+  void text(double x, double y, std::string_view content, const char* anchor = "start",
+            const char* fill = "#222222") {
+    out += "<text x=\"";
+    appendCoordinate(out, x);
+    out += "\" y=\"";
+    appendCoordinate(out, y);
+    out += "\" text-anchor=\"";
+    out += anchor;
+    out += "\" fill=\"";
+    out += fill;
+    out += "\">";
+    appendXmlText(out, content);
+    out += "</text>\n";
+  }
+
+  void line(double x1, double y1, double x2, double y2, const char* stroke, double width = 1) {
+    out += "<line x1=\"";
+    appendCoordinate(out, x1);
+    out += "\" y1=\"";
+    appendCoordinate(out, y1);
+    out += "\" x2=\"";
+    appendCoordinate(out, x2);
+    out += "\" y2=\"";
+    appendCoordinate(out, y2);
+    out += "\" stroke=\"";
+    out += stroke;
+    out += "\" stroke-width=\"";
+    appendCoordinate(out, width);
+    out += "\"/>\n";
+  }
+
+  void circle(double x, double y, double r, const char* fill, const char* stroke = "none") {
+    out += "<circle cx=\"";
+    appendCoordinate(out, x);
+    out += "\" cy=\"";
+    appendCoordinate(out, y);
+    out += "\" r=\"";
+    appendCoordinate(out, r);
+    out += "\" fill=\"";
+    out += fill;
+    out += "\" stroke=\"";
+    out += stroke;
+    out += "\"/>\n";
+  }
+
+  void rect(double x, double y, double w, double h, const char* fill, const char* stroke) {
+    out += "<rect x=\"";
+    appendCoordinate(out, x);
+    out += "\" y=\"";
+    appendCoordinate(out, y);
+    out += "\" width=\"";
+    appendCoordinate(out, std::max(w, 0.0));
+    out += "\" height=\"";
+    appendCoordinate(out, std::max(h, 0.0));
+    out += "\" fill=\"";
+    out += fill;
+    out += "\" stroke=\"";
+    out += stroke;
+    out += "\"/>\n";
+  }
+
+  // A light box under a label of `width` at (x, baseline), so the price line does not cross it.
+  void labelBacking(double x, double baseline, double width, std::string_view anchor) {
+    const double left = anchor == "end" ? x - width : x;
+    out += "<rect x=\"";
+    appendCoordinate(out, left - 2);
+    out += "\" y=\"";
+    appendCoordinate(out, baseline - kFontSize);
+    out += "\" width=\"";
+    appendCoordinate(out, width + 4);
+    out += "\" height=\"";
+    appendCoordinate(out, kFontSize + 4);
+    out += "\" fill=\"#ffffff\" fill-opacity=\"0.8\"/>\n";
+  }
+
+  // A <path> whose data the caller appends between beginPath and endPath.
+  std::string& beginPath() {
+    out += "<path d=\"";
+    return out;
+  }
+  void endPath(const char* stroke, double width, const char* fill = "none") {
+    out += "\" fill=\"";
+    out += fill;
+    out += "\" stroke=\"";
+    out += stroke;
+    out += "\" stroke-width=\"";
+    appendCoordinate(out, width);
+    out += "\" stroke-linejoin=\"round\"/>\n";
+  }
+
+  // "<title>" of the document and the heading at the top left.
+  void title(const std::string& heading, const std::string& detail) {
+    out += "<title>";
+    appendXmlText(out, heading);
+    out += "</title>\n";
+    text(kLeft, 28, heading, "start", "#000000");
+    if (!detail.empty()) text(kRight, 28, detail, "end", "#444444");
+  }
+
+  // The y axis of a panel between `top` and `bottom`: gridlines and labels at the ticks.
+  void valueAxis(const ValueAxis& axis, double top, double bottom) {
+    for (const double tick : axis.ticks) {
+      const double y = bottom - axis.fraction(tick) * (bottom - top);
+      line(kLeft, y, kRight, y, kGridColour);
+      text(kLeft - 6, y + kFontSize * 0.35, formatNumber(tick), "end", "#444444");
+    }
+    line(kLeft, top, kLeft, bottom, kAxisColour);
+    line(kLeft, bottom, kRight, bottom, kAxisColour);
+  }
+
+ private:
+  std::string out;
+};
+
+// Positions on the panels, kept on them (a volume may sum to infinity).
+double priceY(const ValueAxis& axis, double price) {
+  return kPriceBottom - std::clamp(axis.fraction(price), 0.0, 1.0) * (kPriceBottom - kPriceTop);
+}
+double volumeY(const ValueAxis& axis, double volume) {
+  const double fraction = std::isnan(volume) ? 0 : std::clamp(axis.fraction(volume), 0.0, 1.0);
+  return kVolumeBottom - fraction * (kVolumeBottom - kVolumeTop);
+}
+
+// A price axis with room above the high and below the low for their labels.
+ValueAxis paddedPriceAxis(double low, double high) {
+  const double pad = (high / 2 - low / 2) / 5;
+  return valueAxis(std::max(low - pad, -DBL_MAX), std::min(high + pad, DBL_MAX), 8);
+}
+
+std::string summaryLine(const DaySummary& summary) {
+  return "open " + formatNumber(summary.open->price) + "  high " +
+         formatNumber(summary.high->price) + "  low " + formatNumber(summary.low->price) +
+         "  close " + formatNumber(summary.close->price) + "  volume " +
+         formatNumber(summary.volume) + "  trades " + std::to_string(summary.trades);
+}
+
+// The day chart's geometry: the time axis and the price and volume axes.
+struct DayFrame {
+  TimeSpan span;
+  ValueAxis price;
+  ValueAxis volume;
+  double x(std::int64_t seconds) const {
+    const std::int64_t clamped = std::clamp(seconds, span.start, span.end);
+    return kLeft + static_cast<double>(clamped - span.start) /
+                       static_cast<double>(span.end - span.start) * (kRight - kLeft);
+  }
+};
+
+void timeAxis(Svg& svg, const TimeSpan& span, const DayFrame& frame) {
+  const std::int64_t hours = (span.end - span.start) / 3600;
+  const std::int64_t tickStep = hours <= 6 ? 1800 : 3600;
+  const std::int64_t labelStep = hours <= 6 ? 1800 : hours <= 12 ? 3600 : 7200;
+  for (std::int64_t t = span.start; t <= span.end; t += tickStep) {
+    const double x = frame.x(t);
+    svg.line(x, kPriceTop, x, kPriceBottom, kGridColour);
+    svg.line(x, kVolumeTop, x, kVolumeBottom, kGridColour);
+    svg.line(x, kVolumeBottom, x, kVolumeBottom + 4, kAxisColour);
+    if ((t - span.start) % labelStep == 0) svg.text(x, kTimeLabels, clockHourText(t), "middle");
+  }
+}
+
+// A labelled mark at (x, y), for the high and the low: the label above or below the point,
+// kept inside the plot sideways.
+void extremeMark(Svg& svg, double x, double y, const char* colour, const std::string& label,
+                 bool above) {
+  svg.circle(x, y, 4, "#ffffff", colour);
+  svg.circle(x, y, 2, colour);
+  const double width = static_cast<double>(label.size()) * kCharWidth;
+  const double labelX = std::clamp(x - width / 2, kLeft + 2, kRight - 2 - width);
+  const double baseline = above ? y - 9 : y + 9 + kFontSize;
+  svg.labelBacking(labelX, baseline, width, "start");
+  svg.text(labelX, baseline, label, "start", colour);
+}
+
+// A labelled mark at (x, y), for the open and the close: the label beside the point, towards the
+// inside of the plot, and below it in the upper half (where the high's label goes above) or
+// above it in the lower half (where the low's goes below), so the two never meet.
+void endMark(Svg& svg, double x, double y, const std::string& label) {
+  svg.rect(x - 3.5, y - 3.5, 7, 7, "#ffffff", kMarkColour);
+  const bool leftHalf = x < (kLeft + kRight) / 2;
+  const bool upperHalf = y < (kPriceTop + kPriceBottom) / 2;
+  const double labelX = leftHalf ? x + 8 : x - 8;
+  const double baseline = upperHalf ? y + 6 + kFontSize : y - 6;
+  const char* anchor = leftHalf ? "start" : "end";
+  svg.labelBacking(labelX, baseline, static_cast<double>(label.size()) * kCharWidth, anchor);
+  svg.text(labelX, baseline, label, anchor, kMarkColour);
+}
+
+// Each trade a point, joined by steps; the trades in clock order, a small day only.
+void drawTrades(Svg& svg, const DayFrame& frame, const BinarySearchTree<Transaction>& trades) {
+  struct Point {
+    Time::ClockKey key;
+    double x, y;
+  };
+  std::vector<Point> points;
+  points.reserve(static_cast<std::size_t>(trades.size()));
+  for (std::int32_t i = 0; i < trades.size(); ++i) {
+    const Transaction& trade = trades.getAt(i);
+    points.push_back({trade.getTime().clockKey(), frame.x(trade.getTime().secondsSinceMidnight()),
+                      priceY(frame.price, trade.getPrice())});
+  }
+  std::stable_sort(points.begin(), points.end(),
+                   [](const Point& a, const Point& b) { return a.key < b.key; });
+  std::string& path = svg.beginPath();
+  for (std::size_t i = 0; i < points.size(); ++i) {
+    path += i == 0 ? "M" : "H";
+    appendCoordinate(path, points[i].x);
+    path += i == 0 ? " " : "V";
+    appendCoordinate(path, points[i].y);
+  }
+  svg.endPath(kPriceColour, 1.5);
+  for (const Point& point : points) svg.circle(point.x, point.y, 2, kPriceColour);
+}
+
+// Per column a vertical stroke from the first price through the low and the high to the last,
+// held level until the next column with trades.
+void drawEnvelope(Svg& svg, const DayFrame& frame, const PriceEnvelope& envelope) {
+  std::string& path = svg.beginPath();
+  bool started = false;
+  for (std::size_t c = 0; c < envelope.columns.size(); ++c) {
+    const EnvelopeColumn& column = envelope.columns[c];
+    if (column.trades == 0) continue;
+    const double x = kLeft + (static_cast<double>(c) + 0.5) * (kRight - kLeft) /
+                                 static_cast<double>(envelope.columns.size());
+    path += started ? "H" : "M";
+    appendCoordinate(path, x);
+    path += started ? "V" : " ";
+    appendCoordinate(path, priceY(frame.price, column.first));
+    for (const double price : {column.low, column.high, column.last}) {
+      path += "V";
+      appendCoordinate(path, priceY(frame.price, price));
+    }
+    started = true;
+  }
+  svg.endPath(kPriceColour, 1);
+}
+
+void drawVolume(Svg& svg, const DayFrame& frame, const PriceEnvelope& envelope, double barWidth) {
+  std::string& path = svg.beginPath();
+  for (std::size_t c = 0; c < envelope.columns.size(); ++c) {
+    const EnvelopeColumn& column = envelope.columns[c];
+    if (column.trades == 0 || !(column.volume > 0)) continue;
+    const double x = kLeft + (static_cast<double>(c) + 0.5) * (kRight - kLeft) /
+                                 static_cast<double>(envelope.columns.size());
+    path += "M";
+    appendCoordinate(path, x);
+    path += " ";
+    appendCoordinate(path, kVolumeBottom);
+    path += "V";
+    appendCoordinate(path, volumeY(frame.volume, column.volume));
+  }
+  svg.endPath(kVolumeColour, barWidth);
+}
+
+double largestVolume(const PriceEnvelope& envelope) {
+  double largest = 0;
+  for (const EnvelopeColumn& column : envelope.columns) {
+    if (std::isfinite(column.volume)) largest = std::max(largest, column.volume);
+  }
+  return largest;
+}
+
+}  // namespace
+
+std::string svgDayChart(std::string_view code, const DaySummary& summary,
+                        const BinarySearchTree<Transaction>& trades) {
+  Svg svg;
+  const std::string heading = std::string(code) + "  " + summary.date.toString();
+  if (summary.trades == 0) {
+    svg.title(heading, "");
+    svg.text(kWidth / 2, kHeight / 2, "No trades", "middle");
+    return svg.finish();
+  }
+  svg.title(heading, summaryLine(summary));
+  DayFrame frame;
+  frame.span = wholeHourSpan(summary.open->time.secondsSinceMidnight(),
+                             summary.close->time.secondsSinceMidnight());
+  frame.price = paddedPriceAxis(summary.low->price, summary.high->price);
+  const auto columns = static_cast<std::int32_t>(kRight - kLeft);
+  const PriceEnvelope envelope = priceEnvelope(trades, columns, frame.span.start, frame.span.end);
+  frame.volume = valueAxis(0, largestVolume(envelope), 3);
+  timeAxis(svg, frame.span, frame);
+  svg.valueAxis(frame.price, kPriceTop, kPriceBottom);
+  svg.valueAxis(frame.volume, kVolumeTop, kVolumeBottom);
+  svg.text(kLeft + 4, kVolumeTop + kFontSize, "volume", "start", "#666666");
+  const bool fewTrades = trades.size() < columns;
+  drawVolume(svg, frame, envelope, fewTrades ? 2 : 1);
+  if (fewTrades) {
+    drawTrades(svg, frame, trades);
+  } else {
+    drawEnvelope(svg, frame, envelope);
+  }
+  const auto at = [&frame](const TimedPrice& trade) {
+    return std::make_pair(frame.x(trade.time.secondsSinceMidnight()),
+                          priceY(frame.price, trade.price));
+  };
+  const auto [openX, openY] = at(*summary.open);
+  const auto [closeX, closeY] = at(*summary.close);
+  const auto [highX, highY] = at(*summary.high);
+  const auto [lowX, lowY] = at(*summary.low);
+  endMark(svg, openX, openY, "open " + formatNumber(summary.open->price));
+  endMark(svg, closeX, closeY, "close " + formatNumber(summary.close->price));
+  extremeMark(svg, highX, highY, kHighColour,
+       "high " + formatNumber(summary.high->price) + " at " + clockTimeText(summary.high->time),
+       true);
+  extremeMark(svg, lowX, lowY, kLowColour,
+       "low " + formatNumber(summary.low->price) + " at " + clockTimeText(summary.low->time),
+       false);
+  return svg.finish();
+}
+
+namespace {
+
+// Neighbouring days merged into one candle: the first open, the last close, the extremes, the
+// volume summed, and the first day's date.
+struct Candle {
+  Date date;
+  double open, high, low, close, volume;
+};
+
+std::vector<Candle> candles(const std::vector<DaySummary>& days, std::size_t most) {
+  std::vector<Candle> merged;
+  const std::size_t perCandle = (days.size() + most - 1) / most;
+  for (std::size_t first = 0; first < days.size(); first += perCandle) {
+    const std::size_t last = std::min(first + perCandle, days.size()) - 1;
+    Candle candle{days[first].date, 0, 0, 0, 0, 0};
+    bool any = false;
+    for (std::size_t d = first; d <= last; ++d) {
+      const DaySummary& day = days[d];
+      if (!day.open) continue;
+      if (!any) candle.open = day.open->price, candle.high = day.high->price,
+                candle.low = day.low->price;
+      candle.high = std::max(candle.high, day.high->price);
+      candle.low = std::min(candle.low, day.low->price);
+      candle.close = day.close->price;
+      candle.volume += day.volume;
+      any = true;
+    }
+    if (any) merged.push_back(candle);
+  }
+  return merged;
+}
+
+}  // namespace
+
+std::string svgCandleChart(std::string_view code, const std::vector<DaySummary>& days) {
+  Svg svg;
+  std::string heading = std::string(code);
+  const std::vector<Candle> all = candles(days, static_cast<std::size_t>((kRight - kLeft) / 3));
+  if (all.empty()) {
+    svg.title(heading, "");
+    svg.text(kWidth / 2, kHeight / 2, "No trades", "middle");
+    return svg.finish();
+  }
+  heading += "  " + days.front().date.toString() + " to " + days.back().date.toString();
+  svg.title(heading, std::to_string(days.size()) + " trading days" +
+                         (all.size() < days.size() ? ", " + std::to_string(all.size()) + " candles"
+                                                   : ""));
+  double lowest = all.front().low, highest = all.front().high, largest = 0;
+  for (const Candle& candle : all) {
+    lowest = std::min(lowest, candle.low);
+    highest = std::max(highest, candle.high);
+    if (std::isfinite(candle.volume)) largest = std::max(largest, candle.volume);
+  }
+  const ValueAxis price = paddedPriceAxis(lowest, highest);
+  const ValueAxis volume = valueAxis(0, largest, 3);
+  svg.valueAxis(price, kPriceTop, kPriceBottom);
+  svg.valueAxis(volume, kVolumeTop, kVolumeBottom);
+  svg.text(kLeft + 4, kVolumeTop + kFontSize, "volume", "start", "#666666");
+  const double slot = (kRight - kLeft) / static_cast<double>(all.size());
+  const double body = std::max(slot * 0.7, 1.0);
+  // A date is about ten characters wide; label every n-th candle so that labels never touch.
+  const auto labelEvery =
+      static_cast<std::size_t>(std::ceil((10 * kCharWidth + 16) / slot));
+  for (std::size_t i = 0; i < all.size(); ++i) {
+    const Candle& candle = all[i];
+    const double x = kLeft + (static_cast<double>(i) + 0.5) * slot;
+    if (i % labelEvery == 0) {
+      svg.line(x, kPriceTop, x, kPriceBottom, kGridColour);
+      svg.line(x, kVolumeBottom, x, kVolumeBottom + 4, kAxisColour);
+      svg.text(x, kTimeLabels, candle.date.toString(), "middle");
+    }
+    const bool falls = candle.close < candle.open;
+    const char* colour = falls ? kFallColour : kPriceColour;
+    svg.line(x, priceY(price, candle.high), x, priceY(price, candle.low), colour);
+    const double top = priceY(price, std::max(candle.open, candle.close));
+    const double bottom = priceY(price, std::min(candle.open, candle.close));
+    svg.rect(x - body / 2, top, body, std::max(bottom - top, 1.0), falls ? colour : "#ffffff",
+             colour);
+    const double barTop = volumeY(volume, candle.volume);
+    svg.rect(x - body / 2, barTop, body, kVolumeBottom - barTop, kVolumeColour, "none");
+  }
+  return svg.finish();
+}

@@ -1,0 +1,28 @@
+#pragma once
+
+// Price charts as SVG 1.1 documents: self-contained (no scripts, fonts, links or other files),
+// with a viewBox so they scale, in one font size. The day chart draws the price over clock time
+// with the volume under it on its own axis, the high and the low marked with price and time, the
+// open and the close marked, and the code and the date in the title. A day with fewer trades
+// than pixel columns shows each trade as a point joined by steps (a price holds until the next
+// trade); a bigger day shows its envelope, so the document stays some tens of kilobytes at any
+// size of day. The candle chart shows every trading day of a stock as one candle, merging
+// neighbouring days when there are more days than room. Codes are written as XML-safe text
+// (format/xml_text.h), so every document parses. The writers are pure: O(n) in the trades of the
+// day (one pass for the envelope) or the number of days.
+
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "answer/day_summary.h"
+#include "model/transaction.h"
+#include "store/binary_search_tree.h"
+
+// The chart of `trades`, one stored day of `code`, whose summary is `summary`.
+// REQUIRES: `summary` is summarizeDay of `trades`.
+std::string svgDayChart(std::string_view code, const DaySummary& summary,
+                        const BinarySearchTree<Transaction>& trades);
+
+// The candle chart of `days`, the summaries of the trading days of `code`, earliest first.
+std::string svgCandleChart(std::string_view code, const std::vector<DaySummary>& days);

@@ -1,0 +1,273 @@
+#include "format/terminal_plot.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstdint>
+
+#include "answer/price_envelope.h"
+#include "format/chart_axes.h"
+#include "model/number_format.h"
+
+namespace {
+
+constexpr int kMinWidth = 30;
+
+// A picture of cells, each a set of dots (braille: 2 wide, 4 high; ASCII: 1 by 1).
+class DotGrid {
+ public:
+  DotGrid(int cellColumns, bool ascii)
+      : ascii(ascii), columns(cellColumns * dotsWide()),
+        dots(static_cast<std::size_t>(columns) * static_cast<std::size_t>(rows()), 0) {}
+
+  int dotsWide() const { return ascii ? 1 : 2; }
+  int dotsHigh() const { return ascii ? 1 : 4; }
+  int width() const { return columns; }
+  int rows() const { return kPlotRows * dotsHigh(); }
+
+  // Sets the dots of column x from row `from` to row `to` (either order); `level` marks a held
+  // price rather than a trade, for the ASCII form.
+  void fill(int x, int from, int to, bool level = false) {
+    if (from > to) std::swap(from, to);
+    for (int y = std::max(from, 0); y <= std::min(to, rows() - 1); ++y) {
+      dots[index(x, y)] = level && from == to ? kLevel : kTrade;
+    }
+  }
+
+  // The text of plot row `row`.
+  std::string line(int row) const {
+    std::string text;
+    for (int cell = 0; cell < columns / dotsWide(); ++cell) {
+      ascii ? asciiCell(text, cell, row) : brailleCell(text, cell, row);
+    }
+    return text;
+  }
+
+ private:
+  static constexpr unsigned char kTrade = 1;
+  static constexpr unsigned char kLevel = 2;
+
+  std::size_t index(int x, int y) const {
+    return static_cast<std::size_t>(y) * static_cast<std::size_t>(columns) +
+           static_cast<std::size_t>(x);
+  }
+
+  void brailleCell(std::string& text, int cell, int row) const {
+    // The dot bits of a braille character, by column and row within the cell.
+    static constexpr unsigned kBits[2][4] = {{0x01, 0x02, 0x04, 0x40}, {0x08, 0x10, 0x20, 0x80}};
+    unsigned bits = 0;
+    for (int dx = 0; dx < 2; ++dx) {
+      for (int dy = 0; dy < 4; ++dy) {
+        if (dots[index(cell * 2 + dx, row * 4 + dy)] != 0) bits |= kBits[dx][dy];
+      }
+    }
+    if (bits == 0) {
+      text += ' ';
+      return;
+    }
+    text += static_cast<char>(0xE2);
+    text += static_cast<char>(0xA0 | (bits >> 6));
+    text += static_cast<char>(0x80 | (bits & 0x3F));
+  }
+
+  void asciiCell(std::string& text, int cell, int row) const {
+    const unsigned char here = dots[index(cell, row)];
+    const bool above = row > 0 && dots[index(cell, row - 1)] == kTrade;
+    const bool below = row + 1 < rows() && dots[index(cell, row + 1)] == kTrade;
+    if (here == 0) {
+      text += ' ';
+    } else if (here == kLevel) {
+      text += '-';
+    } else {
+      text += above || below ? '|' : '*';
+    }
+  }
+
+  bool ascii;
+  int columns;
+  std::vector<unsigned char> dots;
+};
+
+// The dot row of `price` on an axis from `low` (bottom row) to `high` (top row).
+int rowOf(double price, double low, double high, int rows) {
+  if (!(high > low)) return rows / 2;
+  const double fraction = (high / 2 - price / 2) / (high / 2 - low / 2);
+  return std::clamp(static_cast<int>(std::lround(fraction * (rows - 1))), 0, rows - 1);
+}
+
+// Text padded on the left to `width` bytes (labels are ASCII).
+std::string padLeft(const std::string& text, std::size_t width) {
+  return std::string(width > text.size() ? width - text.size() : 0, ' ') + text;
+}
+
+// Writes `text` into `line` at byte `at` when it fits there without touching what is written.
+bool placeLabel(std::string& line, std::size_t at, const std::string& text) {
+  if (at + text.size() > line.size()) return false;
+  const std::size_t from = at == 0 ? 0 : at - 1;
+  const std::size_t to = std::min(at + text.size() + 1, line.size());
+  for (std::size_t i = from; i < to; ++i) {
+    if (line[i] != ' ') return false;
+  }
+  line.replace(at, text.size(), text);
+  return true;
+}
+
+// The rows of a picture with its y labels: `top` on the first row, `bottom` on the last.
+std::string framedRows(const DotGrid& grid, const std::string& top, const std::string& bottom,
+                       std::size_t labelWidth, bool ascii) {
+  std::string text;
+  for (int row = 0; row < kPlotRows; ++row) {
+    const std::string& label = row == 0 ? top : row == kPlotRows - 1 ? bottom : std::string();
+    std::string line = padLeft(label, labelWidth) + (ascii ? " |" : " \u2502") + grid.line(row);
+    while (!line.empty() && line.back() == ' ') line.pop_back();
+    text += line + "\n";
+  }
+  return text;
+}
+
+// The x axis line: a corner and a rule, with a tick at each of `ticks` (cell positions).
+std::string axisRule(std::size_t labelWidth, int cells, const std::vector<int>& ticks,
+                     bool ascii) {
+  std::vector<bool> ticked(static_cast<std::size_t>(cells), false);
+  for (const int tick : ticks) {
+    if (tick >= 0 && tick < cells) ticked[static_cast<std::size_t>(tick)] = true;
+  }
+  std::string text = std::string(labelWidth, ' ') + (ascii ? " +" : " \u2514");
+  for (int cell = 0; cell < cells; ++cell) {
+    const bool tick = ticked[static_cast<std::size_t>(cell)];
+    text += ascii ? (tick ? "+" : "-") : (tick ? "\u252C" : "\u2500");
+  }
+  return text + "\n";
+}
+
+std::string cleanCode(std::string_view code) {
+  // The terminal gets the code's text, not its control bytes.
+  std::string text;
+  for (const char c : code) {
+    const auto byte = static_cast<unsigned char>(c);
+    text += byte < 0x20 || byte == 0x7F ? '?' : c;
+  }
+  return text;
+}
+
+}  // namespace
+
+std::string terminalDayPlot(std::string_view code, const DaySummary& summary,
+                            const BinarySearchTree<Transaction>& trades, int width, bool ascii) {
+  std::string text = cleanCode(code) + "  " + summary.date.toString();
+  if (summary.trades == 0) return text + "\nNo trades\n";
+  text += "  open " + formatNumber(summary.open->price) + "  close " +
+          formatNumber(summary.close->price) + "  volume " + formatNumber(summary.volume) + "\n";
+  const double low = summary.low->price;
+  const double high = summary.high->price;
+  const std::string highLabel = formatNumber(high);
+  const std::string lowLabel = formatNumber(low);
+  const std::size_t labelWidth = std::max(highLabel.size(), lowLabel.size());
+  const int cells = std::max(width, kMinWidth) - static_cast<int>(labelWidth) - 2;
+
+  DotGrid grid(cells, ascii);
+  const std::int64_t first = std::clamp<std::int64_t>(summary.open->time.secondsSinceMidnight(), 0, 86400);
+  const std::int64_t last =
+      std::clamp<std::int64_t>(summary.close->time.secondsSinceMidnight(), first + 1, 86401);
+  const PriceEnvelope envelope = priceEnvelope(trades, grid.width(), first, last);
+  std::optional<int> held;  // the row of the last price drawn
+  for (int x = 0; x < grid.width(); ++x) {
+    const EnvelopeColumn& column = envelope.columns[static_cast<std::size_t>(x)];
+    if (column.trades == 0) {
+      if (held) grid.fill(x, *held, *held, true);
+      continue;
+    }
+    const int firstRow = rowOf(column.first, low, high, grid.rows());
+    grid.fill(x, held.value_or(firstRow), firstRow);
+    grid.fill(x, rowOf(column.low, low, high, grid.rows()),
+              rowOf(column.high, low, high, grid.rows()));
+    held = rowOf(column.last, low, high, grid.rows());
+  }
+  text += framedRows(grid, highLabel, lowLabel, labelWidth, ascii);
+
+  // Hours between the first and the last time, each at the cell where it falls.
+  std::vector<std::pair<int, std::string>> hours;
+  for (std::int64_t hour = (first / 3600 + 1) * 3600; hour < last; hour += 3600) {
+    hours.emplace_back(envelope.columnOf(hour) / grid.dotsWide(), clockHourText(hour));
+  }
+  std::vector<int> ticks;
+  for (const auto& hour : hours) ticks.push_back(hour.first);
+  text += axisRule(labelWidth, cells, ticks, ascii);
+  std::string labels(static_cast<std::size_t>(cells), ' ');
+  const std::string firstText = clockTimeText(summary.open->time);
+  const std::string lastText = clockTimeText(summary.close->time);
+  placeLabel(labels, 0, firstText);
+  if (lastText.size() <= labels.size()) {
+    placeLabel(labels, labels.size() - lastText.size(), lastText);
+  }
+  for (const auto& [cell, label] : hours) {
+    const auto at = static_cast<std::size_t>(std::max(cell - static_cast<int>(label.size()) / 2, 0));
+    placeLabel(labels, at, label);
+  }
+  while (!labels.empty() && labels.back() == ' ') labels.pop_back();
+  text += std::string(labelWidth + 2, ' ') + labels + "\n";
+  text += "high " + highLabel + " at " + clockTimeText(summary.high->time) + "  low " + lowLabel +
+          " at " + clockTimeText(summary.low->time) + "\n";
+  return text;
+}
+
+std::string terminalDailyPlot(std::string_view code, const std::vector<DaySummary>& days,
+                              int width, bool ascii) {
+  std::vector<const DaySummary*> traded;
+  for (const DaySummary& day : days) {
+    if (day.close) traded.push_back(&day);
+  }
+  std::string text = cleanCode(code) + "  daily closes";
+  if (traded.empty()) return text + "\nNo trades\n";
+  text += " " + traded.front()->date.toString() + " to " + traded.back()->date.toString() + "  (" +
+          std::to_string(traded.size()) + " days)\n";
+  double low = traded.front()->low->price, high = traded.front()->high->price;
+  for (const DaySummary* day : traded) {
+    low = std::min(low, day->low->price);
+    high = std::max(high, day->high->price);
+  }
+  const std::string highLabel = formatNumber(high);
+  const std::string lowLabel = formatNumber(low);
+  const std::size_t labelWidth = std::max(highLabel.size(), lowLabel.size());
+  const int cells = std::max(width, kMinWidth) - static_cast<int>(labelWidth) - 2;
+  // One text cell per column: a range bar and a dot at the close.
+  std::vector<std::vector<std::string>> picture(
+      kPlotRows, std::vector<std::string>(static_cast<std::size_t>(cells), " "));
+  const std::size_t n = traded.size();
+  const std::size_t perColumn = (n + static_cast<std::size_t>(cells) - 1) / static_cast<std::size_t>(cells);
+  const std::size_t columns = (n + perColumn - 1) / perColumn;
+  const char* bar = ascii ? "|" : "\u2502";
+  const char* dot = ascii ? "*" : "\u25CF";
+  for (std::size_t c = 0; c < columns; ++c) {
+    const std::size_t from = c * perColumn;
+    const std::size_t to = std::min(from + perColumn, n);
+    double dayLow = traded[from]->low->price, dayHigh = traded[from]->high->price;
+    for (std::size_t d = from; d < to; ++d) {
+      dayLow = std::min(dayLow, traded[d]->low->price);
+      dayHigh = std::max(dayHigh, traded[d]->high->price);
+    }
+    const auto x = static_cast<std::size_t>((static_cast<double>(c) + 0.5) *
+                                            static_cast<double>(cells) /
+                                            static_cast<double>(columns));
+    const int top = rowOf(dayHigh, low, high, kPlotRows);
+    const int bottom = rowOf(dayLow, low, high, kPlotRows);
+    for (int row = top; row <= bottom; ++row) picture[static_cast<std::size_t>(row)][x] = bar;
+    picture[static_cast<std::size_t>(rowOf(traded[to - 1]->close->price, low, high, kPlotRows))]
+           [x] = dot;
+  }
+  for (int row = 0; row < kPlotRows; ++row) {
+    const std::string& label = row == 0 ? highLabel : row == kPlotRows - 1 ? lowLabel : std::string();
+    std::string line = padLeft(label, labelWidth) + (ascii ? " |" : " \u2502");
+    for (const std::string& cell : picture[static_cast<std::size_t>(row)]) line += cell;
+    while (!line.empty() && line.back() == ' ') line.pop_back();
+    text += line + "\n";
+  }
+  text += axisRule(labelWidth, cells, {}, ascii);
+  std::string labels(static_cast<std::size_t>(cells), ' ');
+  const std::string firstText = traded.front()->date.toString();
+  const std::string lastText = traded.back()->date.toString();
+  placeLabel(labels, 0, firstText);
+  if (lastText.size() <= labels.size()) placeLabel(labels, labels.size() - lastText.size(), lastText);
+  while (!labels.empty() && labels.back() == ' ') labels.pop_back();
+  text += std::string(labelWidth + 2, ' ') + labels + "\n";
+  return text;
+}

@@ -1,0 +1,77 @@
+#include "format/chart_axes.h"
+
+#include <gtest/gtest.h>
+
+#include <cfloat>
+#include <cmath>
+#include <string>
+
+namespace {
+
+// Ticks are ascending multiples of a 1, 2 or 5 step that cover the range within the axis.
+void expectRoundAxis(const ValueAxis& axis, double lowest, double highest, int maxTicks) {
+  const std::string row = std::to_string(lowest) + ".." + std::to_string(highest);
+  ASSERT_TRUE(std::isfinite(axis.low) && std::isfinite(axis.high)) << row;
+  // Within a rounding of a multiple of the step (22.9 is 229 steps of 0.1 only nearly).
+  EXPECT_LE(axis.low, lowest + axis.step * 1e-9) << row;
+  EXPECT_GE(axis.high, highest - axis.step * 1e-9) << row;
+  EXPECT_LT(axis.low, axis.high) << row;
+  const double mantissa = axis.step / std::pow(10.0, std::floor(std::log10(axis.step)));
+  EXPECT_TRUE(std::abs(mantissa - 1) < 1e-9 || std::abs(mantissa - 2) < 1e-9 ||
+              std::abs(mantissa - 5) < 1e-9)
+      << row << " step " << axis.step;
+  ASSERT_GE(axis.ticks.size(), 2u) << row;
+  EXPECT_LE(axis.ticks.size(), static_cast<std::size_t>(maxTicks) + 2) << row;
+  for (std::size_t i = 0; i < axis.ticks.size(); ++i) {
+    const double multiple = axis.ticks[i] / axis.step;
+    EXPECT_NEAR(multiple, std::round(multiple), 1e-6 * std::max(1.0, std::abs(multiple))) << row;
+    if (i > 0) {
+      EXPECT_GT(axis.ticks[i], axis.ticks[i - 1]) << row;
+    }
+    EXPECT_GE(axis.fraction(axis.ticks[i]), -1e-9) << row;
+    EXPECT_LE(axis.fraction(axis.ticks[i]), 1 + 1e-9) << row;
+  }
+}
+
+TEST(ChartAxes, ValueAxisTicksAtRoundStepsOverAnyFiniteRange) {
+  const struct {
+    double lowest, highest;
+    int maxTicks;
+  } cases[] = {
+      {22.9, 23.4, 8},      {0, 392160, 3},    {73.4, 105.1, 8}, {-5, 5, 8},
+      {23.4, 23.4, 8},      {0, 0, 3},         {1e-300, 3e-300, 8},
+      {-DBL_MAX, DBL_MAX, 8}, {DBL_MAX, DBL_MAX, 8}, {0.1, 0.3, 5},
+  };
+  for (const auto& c : cases) {
+    expectRoundAxis(valueAxis(c.lowest, c.highest, c.maxTicks), c.lowest, c.highest, c.maxTicks);
+  }
+  const ValueAxis sample = valueAxis(22.9, 23.4, 8);
+  EXPECT_DOUBLE_EQ(sample.step, 0.1);
+  EXPECT_DOUBLE_EQ(sample.ticks.front(), 22.9);
+}
+
+TEST(ChartAxes, WholeHourSpanRoundsOutAndStaysInTheDay) {
+  const struct {
+    std::int64_t first, last, start, end;
+  } cases[] = {
+      {36101, 57567, 36000, 57600}, {36000, 36000, 36000, 39600}, {0, 0, 0, 3600},
+      {86399, 86399, 82800, 86400}, {-5, 1000000000, 0, 86400},          {86400, 86400, 82800, 86400},
+  };
+  for (const auto& c : cases) {
+    const TimeSpan span = wholeHourSpan(c.first, c.last);
+    EXPECT_EQ(span.start, c.start) << c.first << ".." << c.last;
+    EXPECT_EQ(span.end, c.end) << c.first << ".." << c.last;
+  }
+}
+
+TEST(ChartAxes, ClockTextsOnTheTwentyFourHourClock) {
+  EXPECT_EQ(clockHourText(0), "00:00");
+  EXPECT_EQ(clockHourText(13 * 3600 + 1800), "13:30");
+  EXPECT_EQ(clockHourText(86400), "24:00");
+  EXPECT_EQ(clockTimeText(Time(12, 5, 9, true)), "00:05:09");
+  EXPECT_EQ(clockTimeText(Time(12, 5, 9, false)), "12:05:09");
+  EXPECT_EQ(clockTimeText(Time(3, 59, 27, false)), "15:59:27");
+  EXPECT_EQ(clockTimeText(Time(13, 75, -1, true)), "13:75:-1 AM");
+}
+
+}  // namespace
