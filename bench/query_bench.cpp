@@ -3,6 +3,9 @@
 // option 3 writes and renames the whole report. Then the report's writer alone in each format,
 // into a sink that only counts, so the formats' costs stand side by side. The market is written
 // to a scratch folder first.
+// market so that only the query is timed: options 1 and 2 read the stored day twice in place, and
+// option 3 writes and renames the whole report. The market is written to a scratch folder first.
+// Beside them the day's summary and its SVG chart, on the same day built in memory.
 #include <benchmark/benchmark.h>
 #include <unistd.h>
 
@@ -12,12 +15,18 @@
 #include <memory>
 #include <sstream>
 #include <string>
+#include <vector>
+#include <algorithm>
 
 #include "answer/price_change_report.h"
 #include "app/answer_file.h"
 #include "app/stock_market.h"
 #include "format/report_writer.h"
 #include "load/full_market.h"
+#include "answer/day_summary.h"
+#include "answer/price_envelope.h"
+#include "app/stock_market.h"
+#include "format/svg_chart.h"
 
 namespace fs = std::filesystem;
 
@@ -146,8 +155,69 @@ void DaySizes(benchmark::internal::Benchmark* bench) {
   bench->UseRealTime();
 }
 
+// The busy day built in memory as the loader stores it, for the answers that take a stored day:
+// the same random walk from 9:30 AM to 4:00 PM, a sorted run in stored order.
+const BinarySearchTree<Transaction>& busyDay(std::int64_t trades) {
+  static std::map<std::int64_t, BinarySearchTree<Transaction>> days;
+  BinarySearchTree<Transaction>& day = days[trades];
+  if (day.size() == 0) {
+    std::vector<Transaction> made;
+    std::uint64_t state = 88172645463325252u;
+    std::int64_t milliPrice = 50000;
+    for (std::int64_t i = 0; i < trades; ++i) {
+      state ^= state << 13, state ^= state >> 7, state ^= state << 17;
+      milliPrice += static_cast<std::int64_t>(state % 21) - 10;
+      const std::int64_t second = 9 * 3600 + 1800 + i * 23400 / trades;
+      const auto hour = static_cast<std::int32_t>(second / 3600);
+      const Time time(hour > 12 ? hour - 12 : hour, static_cast<std::int32_t>(second / 60 % 60),
+                      static_cast<std::int32_t>(second % 60), hour < 12);
+      made.emplace_back(Date(5, 3, 2017), time, static_cast<double>(milliPrice) / 1000,
+                        static_cast<double>(1 + state % 5000));
+    }
+    std::sort(made.begin(), made.end());
+    made.erase(std::unique(made.begin(), made.end()), made.end());
+    day = BinarySearchTree<Transaction>(std::move(made));
+  }
+  return day;
+}
+
+void perTrade(benchmark::State& state) {
+  state.counters["ns/trade"] = benchmark::Counter(
+      static_cast<double>(state.iterations()) * static_cast<double>(state.range(0)),
+      benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
+}
+
+void BM_DaySummary(benchmark::State& state) {
+  const BinarySearchTree<Transaction>& day = busyDay(state.range(0));
+  for (auto _ : state) benchmark::DoNotOptimize(summarizeDay(Date(5, 3, 2017), day));
+  perTrade(state);
+}
+
+// The envelope of the day at the SVG chart's 840 columns.
+void BM_PriceEnvelope(benchmark::State& state) {
+  const BinarySearchTree<Transaction>& day = busyDay(state.range(0));
+  for (auto _ : state) benchmark::DoNotOptimize(priceEnvelope(day, 840, 9 * 3600, 16 * 3600));
+  perTrade(state);
+}
+
+// The summary and the SVG document of the day, as --chart makes them.
+void BM_SvgDayChart(benchmark::State& state) {
+  const BinarySearchTree<Transaction>& day = busyDay(state.range(0));
+  std::size_t bytes = 0;
+  for (auto _ : state) {
+    const std::string svg = svgDayChart("BUSY", summarizeDay(Date(5, 3, 2017), day), day);
+    bytes = svg.size();
+    benchmark::DoNotOptimize(svg.data());
+  }
+  state.counters["svg_bytes"] = static_cast<double>(bytes);
+  perTrade(state);
+}
+
 }  // namespace
 
+BENCHMARK(BM_DaySummary)->Apply(DaySizes);
+BENCHMARK(BM_PriceEnvelope)->Apply(DaySizes);
+BENCHMARK(BM_SvgDayChart)->Apply(DaySizes);
 BENCHMARK(BM_HighestPrice)->Apply(DaySizes);
 BENCHMARK(BM_LowestPrice)->Apply(DaySizes);
 BENCHMARK(BM_PriceChangeReport)->Apply(DaySizes);
