@@ -13,7 +13,7 @@ FUZZ_CXX     ?= clang++
 FUZZ_TARGETS ?=
 
 .PHONY: all configure build run test check-sanitize check-differential bench soak format clean \
-        install package fuzz
+        install package fuzz charts
 
 all: build
 
@@ -53,6 +53,24 @@ bench:
 	else \
 	  python3 bench/run_bench.py $(BUILD_DIR) $(RUN_BENCH_ARGS); false; \
 	fi
+
+# `make charts`: the day charts of the sample market's stocks on CHART_DATE as SVG and PNG in
+# $(BUILD_DIR)/charts, to look at; installs rsvg-convert (Debian librsvg2-bin) when it is missing.
+CHART_CODES ?= AXR BNQ CVL DTM EGW
+CHART_DATE  ?= 6/3/2017
+charts: build
+	command -v rsvg-convert >/dev/null 2>&1 || { \
+	  sudo_cmd=$$([ "$$(id -u)" -eq 0 ] || echo sudo); \
+	  $$sudo_cmd apt-get update && \
+	  DEBIAN_FRONTEND=noninteractive $$sudo_cmd apt-get install -y --no-install-recommends \
+	    librsvg2-bin; }
+	mkdir -p $(BUILD_DIR)/charts
+	for code in $(CHART_CODES); do \
+	  $(BUILD_DIR)/stockmarket -d examples/data --chart $$code $(CHART_DATE) \
+	    -o $(BUILD_DIR)/charts || exit 1; \
+	done
+	for svg in $(BUILD_DIR)/charts/*.svg; do rsvg-convert "$$svg" -o "$${svg%.svg}.png" || exit 1; done
+	ls -l $(BUILD_DIR)/charts
 
 # A long session on the sample market; not part of `make test`.
 soak: build
