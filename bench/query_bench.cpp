@@ -9,6 +9,7 @@
 #include <benchmark/benchmark.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 #include <map>
@@ -16,17 +17,15 @@
 #include <sstream>
 #include <string>
 #include <vector>
-#include <algorithm>
 
+#include "answer/day_summary.h"
 #include "answer/price_change_report.h"
+#include "answer/price_envelope.h"
 #include "app/answer_file.h"
 #include "app/stock_market.h"
 #include "format/report_writer.h"
-#include "load/full_market.h"
-#include "answer/day_summary.h"
-#include "answer/price_envelope.h"
-#include "app/stock_market.h"
 #include "format/svg_chart.h"
+#include "load/full_market.h"
 
 namespace fs = std::filesystem;
 

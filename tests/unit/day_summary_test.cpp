@@ -145,7 +145,7 @@ TEST(DaySummary, RandomDaysMatchTheSummaryOfTheDayPutInClockOrder) {
 }
 
 TEST(DaySummary, EveryTradingDayOfAStockEarliestFirst) {
-  Stock stock("ABC");
+  Stock stock;
   stock.addTransaction(Transaction("7/3/2017 10:00:00 AM,2,5"));
   stock.addTransaction(Transaction("6/3/2017 10:00:00 AM,1,5"));
   stock.addTransaction(Transaction("6/3/2017 11:00:00 AM,3,5"));
