@@ -112,7 +112,7 @@ TEST(TerminalPlot, DayWithoutTradesSaysSo) {
 }
 
 TEST(TerminalPlot, DailyClosesInAsciiAtSixtyColumns) {
-  Stock stock("AXR");
+  Stock stock;
   const double closes[][3] = {{23, 24, 22}, {23.5, 23.9, 23}, {22.5, 23.5, 22.4}, {24, 24.5, 23}};
   for (std::int32_t d = 0; d < 4; ++d) {
     const Date date(6 + d, 3, 2017);
