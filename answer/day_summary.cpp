@@ -61,3 +61,11 @@ std::vector<DaySummary> summarizeTradingDays(const Stock& stock) {
   });
   return days;
 }
+
+std::optional<StockSummary> findStockSummary(const Market& market, const std::string& code,
+                                             const std::optional<Date>& date) {
+  const Stock* stock = market.find(code);
+  if (stock == nullptr) return std::nullopt;
+  if (date) return StockSummary{code, {summarizeDay(*stock, *date)}};
+  return StockSummary{code, summarizeTradingDays(*stock)};
+}

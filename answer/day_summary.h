@@ -10,8 +10,10 @@
 
 #include <cstdint>
 #include <optional>
+#include <string>
 #include <vector>
 
+#include "load/market.h"
 #include "model/date.h"
 #include "model/time_of_day.h"
 #include "model/transaction.h"
@@ -45,3 +47,14 @@ DaySummary summarizeDay(const Stock& stock, const Date& date);
 
 // The summary of every date with trades of `stock`, the earliest first. O(all trades).
 std::vector<DaySummary> summarizeTradingDays(const Stock& stock);
+
+// A stock's days summed up: every trading day, or the one day asked for (with or without trades).
+struct StockSummary {
+  std::string code;
+  std::vector<DaySummary> days;
+};
+
+// The summary of `code` on `date`, or on every trading day without one; nothing when the market
+// has no stock of that code.
+std::optional<StockSummary> findStockSummary(const Market& market, const std::string& code,
+                                             const std::optional<Date>& date);

@@ -11,7 +11,7 @@ namespace {
 
 // The options that set how the program runs rather than ask for an answer. getopt_long's table
 // is these, then one row per one-shot answer with the value kFirstAnswer + its row.
-enum Value { kFormat = 256, kFirstAnswer = 512 };
+enum Value { kFormat = 256, kAscii, kFirstAnswer = 512 };
 
 struct SettingOption {
   option entry;
@@ -29,6 +29,8 @@ const SettingOption kSettingOptions[] = {
      "load with N threads (default: one per core)"},
     {{"format", required_argument, nullptr, kFormat}, "    --format FMT",
      "write answers as text (the default), csv, tsv or json"},
+    {{"ascii", no_argument, nullptr, kAscii}, "    --ascii",
+     "draw plots in plain ASCII (the default where the\nlocale is not UTF-8)"},
     {{"help", no_argument, nullptr, 'h'}, "-h, --help", "show this help and exit"},
     {{"version", no_argument, nullptr, 'V'}, "-V, --version", "show the version and exit"},
 };
@@ -164,6 +166,9 @@ ParsedCommandLine parseCommandLine(int argc, char** argv) {
           line.outputFolderGiven = true;
         }
         break;
+      case kAscii:
+        line.ascii = true;
+        break;
       case kFormat: {
         const std::optional<Format> format = formatNamed(optarg);
         if (!format) {
@@ -198,7 +203,9 @@ namespace {
 void appendHelpEntry(std::string& text, const std::string& usage, const char* help) {
   constexpr std::size_t kHelpColumn = 26;
   std::string entry = "  " + usage;
-  entry += entry.size() + 1 < kHelpColumn ? std::string(kHelpColumn - entry.size(), ' ') : " ";
+  // A usage too wide for its column puts its help on the next line, as GNU tools do.
+  entry += entry.size() < kHelpColumn ? std::string(kHelpColumn - entry.size(), ' ')
+                                      : "\n" + std::string(kHelpColumn, ' ');
   for (const char* c = help; *c != '\0'; ++c) {
     entry += *c;
     if (*c == '\n') entry += std::string(kHelpColumn, ' ');

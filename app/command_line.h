@@ -21,6 +21,7 @@ struct CommandLine {
   std::string outputFolder = ".";  // where file answers go; "-" writes them to standard output
   bool outputFolderGiven = false;  // -o was on the command line
   Format format = Format::text;
+  bool ascii = false;              // plots in plain ASCII
   std::vector<OneShot> oneShots;   // none: the menu dialogue
 };
 

@@ -1,15 +1,21 @@
 #include "app/one_shot.h"
 
+#include "answer/day_summary.h"
 #include "answer/extreme_price.h"
 #include "answer/load_check.h"
 #include "answer/price_change_report.h"
 #include "answer/stock_list.h"
 #include "app/answer_file.h"
 #include "app/diagnostics.h"
+#include "app/terminal.h"
+#include "format/chart_file_name.h"
 #include "format/extreme_price_writer.h"
 #include "format/load_check_writer.h"
 #include "format/report_writer.h"
 #include "format/stock_list_writer.h"
+#include "format/summary_writer.h"
+#include "format/svg_chart.h"
+#include "format/terminal_plot.h"
 
 namespace {
 
@@ -74,6 +80,46 @@ bool answerCheck(const AnswerSetting& setting, const OneShot&) {
   return check.clean;
 }
 
+bool answerSummary(const AnswerSetting& setting, const OneShot& question) {
+  const std::optional<StockSummary> summary =
+      findStockSummary(setting.market, *question.code, question.date);
+  if (!summary) return noSuchStock(setting, *question.code);
+  writeToConsole(setting, *summary, writeStockSummary);
+  return true;
+}
+
+std::string chartFile(const OneShot& question, Format) {
+  return chartFileName(*question.code, question.date);
+}
+
+// A chart is a picture, the same in every format: an SVG file.
+bool answerChart(const AnswerSetting& setting, const OneShot& question) {
+  const Stock* stock = setting.market.find(*question.code);
+  if (stock == nullptr) return noSuchStock(setting, *question.code);
+  const std::string svg =
+      question.date ? svgDayChart(*question.code, summarizeDay(*stock, *question.date),
+                                  stock->tradesOn(*question.date))
+                    : svgCandleChart(*question.code, summarizeTradingDays(*stock));
+  const FileNotice notice =
+      setting.format == Format::text ? FileNotice::onConsole : FileNotice::onStandardError;
+  return writeAnswerFile(setting.console, setting.outputFolder, chartFile(question, setting.format),
+                         notice, [&svg](Output& out) { out.write(svg); });
+}
+
+// A plot is drawn for a person at a terminal, in whatever format the other answers take.
+bool answerPlot(const AnswerSetting& setting, const OneShot& question) {
+  const Stock* stock = setting.market.find(*question.code);
+  if (stock == nullptr) return noSuchStock(setting, *question.code);
+  const int width = terminalWidth();
+  const bool ascii = setting.ascii || !terminalSpeaksUtf8();
+  const std::string plot =
+      question.date ? terminalDayPlot(*question.code, summarizeDay(*stock, *question.date),
+                                      stock->tradesOn(*question.date), width, ascii)
+                    : terminalDailyPlot(*question.code, summarizeTradingDays(*stock), width, ascii);
+  setting.console.writeText(plot);
+  return !setting.console.outputFailed();
+}
+
 }  // namespace
 
 const OneShotAnswer kOneShotAnswers[] = {
@@ -89,5 +135,13 @@ const OneShotAnswer kOneShotAnswers[] = {
      false, nullptr, answerList},
     {"check", Operands::none, "", "tell what was loaded, skipped or read unclearly", true, nullptr,
      answerCheck},
+    {"summary", Operands::codeAndOptionalDate, "CODE [DATE]",
+     "print the open, high, low, close, volume and\naverage price of CODE on each day, or on DATE",
+     false, nullptr, answerSummary},
+    {"chart", Operands::codeAndOptionalDate, "CODE [DATE]",
+     "draw the prices of CODE on DATE, or the candles of\nall its days, into an SVG file", false,
+     chartFile, answerChart},
+    {"plot", Operands::codeAndOptionalDate, "CODE [DATE]",
+     "draw the same chart on the terminal", false, nullptr, answerPlot},
 };
 const std::size_t kOneShotAnswerCount = sizeof kOneShotAnswers / sizeof kOneShotAnswers[0];

@@ -22,6 +22,7 @@ struct AnswerSetting {
   Console& console;           // standard output
   Format format;
   std::string outputFolder;   // where file answers go; "-" for standard output
+  bool ascii = false;         // terminal plots in plain ASCII even where UTF-8 is shown
 };
 
 // The words that follow an answer's option on the command line.

@@ -175,7 +175,7 @@ int run(const CommandLine& line, const char*& doing) {
     return checkedOutput(kAnswered, console.outputErrorNumber());
   }
   Console console(std::cin, std::cout);
-  const AnswerSetting setting{market, console, line.format, line.outputFolder};
+  const AnswerSetting setting{market, console, line.format, line.outputFolder, line.ascii};
   // Without a code index every answer is one about an empty market, which is not what was asked.
   int status = market.loadReport().codeIndexRead ? kAnswered : kNotAnswered;
   for (const OneShot& oneShot : line.oneShots) {

@@ -2,7 +2,7 @@
 #
 # Completes the options; folders for -d/--data and -o/--output-dir (and "-" for the latter); the
 # formats after --format; and
-# for --highest, --lowest, --report and --list the stock codes of the market that the command
+# for --highest, --lowest, --report, --list, --summary, --chart and --plot the stock codes of the market that the command
 # line loads: the folder of the last -d/--data before the word, else the current folder.
 # Works with the bash-completion helpers when they are loaded and, more plainly, without them.
 
@@ -47,13 +47,14 @@ _stockmarket()
     fi
 
     # Reads the words before the current one. `pending` lists what the option at hand still takes:
-    # data (the market folder), folder, number, code, date, or maybe-code (--list's optional code).
+    # data (the market folder), folder, number, code, date, maybe-code (--list's optional code) or
+# maybe-date (the optional date of --summary, --chart and --plot).
     local data=. pending=() i word ended=false
     for ((i = 1; i < cword; i++)); do
         word=${words[i]}
         if ((${#pending[@]})); then
             [[ $word == "=" ]] && continue
-            if [[ ${pending[0]} != maybe-code || $word != -* ]]; then
+            if [[ ${pending[0]} != maybe-* || $word != -* ]]; then
                 [[ ${pending[0]} == data ]] && data=$word
                 pending=("${pending[@]:1}")
                 continue
@@ -70,6 +71,7 @@ _stockmarket()
             --format) pending=(format) ;;
             --highest | --lowest | --report) pending=(code date) ;;
             --list) pending=(maybe-code) ;;
+            --summary | --chart | --plot) pending=(code maybe-date) ;;
         esac
     done
     $ended && return
@@ -92,7 +94,7 @@ _stockmarket()
             [[ -z $cur || $cur == - ]] && COMPREPLY+=(-)
             _stockmarket_folders
             ;;
-        number | date) ;;
+        number | date | maybe-date) ;;
         format)
             mapfile -t -O "${#COMPREPLY[@]}" COMPREPLY < <(compgen -W "text csv tsv json" -- "$cur")
             ;;
@@ -102,9 +104,9 @@ _stockmarket()
             done < <(_stockmarket_codes "$data")
             ;;
     esac
-    if [[ -z $want || ($want == maybe-code && (-z $cur || $cur == -*)) ]]; then
-        local options="-h --help -V --version -j --threads -d --data -o --output-dir --format --highest
-            --lowest --report --list --check --"
+    if [[ -z $want || ($want == maybe-* && (-z $cur || $cur == -*)) ]]; then
+        local options="-h --help -V --version -j --threads -d --data -o --output-dir --format --ascii
+            --highest --lowest --report --list --check --summary --chart --plot --"
         mapfile -t -O "${#COMPREPLY[@]}" COMPREPLY < <(compgen -W "$options" -- "$cur")
     fi
 }

@@ -1,37 +1,12 @@
 #include "format/stock_list_writer.h"
 
-#include <algorithm>
 #include <string>
 
+#include "format/columns.h"
 #include "format/delimited_writer.h"
 #include "format/json_writer.h"
 
-namespace {
-
 using Rows = std::vector<std::vector<std::string>>;
-
-// Writes rows of cells in columns two blanks apart, each as wide as its widest cell; columns
-// flagged in `rightAligned` are padded on the left (numbers), the others on the right, and the
-// last cell of a line is never padded on its right.
-void writeColumns(Output& out, const Rows& rows, const std::vector<bool>& rightAligned) {
-  std::vector<std::size_t> widths(rightAligned.size(), 0);
-  for (const auto& row : rows) {
-    for (std::size_t c = 0; c < row.size(); ++c) widths[c] = std::max(widths[c], row[c].size());
-  }
-  for (const auto& row : rows) {
-    std::string line;
-    for (std::size_t c = 0; c < row.size(); ++c) {
-      const std::string padding(widths[c] - row[c].size(), ' ');
-      if (c > 0) line += "  ";
-      const bool last = c + 1 == row.size();
-      line += rightAligned[c] ? padding + row[c] : row[c] + (last ? "" : padding);
-    }
-    line += '\n';
-    out.write(line);
-  }
-}
-
-}  // namespace
 
 void writeStockList(const std::vector<StockSummaryRow>& stocks, Format format, Output& out) {
   if (format == Format::text) {

@@ -132,6 +132,11 @@ WRONG_COMMAND_LINES = [
     (["--report", "AXR", "6/3/2017", "--report", "BNQ", "06/03/2017"], 2,
      "two answers would write price-change-6-3-2017.csv; nothing was written"),
     (["--list", ""], 1, ""),
+    (["--summary", "AXR", "2017-03-06"], 2, "'2017-03-06' is not a date"),
+    (["--chart", "AXR", "6/3/2017", "--chart", "AXR", "06/03/2017"], 2,
+     "two answers would write price-chart-AXR-6-3-2017.svg"),
+    (["--chart", "NOPE"], 1, ""),
+    (["--format", "csv", "--summary", "NOPE"], 1, "'NOPE': Stock does not exist."),
 ]
 
 

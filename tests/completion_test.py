@@ -51,12 +51,14 @@ CASES = [
     ("stockmarket -d market -d folders --highest ", set(), False),
     ("stockmarket --list Z", {"ZED"}, False),
     ("stockmarket --list ", {"ZED", "--check", "--highest"}, True),
-    ("stockmarket -d market --list --ch", {"--check"}, False),
+    ("stockmarket -d market --list --ch", {"--chart", "--check"}, False),
     # Nothing is offered for a date, a thread count, or after "--".
     ("stockmarket --highest AXR ", set(), False),
     ("stockmarket -j ", set(), False),
     ("stockmarket --format ", {"text", "csv", "tsv", "json"}, False),
     ("stockmarket --format=j", {"json"}, False),
+    ("stockmarket -d market --chart B", {"BNQ"}, False),
+    ("stockmarket -d market --summary BNQ --pl", {"--plot"}, False),
     ("stockmarket -- --hi", set(), False),
     # Folders, never plain files, for -d and -o; "-" (standard output) too for -o.
     ("stockmarket -d folders/a", {"folders/alpha"}, False),

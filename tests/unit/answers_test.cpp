@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "answer/day_summary.h"
 #include "answer/extreme_price.h"
 #include "answer/load_check.h"
 #include "answer/price_change_report.h"
@@ -18,6 +19,7 @@
 #include "format/load_check_writer.h"
 #include "format/report_writer.h"
 #include "format/stock_list_writer.h"
+#include "format/summary_writer.h"
 #include "load/full_market.h"
 
 namespace {
@@ -182,6 +184,43 @@ TEST(LoadCheck, ASkippedFileMakesTheLoadUncleanInEveryFormat) {
   EXPECT_EQ(document["clean"], false);
   EXPECT_EQ(document["skipped_sales_files"][0]["path"], "ACME/gone.csv");
   EXPECT_EQ(document["sales_indexes_read"], 2);
+}
+
+}  // namespace
+
+namespace {
+
+TEST(StockSummary, DayWithoutTradesShowsNoPricesInEveryFormat) {
+  const FullMarket market = smallMarket();
+  const std::optional<StockSummary> quiet =
+      findStockSummary(market, "ACME", Date(4, 3, 2017));
+  ASSERT_TRUE(quiet);
+  EXPECT_EQ(written(*quiet, Format::text, writeStockSummary),
+            "code  date      open  high  low  close  volume  value  vwap  trades\n"
+            "ACME  4/3/2017     -     -    -      -       0      0     -       0\n");
+  EXPECT_EQ(written(*quiet, Format::csv, writeStockSummary),
+            "code,date,open,high,low,close,volume,value,vwap,trades\n"
+            "ACME,2017-03-04,,,,,0,0,,0\n");
+  EXPECT_FALSE(findStockSummary(market, "NOPE", std::nullopt));
+}
+
+TEST(StockSummary, EveryTradingDayReadsBackFromJson) {
+  const FullMarket market = smallMarket();
+  const std::optional<StockSummary> all = findStockSummary(market, "ACME", std::nullopt);
+  ASSERT_TRUE(all);
+  const nlohmann::json document =
+      nlohmann::json::parse(written(*all, Format::json, writeStockSummary));
+  ASSERT_EQ(document["days"].size(), 2u);
+  const nlohmann::json& first = document["days"][0];
+  // Clock order: 10:15 AM opens, 12:15 PM comes before 1:05 PM, which closes.
+  EXPECT_EQ(first["open"], 12.75);
+  EXPECT_EQ(first["close"], -1.0);
+  EXPECT_EQ(first["low"], -1.0);
+  EXPECT_EQ(first["volume"], 600.0);
+  EXPECT_EQ(first["value"], 1275.0 + 2550.0 - 300.0);
+  EXPECT_EQ(first["vwap"], (1275.0 + 2550.0 - 300.0) / 600.0);
+  EXPECT_EQ(first["trades"], 3);
+  EXPECT_EQ(document["days"][1]["date"], "2017-03-06");
 }
 
 }  // namespace

@@ -1,0 +1,11 @@
+#pragma once
+
+// What the program asks of the terminal it draws on: how wide it is, and whether it shows UTF-8.
+// Each reads the environment afresh; O(1).
+
+// The width of standard output's terminal (TIOCGWINSZ), else of the COLUMNS setting, else 80.
+int terminalWidth();
+
+// True iff the user's locale (LC_ALL, LC_CTYPE, LANG) speaks UTF-8. The program itself stays in
+// the C locale: the locale is only looked at, then put back.
+bool terminalSpeaksUtf8();

@@ -1,0 +1,14 @@
+#pragma once
+
+// A stock's day summaries, written in any format, one row per day, earliest first. Text: aligned
+// columns under a header line (code, date, open, high, low, close, volume, value, vwap, trades),
+// numbers with six significant digits and "-" for a price a day without trades has not. csv and
+// tsv: the header code,date,open,high,low,close,volume,value,vwap,trades, an absent value empty;
+// json: {"code","days":[{"date","open","high","low","close","volume","value","vwap","trades"},
+// ...]}, an absent value null. O(days).
+
+#include "answer/day_summary.h"
+#include "format/format.h"
+#include "format/output.h"
+
+void writeStockSummary(const StockSummary& summary, Format format, Output& out);
