@@ -15,6 +15,7 @@ install(FILES docs/stockmarket.1 DESTINATION ${CMAKE_INSTALL_MANDIR}/man1)
 install(FILES completion/stockmarket.bash
         DESTINATION ${CMAKE_INSTALL_DATADIR}/bash-completion/completions
         RENAME stockmarket)
-install(FILES README.md CHANGELOG.md docs/copyright DESTINATION ${CMAKE_INSTALL_DOCDIR})
+install(FILES README.md CHANGELOG.md docs/copyright docs/file_formats.md docs/command_line.md
+              docs/performance.md DESTINATION ${CMAKE_INSTALL_DOCDIR})
 install(DIRECTORY examples/data DESTINATION ${CMAKE_INSTALL_DOCDIR}/examples
         PATTERN "price-change-*" EXCLUDE)
