@@ -1,7 +1,9 @@
 # Thin wrapper around CMake: `make run` and `make test` are the two commands a new user needs.
+# `make run` needs a compiler and CMake only; `make test` also GoogleTest and Python, and says so.
 # `make check-differential`: readers and number writer vs. the stream reference, 10^8 inputs each.
 BUILD_DIR    ?= build
 SANITIZE_DIR ?= build-sanitize
+PACKAGE_DIR  ?= build-package
 CMAKE_ARGS   ?=
 JOBS         ?= $(shell nproc 2>/dev/null || echo 2)
 DIFFERENTIAL_CASES ?= 100000000
@@ -29,11 +31,13 @@ run: configure
 	cd examples/data && $(abspath $(BUILD_DIR))/stockmarket
 
 test: build
+	cmake --build $(BUILD_DIR) --target test_prerequisites
 	cd $(BUILD_DIR) && ctest --output-on-failure -j $(JOBS)
 
 check-sanitize:
 	cmake -S . -B $(SANITIZE_DIR) -DCMAKE_BUILD_TYPE=Debug -DSTOCKMARKET_SANITIZE=ON $(CMAKE_ARGS)
 	cmake --build $(SANITIZE_DIR) -j $(JOBS)
+	cmake --build $(SANITIZE_DIR) --target test_prerequisites
 	cd $(SANITIZE_DIR) && ctest --output-on-failure -j $(JOBS)
 
 check-differential: build
