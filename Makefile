@@ -85,9 +85,14 @@ install: configure
 	cmake --build $(BUILD_DIR) -j $(JOBS) --target stockmarket
 	cmake --install $(BUILD_DIR) --prefix $(PREFIX)
 
-# build/stockmarket_<version>_<arch>.deb; needs dpkg-dev (dpkg-shlibdeps).
-package: build
-	cmake --build $(BUILD_DIR) --target package
+# $(PACKAGE_DIR)/stockmarket_<version>_<arch>.deb, from a Release build of its own without the
+# tests, so that neither it nor its install step touches build/ (nor build/install_manifest.txt,
+# the list `make install` leaves for uninstalling). Needs dpkg-dev (dpkg-shlibdeps) and refuses a
+# program without line editing (libedit-dev).
+package:
+	cmake -S . -B $(PACKAGE_DIR) -DCMAKE_BUILD_TYPE=Release -DBUILD_TESTING=OFF $(CMAKE_ARGS)
+	cmake --build $(PACKAGE_DIR) --target package_prerequisites
+	cmake --build $(PACKAGE_DIR) -j $(JOBS) --target package
 
 fuzz:
 	cmake -S . -B $(FUZZ_DIR) -DCMAKE_BUILD_TYPE=RelWithDebInfo -DCMAKE_CXX_COMPILER=$(FUZZ_CXX) \
@@ -99,4 +104,4 @@ format:
 	clang-format -i $$(git ls-files '*.h' '*.cpp')
 
 clean:
-	rm -rf $(BUILD_DIR) $(SANITIZE_DIR) $(FUZZ_DIR)
+	rm -rf $(BUILD_DIR) $(SANITIZE_DIR) $(FUZZ_DIR) $(PACKAGE_DIR)

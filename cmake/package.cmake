@@ -1,5 +1,5 @@
 # `make package`: a Debian package of what cmake/install.cmake installs, with /usr as its prefix.
-# Building it needs dpkg-shlibdeps (dpkg-dev) and gzip.
+# Building it needs dpkg-shlibdeps (dpkg-dev) and gzip, and a program with line editing.
 set(CPACK_DEBIAN_PACKAGE_MAINTAINER "stockmarket developers <stockmarket@example.org>"
     CACHE STRING "Maintainer field of the Debian package")
 
@@ -27,8 +27,21 @@ It runs as a menu-driven dialogue on the terminal, or answers one-shot
 queries given on the command line. A sample market comes with the
 documentation.]=])
 
-# Debian's layout of the documents, made in the staging folder before it is packed.
-set(CPACK_PRE_BUILD_SCRIPTS ${CMAKE_CURRENT_LIST_DIR}/debian_layout.cmake)
+# In the staging folder before it is packed: the refusal of a program without line editing, then
+# Debian's layout of the documents.
+set(CPACK_PRE_BUILD_SCRIPTS ${CMAKE_CURRENT_LIST_DIR}/package_requirements.cmake
+                            ${CMAKE_CURRENT_LIST_DIR}/debian_layout.cmake)
+set(CPACK_STOCKMARKET_LINE_EDITING ${stockmarket_line_editing})
+# The same refusal before anything is built, for `make package`.
+if(stockmarket_line_editing STREQUAL "none")
+  add_custom_target(package_prerequisites
+    COMMAND ${CMAKE_COMMAND} -E echo
+            "The package needs a program with line editing: install libedit-dev, then package again."
+    COMMAND ${CMAKE_COMMAND} -E false
+    VERBATIM)
+else()
+  add_custom_target(package_prerequisites)
+endif()
 set(CPACK_STOCKMARKET_BINDIR ${CMAKE_INSTALL_BINDIR})
 set(CPACK_STOCKMARKET_MANDIR ${CMAKE_INSTALL_MANDIR})
 set(CPACK_STOCKMARKET_DOCDIR ${CMAKE_INSTALL_DOCDIR})
