@@ -67,7 +67,7 @@ class InterruptsNoted {
 // The line the library hands back; its callback takes no pointer of ours.
 struct Reading {
   bool done = false;
-  char* line = nullptr;  // malloc'ed by the library; null at the end of input
+  char* line = nullptr;  // null at the end of input; readLine takes it over
 };
 Reading reading;
 
@@ -145,9 +145,10 @@ std::optional<std::string> LineEditor::readLine(const std::string& prompt) {
       return std::nullopt;
     }
   }
-  if (reading.line == nullptr) return std::nullopt;
-  std::string line(reading.line);
-  std::free(reading.line);  // allocated by the library with malloc
+  // The library allocates the line with malloc.
+  const std::unique_ptr<char, void (*)(void*)> typed(reading.line, &std::free);
+  if (!typed) return std::nullopt;
+  std::string line(typed.get());
   if (!line.empty()) add_history(line.c_str());
   return line;
 #else

@@ -36,7 +36,7 @@ set(CPACK_STOCKMARKET_LINE_EDITING ${stockmarket_line_editing})
 if(stockmarket_line_editing STREQUAL "none")
   add_custom_target(package_prerequisites
     COMMAND ${CMAKE_COMMAND} -E echo
-            "The package needs a program with line editing: install libedit-dev, then package again."
+            "The package needs line editing: install libedit-dev, then package again."
     COMMAND ${CMAKE_COMMAND} -E false
     VERBATIM)
 else()

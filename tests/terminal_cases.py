@@ -1,17 +1,18 @@
 #!/usr/bin/env python3
 """Runs the stockmarket dialogue on a pseudo-terminal, as a person at a keyboard meets it: the
-line editor reads the answers, Ctrl-C cancels the line being typed and asks again, Ctrl-D at an
-empty prompt ends the dialogue, and a terminal that hangs up ends it too instead of leaving the
-program spinning.
+line editor reads the answers, Ctrl-C cancels the line being typed and asks again, but still ends
+the program once the line is taken, Ctrl-D at an empty prompt ends the dialogue, and a terminal
+that hangs up ends it too instead of leaving the program spinning.
 
 usage: terminal_cases.py PROGRAM DATA_DIR LINE_EDITING CASE
   LINE_EDITING: what the build has (libedit, readline or none)
-  CASE: interrupt, end_of_input, hang_up
+  CASE: interrupt, interrupt_during_report, end_of_input, hang_up
 Exit status 0 when the case passes, 1 when it fails, 77 when the build has no line editing.
 """
 
 import fcntl
 import os
+import tempfile
 import pty
 import select
 import signal
@@ -29,13 +30,13 @@ PATIENCE = 30.0
 class Terminal:
     """The program on the far side of a pseudo-terminal, and all it has written so far."""
 
-    def __init__(self, program: str, data: str, ignore_hang_up: bool):
+    def __init__(self, program: str, args: list, ignore_hang_up: bool = False):
         self.pid, self.master = pty.fork()
         if self.pid == 0:
             if ignore_hang_up:
                 signal.signal(signal.SIGHUP, signal.SIG_IGN)
             os.environ["TERM"] = "dumb"
-            os.execv(program, [program, "-d", data])
+            os.execv(program, [program] + args)
         fcntl.ioctl(self.master, termios.TIOCSWINSZ, struct.pack("HHHH", 24, 80, 0, 0))
         self.output = b""
         self.status = None
@@ -71,40 +72,56 @@ class Terminal:
         os.close(self.master)
         self.master = None
 
-    def wait_for_exit(self) -> str:
-        """How the program ended: "exit N", "signal N", or "still running" (then killed)."""
+    def wait_for_exit(self, drain: bool = True) -> str:
+        """How the program ended: "exit N", "signal N", or "still running" (then killed).
+        Without `drain` nothing more is read, so a program writing much stays blocked."""
         if self.status is None:
-            self.status = self._wait_for_exit()
+            self.status = self._wait_for_exit(drain)
         return self.status
 
-    def _wait_for_exit(self) -> str:
+    def _wait_for_exit(self, drain: bool) -> str:
         deadline = time.monotonic() + PATIENCE
         while time.monotonic() < deadline:
-            if self.master is not None:
+            if self.master is not None and drain:
                 self._read_some(min(deadline, time.monotonic() + 0.05))
             pid, status = os.waitpid(self.pid, os.WNOHANG)
             if pid == self.pid:
                 if os.WIFSIGNALED(status):
                     return f"signal {os.WTERMSIG(status)}"
                 return f"exit {os.WEXITSTATUS(status)}"
-            if self.master is None:
+            if self.master is None or not drain:
                 time.sleep(0.05)
         os.kill(self.pid, signal.SIGKILL)
         os.waitpid(self.pid, 0)
         return "still running"
 
 
-def case_interrupt(terminal: Terminal) -> list:
+def write_busy_market(folder: str, trades: int) -> None:
+    """One stock, BUSY, with `trades` trades on 5/3/2017: its report is megabytes long."""
+    os.makedirs(os.path.join(folder, "BUSY"))
+    with open(os.path.join(folder, "code_index.txt"), "w") as index:
+        index.write("BUSY\n")
+    with open(os.path.join(folder, "BUSY", "sales_index.txt"), "w") as index:
+        index.write("day.csv\n")
+    with open(os.path.join(folder, "BUSY", "day.csv"), "w") as sales:
+        sales.write("Date,Price,Volume\nBusy day\n")
+        for i in range(trades):
+            sales.write("05/03/2017 10:%02d:%02d AM,%d.%02d,%d\n"
+                        % (i // 60 % 60, i % 60, 20 + i % 7, i % 100, 1 + i % 4999))
+
+
+def case_interrupt(program: str, data: str) -> tuple:
     """A partly typed option, Ctrl-C, then 5: the partial line is gone, the prompt comes again
     on a line of its own, and 5 alone ends the dialogue."""
+    terminal = Terminal(program, ["-d", data])
     failures = []
     shown = terminal.wait_for(PROMPT, 0)
     if shown < 0:
-        return ["no first prompt"]
+        return terminal, ["no first prompt"]
     terminal.type(b"1")
     echoed = terminal.wait_for(b"1", shown)
     if echoed < 0:
-        return ["the typed 1 was never echoed"]
+        return terminal, ["the typed 1 was never echoed"]
     terminal.type(b"\x03")
     again = terminal.wait_for(PROMPT, echoed)
     if again < 0:
@@ -117,32 +134,62 @@ def case_interrupt(terminal: Terminal) -> list:
         failures.append(f"after Ctrl-C and 5 the program ended with {ended}, not exit 0")
     if b"Enter stock code" in terminal.output or b"Error:" in terminal.output:
         failures.append("the cancelled 1 was taken as part of an answer")
-    return failures
+    return terminal, failures
 
 
-def case_end_of_input(terminal: Terminal) -> list:
+def case_interrupt_during_report(program: str, data: str) -> tuple:
+    """Ctrl-C once the answers are taken, while a long report goes to the terminal (which is not
+    read, so the program stays in the middle of it): the program ends by SIGINT as it did
+    before it had a line editor."""
+    with tempfile.TemporaryDirectory(prefix="stockmarket-terminal-") as work:
+        write_busy_market(work, 100000)
+        terminal = Terminal(program, ["-d", work, "-o", "-"])
+        at = 0
+        for prompt, answer in ((PROMPT, b"3\n"), (b"Enter stock code: ", b"BUSY\n"),
+                               (b"Enter date (dd/mm/yyyy): ", b"5/3/2017\n")):
+            at = terminal.wait_for(prompt, at)
+            if at < 0:
+                return terminal, [f"no prompt {prompt!r}"]
+            terminal.type(answer)
+        if terminal.wait_for(b"BUSY, 5/3/2017, ", at) < 0:
+            return terminal, ["the report never began"]
+        terminal.type(b"\x03")
+        ended = terminal.wait_for_exit(drain=False)
+    if ended != f"signal {signal.SIGINT.value}":
+        return terminal, [f"Ctrl-C during the report: the program is {ended}, not ended by SIGINT"]
+    return terminal, []
+
+
+def case_end_of_input(program: str, data: str) -> tuple:
     """Ctrl-D at the empty prompt ends the dialogue with status 0."""
+    terminal = Terminal(program, ["-d", data])
     if terminal.wait_for(PROMPT, 0) < 0:
-        return ["no first prompt"]
+        return terminal, ["no first prompt"]
     terminal.type(b"\x04")
     ended = terminal.wait_for_exit()
-    return [] if ended == "exit 0" else [f"Ctrl-D ended the program with {ended}, not exit 0"]
+    if ended != "exit 0":
+        return terminal, [f"Ctrl-D ended the program with {ended}, not exit 0"]
+    return terminal, []
 
 
-def case_hang_up(terminal: Terminal) -> list:
+def case_hang_up(program: str, data: str) -> tuple:
     """The terminal goes away at a prompt while SIGHUP is ignored (nohup): the program sees the
     end of its input and ends on its own."""
+    terminal = Terminal(program, ["-d", data], ignore_hang_up=True)
     if terminal.wait_for(PROMPT, 0) < 0:
-        return ["no first prompt"]
+        return terminal, ["no first prompt"]
     terminal.hang_up()
     ended = terminal.wait_for_exit()
-    return [] if ended.startswith("exit") else [f"after a hang-up the program is {ended}"]
+    if not ended.startswith("exit"):
+        return terminal, [f"after a hang-up the program is {ended}"]
+    return terminal, []
 
 
 CASES = {
-    "interrupt": (case_interrupt, False),
-    "end_of_input": (case_end_of_input, False),
-    "hang_up": (case_hang_up, True),
+    "interrupt": case_interrupt,
+    "interrupt_during_report": case_interrupt_during_report,
+    "end_of_input": case_end_of_input,
+    "hang_up": case_hang_up,
 }
 
 
@@ -154,13 +201,11 @@ def main() -> int:
     if line_editing == "none":
         print("the build has no line editing: nothing reads a terminal differently")
         return SKIP
-    run, ignore_hang_up = CASES[case]
-    terminal = Terminal(os.path.abspath(program), os.path.abspath(data), ignore_hang_up)
-    failures = run(terminal)
+    terminal, failures = CASES[case](os.path.abspath(program), os.path.abspath(data))
     terminal.wait_for_exit()
     if failures:
         print(f"{case} ({line_editing}):\n  " + "\n  ".join(failures))
-        print("the terminal showed:\n" + repr(terminal.output))
+        print("the terminal showed, at its end:\n" + repr(terminal.output[-2000:]))
         return 1
     print(f"{case} ({line_editing}): ok")
     return 0
