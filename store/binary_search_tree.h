@@ -110,6 +110,11 @@ class BinarySearchTree {
   // The number of values. O(1).
   std::int32_t size() const { return static_cast<std::int32_t>(values.size()); }
 
+  // The bytes the tree holds on the heap: its values and its links, as allocated. O(1).
+  std::size_t heapBytes() const {
+    return values.capacity() * sizeof(T) + links.capacity() * sizeof(TreeLinks);
+  }
+
   // The value at zero-based ascending position `index`, valid until the next insert (copy it to
   // keep it). Throws std::out_of_range unless 0 <= index < size(). O(1) for a sorted run;
   // O(log n) worst case when linked, amortized O(1) right after getAt(index - 1).

@@ -45,3 +45,13 @@ void Stock::getTransactionsOn(BinarySearchTree<Transaction>& result, Date date) 
 void Stock::getDates(BinarySearchTree<Date>& result) const {
   for (const auto& entry : transactionsByDate) result.insert(entry.first);
 }
+
+std::size_t Stock::heapBytes() const {
+  // A map node holds its key and value beside three links and a colour, rounded up by malloc to
+  // 16 bytes; the count follows what the node allocation really takes.
+  constexpr std::size_t kNodeBytes =
+      (4 * sizeof(void*) + sizeof(Date) + sizeof(BinarySearchTree<Transaction>) + 15) / 16 * 16;
+  std::size_t bytes = 0;
+  for (const auto& entry : transactionsByDate) bytes += kNodeBytes + entry.second.heapBytes();
+  return bytes;
+}

@@ -8,7 +8,7 @@
 // addTransaction O(log d + log n), plus O(n) once when a day filed by addTrades first takes a
 // trade out of order; addTrades O(log d); tradesOn O(log d); getTransactionsOn O(log d + n) into
 // an empty tree, O(log d + m + n log(n + m)) otherwise; getDates O(d) into an empty tree, and
-// O(d log(d + k)) into one of k dates; forEachTradingDay O(d) and the visits.
+// O(d log(d + k)) into one of k dates; heapBytes O(d); forEachTradingDay O(d) and the visits.
 
 #include <map>
 
@@ -40,6 +40,9 @@ class Stock {
 
   // Inserts the date of every entry, those with an empty tree included, into `result`.
   void getDates(BinarySearchTree<Date>& result) const;
+
+  // The bytes the stock holds on the heap: every day's tree and the map node it lives in. O(d).
+  std::size_t heapBytes() const;
 
   // Calls visit(date, trades) for every date with trades, the earliest first. O(d).
   template <typename Visit>
