@@ -25,8 +25,8 @@ class Descriptor {
   int fd;
 };
 
-DataFile failed(DataFile::Status status, int error) {
-  DataFile file;
+DataFile failed(DataFile::Status status, int error, DataFile file) {
+  file.length = 0;
   file.status = status;
   file.error = error;
   return file;
@@ -34,36 +34,45 @@ DataFile failed(DataFile::Status status, int error) {
 
 }  // namespace
 
-DataFile readDataFile(const std::string& path) {
+DataFile readDataFile(const std::string& path, DataFile file) {
   // A name with a NUL in it names no file: the system would read it only up to the NUL, and so
   // open some other file than the index lists.
-  if (path.find('\0') != std::string::npos) return failed(DataFile::Status::missing, ENOENT);
+  if (path.find('\0') != std::string::npos)
+    return failed(DataFile::Status::missing, ENOENT, std::move(file));
   // O_NONBLOCK: opening a FIFO without a writer would otherwise wait for one; the type check
   // below then refuses it. It has no effect on reading a regular file.
   const Descriptor fd(::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC));
   if (fd.get() < 0) {
     const int error = errno;
     const bool absent = error == ENOENT || error == ENOTDIR;
-    return failed(absent ? DataFile::Status::missing : DataFile::Status::unreadable, error);
+    return failed(absent ? DataFile::Status::missing : DataFile::Status::unreadable, error,
+                  std::move(file));
   }
   struct stat info {};
-  if (::fstat(fd.get(), &info) != 0) return failed(DataFile::Status::unreadable, errno);
-  if (S_ISDIR(info.st_mode)) return failed(DataFile::Status::folder, 0);
-  if (!S_ISREG(info.st_mode)) return failed(DataFile::Status::notAFile, 0);
+  if (::fstat(fd.get(), &info) != 0)
+    return failed(DataFile::Status::unreadable, errno, std::move(file));
+  if (S_ISDIR(info.st_mode)) return failed(DataFile::Status::folder, 0, std::move(file));
+  if (!S_ISREG(info.st_mode)) return failed(DataFile::Status::notAFile, 0, std::move(file));
 
-  DataFile file;
   file.status = DataFile::Status::read;
+  file.error = 0;
+  file.length = 0;
   // One byte more than the size, so a file read whole is seen to end without a second buffer.
-  std::size_t capacity = static_cast<std::size_t>(info.st_size) + 1;
-  file.bytes.reset(new char[capacity]);
+  const std::size_t needed = static_cast<std::size_t>(info.st_size) + 1;
+  if (file.capacity < needed) {
+    file.bytes.reset();  // before the new one: the old buffer's room is not needed twice
+    file.bytes.reset(new char[needed]);
+    file.capacity = needed;
+  }
   for (;;) {
-    if (file.length == capacity) {  // the file grew while it was read
-      std::unique_ptr<char[]> larger(new char[capacity * 2]);
+    if (file.length == file.capacity) {  // the file grew while it was read
+      std::unique_ptr<char[]> larger(new char[file.capacity * 2]);
       std::memcpy(larger.get(), file.bytes.get(), file.length);
       file.bytes = std::move(larger);
-      capacity *= 2;
+      file.capacity *= 2;
     }
-    const ssize_t got = ::read(fd.get(), file.bytes.get() + file.length, capacity - file.length);
+    const ssize_t got =
+        ::read(fd.get(), file.bytes.get() + file.length, file.capacity - file.length);
     if (got > 0) {
       file.length += static_cast<std::size_t>(got);
     } else if (got == 0) {

@@ -25,12 +25,15 @@ struct DataFile {
   // zeros that the read then overwrites, a second pass over every byte of the market.
   std::unique_ptr<char[]> bytes;
   std::size_t length = 0;
+  std::size_t capacity = 0;  // of bytes
 
   std::string_view text() const { return {bytes.get(), length}; }
 };
 
-// Reads the file at `path` whole; a path holding a NUL byte is a missing file.
-DataFile readDataFile(const std::string& path);
+// Reads the file at `path` whole; a path holding a NUL byte is a missing file. The buffer of
+// `reuse` holds the text when it is large enough, which saves an allocation a file for a reader
+// of many small files.
+DataFile readDataFile(const std::string& path, DataFile reuse = DataFile());
 
 // Calls `onLine` with each line of `text` in order, without its line end.
 template <typename OnLine>

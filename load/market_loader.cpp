@@ -1,7 +1,10 @@
 #include "load/market_loader.h"
 
+#include <sched.h>
+
 #include <algorithm>
 #include <cstring>
+#include <iterator>
 #include <thread>
 #include <utility>
 #include <vector>
@@ -13,11 +16,6 @@
 
 namespace {
 
-struct SalesFile {
-  std::string code;
-  std::string path;
-};
-
 // The trades of one date from one sales file, as a sorted run.
 struct DayRun {
   Date date;
@@ -28,6 +26,7 @@ struct DayRun {
 struct ParsedFile {
   DataFile::Status status = DataFile::Status::read;
   int error = 0;
+  std::size_t bytes = 0;  // read
   std::vector<DayRun> days;
   std::uint64_t dataLines = 0;
   std::uint64_t emptyLines = 0;
@@ -46,19 +45,39 @@ std::string_view completeLines(const DataFile& file) {
   return text;
 }
 
+// Names one after another in one string, as an index lists them: a market of a million sales
+// files would otherwise be a million small strings, each an allocation.
+struct Names {
+  std::string text;
+  std::vector<std::size_t> ends;  // where each name ends in text; the next one starts there
+
+  std::size_t size() const { return ends.size(); }
+  std::string_view operator[](std::size_t i) const {
+    const std::size_t start = i == 0 ? 0 : ends[i - 1];
+    return std::string_view(text).substr(start, ends[i] - start);
+  }
+  void add(std::string_view prefix, std::string_view name) {
+    text += prefix;
+    text += name;
+    ends.push_back(text.size());
+  }
+};
+
 // The names an index file lists, and how reading it went.
 struct IndexFile {
   std::string path;
   DataFile::Status status;
   int error;
-  std::vector<std::string> names;
+  std::size_t bytes;  // read
+  Names names;
 };
 
-IndexFile readIndex(std::string path) {
+// The index at `path`, each name it lists with `prefix` before it.
+IndexFile readIndex(std::string path, std::string_view prefix) {
   const DataFile file = readDataFile(path);
-  IndexFile index{std::move(path), file.status, file.error, {}};
-  forEachLine(completeLines(file), [&index](std::string_view line) {
-    if (!line.empty()) index.names.emplace_back(line);  // an empty name names no file
+  IndexFile index{std::move(path), file.status, file.error, file.length, {}};
+  forEachLine(completeLines(file), [&](std::string_view line) {
+    if (!line.empty()) index.names.add(prefix, line);  // an empty name names no file
   });
   return index;
 }
@@ -98,10 +117,22 @@ std::vector<DayRun> splitByDate(std::vector<Transaction> trades) {
   return days;
 }
 
-// Room for the trades of `text`, reserved up front: real trade lines are some 30 bytes or more,
-// so this is seldom too little, and counting the lines first would be a second pass over the
-// file. What is left over goes when the day is cut out or shrunk.
-std::size_t expectedTrades(std::string_view text) { return text.size() / 30 + 16; }
+// Room for the trades of `text`, reserved up front. A small file's lines are counted, which
+// costs little next to reading them and spares shrinking the room afterwards. In a large one
+// real trade lines are some 30 bytes or more, so this is seldom too little, and counting would
+// be a second pass over the file; what is left over goes when the day is cut out or shrunk.
+std::size_t expectedTrades(std::string_view text) {
+  constexpr std::size_t kCountedUpTo = 64 << 10;
+  if (text.size() > kCountedUpTo) return text.size() / 30 + 16;
+  std::size_t lines = static_cast<std::size_t>(std::count(text.begin(), text.end(), '\n'));
+  if (!text.empty() && text.back() != '\n') ++lines;
+  return lines > 2 ? lines - 2 : 0;  // the two header lines hold no trade
+}
+
+// A worker's read buffer, kept from one sales file to the next while it is small: all threads
+// allocate from one malloc arena, and a buffer a file was a lock a file. A large file's buffer
+// goes once it is parsed, so a worker holds no more than this while it waits.
+constexpr std::size_t kKeptBuffer = 1 << 20;
 
 // True iff no trade has an earlier date than the one before it.
 bool datesAscend(const std::vector<Transaction>& trades) {
@@ -125,10 +156,12 @@ std::vector<DayRun> sortedDays(std::vector<Transaction> trades) {
 
 // Reads and parses one sales file into sorted runs, one per date.
 ParsedFile parseSalesFile(const std::string& path, bool inspectLines) {
-  DataFile file = readDataFile(path);
+  thread_local DataFile spare;
+  DataFile file = readDataFile(path, std::move(spare));
   ParsedFile parsed;
   parsed.status = file.status;
   parsed.error = file.error;
+  parsed.bytes = file.length;
   const std::string_view text = completeLines(file);
   std::vector<Transaction> trades;
   trades.reserve(expectedTrades(text));
@@ -148,44 +181,71 @@ ParsedFile parseSalesFile(const std::string& path, bool inspectLines) {
       ++parsed.uncleanLines;
     }
   });
-  file = DataFile();  // the text is done with; free it before sorting
+  // The text is done with: kept for the next file, or freed before sorting.
+  if (file.capacity <= kKeptBuffer) spare = std::move(file);
+  file = DataFile();
   parsed.days = sortedDays(std::move(trades));
   return parsed;
 }
 
 // Adds what one sales file gave to the report.
-void noteSalesFile(LoadReport& report, const std::string& path, const ParsedFile& parsed) {
+void noteSalesFile(LoadReport& report, std::string_view path, const ParsedFile& parsed) {
   if (parsed.status != DataFile::Status::read && parsed.status != DataFile::Status::readFailed) {
-    report.skippedSalesFiles.push_back({path, parsed.status, parsed.error});
+    report.skippedSalesFiles.push_back({std::string(path), parsed.status, parsed.error});
     return;
   }
   ++report.salesFilesRead;
   if (parsed.status == DataFile::Status::readFailed) {
-    report.readErrors.push_back({path, parsed.status, parsed.error});
+    report.readErrors.push_back({std::string(path), parsed.status, parsed.error});
   }
   report.dataLines += parsed.dataLines;
   report.emptyLines += parsed.emptyLines;
   report.uncleanLines += parsed.uncleanLines;
   for (const std::uint64_t line : parsed.firstUncleanLines) {
     if (report.firstUncleanLines.size() < LoadReport::kPlacesKept) {
-      report.firstUncleanLines.push_back({path, line});
+      report.firstUncleanLines.push_back({std::string(path), line});
     }
   }
 }
 
-// A stock's days, each as the runs of the files that hold it, in load order.
-using RunsByDate = std::map<Date, std::vector<std::vector<Transaction>>>;
-
 struct BuiltStock {
+  bool hasTrades = false;
   Stock stock;
   std::uint64_t trades = 0;
 };
 
-// The stock of `code` with each day's runs merged into one tree, repeats dropped.
-BuiltStock buildStock(const std::string& code, RunsByDate runsByDate, std::size_t maxTradesPerDay) {
-  BuiltStock built{Stock(), 0};
-  for (auto& [date, runs] : runsByDate) {
-    std::vector<Transaction> day = mergeKeepingFirst(std::move(runs));
+// The day runs of one stock, in load order, grouped by date in date order; a date's runs keep
+// their load order.
+void sortByDate(std::vector<DayRun>& runs) {
+  const auto earlier = [](const DayRun& a, const DayRun& b) { return a.date < b.date; };
+  if (!std::is_sorted(runs.begin(), runs.end(), earlier)) {
+    std::stable_sort(runs.begin(), runs.end(), earlier);
+  }
+}
+
+// The stock of `code` from its day runs in load order, each day's runs merged into one tree,
+// repeats dropped.
+BuiltStock buildStock(const std::string& code, std::vector<DayRun> runs,
+                      std::size_t maxTradesPerDay) {
+  BuiltStock built;
+  if (runs.empty()) return built;
+  built.hasTrades = true;
+  built.stock = Stock();
+  sortByDate(runs);
+  for (auto first = runs.begin(); first != runs.end();) {
+    const Date date = first->date;
+    const auto last =
+        std::find_if(first, runs.end(), [&date](const DayRun& run) { return !(run.date == date); });
+    std::vector<Transaction> day;
+    if (last - first == 1) {  // the usual day, from one file: nothing to merge
+      day = std::move(first->trades);
+    } else {
+      std::vector<std::vector<Transaction>> ofTheDay;
+      ofTheDay.reserve(static_cast<std::size_t>(last - first));
+      for (auto run = first; run != last; ++run) ofTheDay.push_back(std::move(run->trades));
+      day = mergeKeepingFirst(std::move(ofTheDay));
+    }
+    first = last;
     if (day.size() > maxTradesPerDay) {
       throw DayTooLarge("stock " + code + " has more than " + std::to_string(maxTradesPerDay) +
                         " trades on " + date.toString());
@@ -196,11 +256,36 @@ BuiltStock buildStock(const std::string& code, RunsByDate runsByDate, std::size_
   return built;
 }
 
-unsigned threadsFor(const LoadSettings& settings) {
-  if (settings.threads != 0) return settings.threads;
-  const unsigned cores = std::thread::hardware_concurrency();
-  return cores == 0 ? 1 : cores;
+// More workers than cores pay only while some of them wait for the disk (a cold cache, a
+// network file system); past a few a core they add nothing but memory and switches, and a
+// thread count in the thousands would exhaust the memory for stacks alone.
+constexpr unsigned kWorkersPerCore = 4;
+
+// The cores this process may run on: fewer than the machine has under taskset or a container's
+// CPU set, where one thread a core of the machine would only take turns.
+unsigned usableCores() {
+  cpu_set_t allowed;
+  CPU_ZERO(&allowed);
+  if (::sched_getaffinity(0, sizeof allowed, &allowed) == 0 && CPU_COUNT(&allowed) > 0) {
+    return static_cast<unsigned>(CPU_COUNT(&allowed));
+  }
+  return std::max(1u, std::thread::hardware_concurrency());
 }
+
+unsigned threadsFor(const LoadSettings& settings) {
+  const unsigned cores = usableCores();
+  if (settings.threads == 0) return cores;
+  return std::min(settings.threads, kWorkersPerCore * cores);
+}
+
+// Batches of about a megabyte of text: the lock and wake-up of a batch are a few microseconds,
+// a thousandth of parsing it, and a thread's batches in flight stay small next to the market.
+// Opening, sizing and closing a file costs about what parsing a few kilobytes of it does, so a
+// file counts that much besides its bytes, and a batch of tiny files holds some hundreds.
+constexpr Batching kBatching{std::uint64_t{1} << 20, 4};
+constexpr std::uint64_t kFileCost = 4096;
+// Building a stock costs some allocations besides its trades.
+constexpr std::uint64_t kStockCost = 1024;
 
 }  // namespace
 
@@ -225,48 +310,95 @@ std::string describeSkip(const LoadReport::Skipped& skipped) {
 LoadedMarket loadMarket(const LoadSettings& settings) {
   LoadedMarket market;
   LoadReport& report = market.report;
-  std::vector<SalesFile> salesFiles;
-  const IndexFile codeIndex = readIndex(pathIn(settings.folder, "code_index.txt"));
+  const unsigned threads = threadsFor(settings);
+  const auto noteWorkers = [&report](unsigned started) {
+    report.workerThreads = std::max(report.workerThreads, started);
+  };
+  const IndexFile codeIndex = readIndex(pathIn(settings.folder, "code_index.txt"), "");
   report.codeIndexRead = noteIndex(report, codeIndex);
-  for (const std::string& code : codeIndex.names) {
-    const std::string codeFolder = pathIn(settings.folder, code);
-    const IndexFile salesIndex = readIndex(codeFolder + "/sales_index.txt");
-    if (noteIndex(report, salesIndex)) ++report.salesIndexesRead;
-    for (const std::string& name : salesIndex.names) {
-      salesFiles.push_back({code, codeFolder + "/" + name});
-    }
-  }
+  std::vector<std::string> codes;
+  codes.reserve(codeIndex.names.size());
+  for (std::size_t e = 0; e < codeIndex.names.size(); ++e) codes.emplace_back(codeIndex.names[e]);
 
-  // Each code's days, each as the runs of the files that hold it, in load order.
-  std::map<std::string, RunsByDate> runsByCode;
-  std::size_t fileNumber = 0;
-  produceInParallelConsumeInOrder<ParsedFile>(
-      salesFiles.size(), threadsFor(settings),
-      [&](std::size_t i) { return parseSalesFile(salesFiles[i].path, settings.inspectLines); },
-      [&](ParsedFile parsed) {
-        const SalesFile& file = salesFiles[fileNumber++];
-        noteSalesFile(report, file.path, parsed);
-        if (!parsed.days.empty()) {
-          auto& runsByDate = runsByCode[file.code];
-          for (DayRun& day : parsed.days) runsByDate[day.date].push_back(std::move(day.trades));
-        }
-        if (settings.onProgress) settings.onProgress(fileNumber, salesFiles.size());
-      });
+  // The paths of the sales files of the codes, in load order; those of code entry e are
+  // salesFiles[i] for firstFileOf[e] <= i < firstFileOf[e + 1].
+  Names salesFiles;
+  std::vector<std::size_t> firstFileOf(codes.size() + 1, 0);
+  noteWorkers(produceInParallelConsumeInOrder<IndexFile>(
+      codes.size(), threads, kBatching,
+      [&](std::size_t entry) {
+        const std::string codeFolder = pathIn(settings.folder, codes[entry]);
+        return readIndex(codeFolder + "/sales_index.txt", codeFolder + "/");
+      },
+      [](const IndexFile& index) { return index.bytes + kFileCost; },
+      [&](std::size_t entry, IndexFile salesIndex) {
+        if (noteIndex(report, salesIndex)) ++report.salesIndexesRead;
+        firstFileOf[entry] = salesFiles.size();
+        const std::size_t shift = salesFiles.text.size();
+        salesFiles.text += salesIndex.names.text;
+        for (const std::size_t end : salesIndex.names.ends) salesFiles.ends.push_back(shift + end);
+      }));
+  firstFileOf[codes.size()] = salesFiles.size();
 
-  // Each stock is built from its runs on its own, so the stocks are built in parallel too; they
-  // join the market in code order.
-  std::vector<std::pair<const std::string*, RunsByDate*>> pending;
-  for (auto& [code, runsByDate] : runsByCode) pending.emplace_back(&code, &runsByDate);
-  produceInParallelConsumeInOrder<BuiltStock>(
-      pending.size(), threadsFor(settings),
+  // The day runs of each sales file, filed under its place in load order.
+  std::vector<std::vector<DayRun>> daysOfFile(salesFiles.size());
+  noteWorkers(produceInParallelConsumeInOrder<ParsedFile>(
+      salesFiles.size(), threads, kBatching,
       [&](std::size_t i) {
-        return buildStock(*pending[i].first, std::move(*pending[i].second),
+        thread_local std::string path;  // kept from file to file: no allocation a file
+        path = salesFiles[i];
+        return parseSalesFile(path, settings.inspectLines);
+      },
+      [](const ParsedFile& parsed) { return parsed.bytes + kFileCost; },
+      [&](std::size_t i, ParsedFile parsed) {
+        noteSalesFile(report, salesFiles[i], parsed);
+        daysOfFile[i] = std::move(parsed.days);
+        if (settings.onProgress) settings.onProgress(i + 1, salesFiles.size());
+      }));
+
+  // The code entries in code order, a code listed twice in the order of its entries: each
+  // stretch of one code is one stock, built from its runs on its own, so the stocks are built in
+  // parallel too, and join the market in code order.
+  std::vector<std::size_t> byCode(codes.size());
+  for (std::size_t e = 0; e < byCode.size(); ++e) byCode[e] = e;
+  std::sort(byCode.begin(), byCode.end(), [&codes](std::size_t a, std::size_t b) {
+    const int order = codes[a].compare(codes[b]);
+    return order != 0 ? order < 0 : a < b;
+  });
+  std::vector<std::pair<std::size_t, std::size_t>> stretches;  // [first, last) of byCode
+  for (std::size_t first = 0; first < byCode.size();) {
+    std::size_t last = first + 1;
+    while (last < byCode.size() && codes[byCode[last]] == codes[byCode[first]]) ++last;
+    stretches.emplace_back(first, last);
+    first = last;
+  }
+  noteWorkers(produceInParallelConsumeInOrder<BuiltStock>(
+      stretches.size(), threads, kBatching,
+      [&](std::size_t s) {
+        std::vector<DayRun> runs;
+        std::size_t count = 0;
+        for (std::size_t k = stretches[s].first; k < stretches[s].second; ++k) {
+          const std::size_t entry = byCode[k];
+          for (std::size_t i = firstFileOf[entry]; i < firstFileOf[entry + 1]; ++i) {
+            count += daysOfFile[i].size();
+          }
+        }
+        runs.reserve(count);
+        for (std::size_t k = stretches[s].first; k < stretches[s].second; ++k) {
+          const std::size_t entry = byCode[k];
+          for (std::size_t i = firstFileOf[entry]; i < firstFileOf[entry + 1]; ++i) {
+            std::move(daysOfFile[i].begin(), daysOfFile[i].end(), std::back_inserter(runs));
+          }
+        }
+        return buildStock(codes[byCode[stretches[s].first]], std::move(runs),
                           settings.maxTradesPerDay);
       },
-      [&](BuiltStock built) {
+      [](const BuiltStock& built) { return built.trades * sizeof(Transaction) + kStockCost; },
+      [&](std::size_t s, BuiltStock built) {
+        if (!built.hasTrades) return;
         report.tradesKept += built.trades;
-        const std::string& code = *pending[market.stocks.size()].first;
-        market.stocks.emplace_hint(market.stocks.end(), code, std::move(built.stock));
-      });
+        market.stocks.emplace_hint(market.stocks.end(), codes[byCode[stretches[s].first]],
+                                   std::move(built.stock));
+      }));
   return market;
 }

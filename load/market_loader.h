@@ -4,12 +4,17 @@
 // listed sales file (two header lines, then one trade per line). Files that cannot be read and
 // empty names are skipped; a code none of whose sales files holds a trade gets no stock. Besides
 // the stocks the loader tells what it read and skipped, and writes nothing itself.
-// This is the one place of the program with threads: sales files are read and parsed in parallel,
-// each by one worker into buffers that nothing else touches, and the results are merged on the
-// calling thread in load order (the code index's order, then each sales index's order, then line
-// order). Of equal trades the first in load order is kept, so the market is the same whatever the
-// thread count. Cost: O(t log t) for t trades of a file, spread over the threads; memory holds the
-// market plus the files in flight (a few per thread).
+// This is the one place of the program with threads. A load goes in three steps, each spread
+// over the workers by load/ordered_parallel.h: the sales indexes are read, then the sales files
+// are read and parsed, each by one worker into buffers that nothing else touches, then each
+// stock is built from its files' runs, one worker a stock. Workers take neighbouring files (or
+// stocks) in batches of about a megabyte. The calling thread takes each batch's results in load
+// order (the code index's order, then each sales index's order, then line order) and only files
+// them under their place: the counts of the report, the skipped files, and the runs of a file
+// under its number. Merging runs into days happens when the stock is built, taking a stock's runs
+// in that same order, and of equal trades the first in load order is kept, so the market is the
+// same whatever the thread count. Cost: O(t log t) for t trades of a file, spread over the
+// threads; memory holds the market plus the batches in flight (two per worker).
 
 #include <cstdint>
 #include <functional>
@@ -23,12 +28,15 @@
 
 struct LoadSettings {
   std::string folder = ".";  // where code_index.txt is; "." reads by plain relative names
-  unsigned threads = 0;      // workers that parse sales files; 0: one per core, 1: none
+  // Workers of each step; 0: one per core this process may run on, 1: none. At most four a
+  // core, and no more than there are files (or stocks), are started.
+  unsigned threads = 0;
   // Also look for lines whose fields do not read cleanly (costs a second look at each line).
   bool inspectLines = false;
   // The most trades one day of one stock may hold: a tree's positions are 32-bit.
   std::size_t maxTradesPerDay = BinarySearchTree<Transaction>::kMaxSize;
-  // Called on the loading thread after each sales file is merged, with the files done and all.
+  // Called on the loading thread after each sales file's results are filed, with the files
+  // done and all.
   std::function<void(std::size_t, std::size_t)> onProgress;
 };
 
@@ -56,6 +64,7 @@ struct LoadReport {
   std::uint64_t tradesKept = 0;          // after repeats were dropped
   std::uint64_t uncleanLines = 0;        // counted with inspectLines only
   std::vector<Place> firstUncleanLines;  // the first kPlacesKept of them, in load order
+  unsigned workerThreads = 0;  // the most that one step of the load started; 0: none but the caller
 };
 
 // Thrown when one day of one stock would hold more than LoadSettings::maxTradesPerDay trades.

@@ -23,6 +23,12 @@
 template <typename T>
 void sortKeepingFirst(std::vector<T>& values) {
   const auto less = [](const T& a, const T& b) { return a < b; };
+  const auto same = [](const T& a, const T& b) { return !(a < b); };
+  // Values already in order, as in a small sales file, need neither the bounds nor a buffer.
+  if (std::is_sorted(values.begin(), values.end(), less)) {
+    values.erase(std::unique(values.begin(), values.end(), same), values.end());
+    return;
+  }
   std::vector<std::size_t> bounds = {0};  // where each ascending stretch starts, then the end
   constexpr std::size_t kShortestWorthMerging = 64;  // values per stretch, on average
   for (std::size_t i = 1; i < values.size(); ++i) {
@@ -56,9 +62,7 @@ void sortKeepingFirst(std::vector<T>& values) {
       bounds = std::move(merged);
     }
   }
-  values.erase(
-      std::unique(values.begin(), values.end(), [](const T& a, const T& b) { return !(a < b); }),
-      values.end());
+  values.erase(std::unique(values.begin(), values.end(), same), values.end());
 }
 
 // Merges two runs into one; of equal values the one from `earlier` is kept. O(n + m).

@@ -4,12 +4,14 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <random>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "tests/unit/plain_market.h"
@@ -87,6 +89,66 @@ TEST_F(MarketLoaderTest, EveryThreadCountGivesTheMarketOfLoadingOneByOne) {
   for (unsigned threads : {1u, 2u, 3u, 8u}) {
     EXPECT_EQ(describeTrades(loadMarket(settingsFor(folder, threads)).stocks), expected)
         << threads << " threads";
+  }
+}
+
+// Hundreds of codes of a few tiny files each, one code listed twice far apart, one day of a code
+// spread over its two entries' files: many batches in every step, and runs of one stock that
+// come from entries that are not neighbours.
+TEST_F(MarketLoaderTest, WideMarketOfTinyFilesGivesTheMarketOfLoadingOneByOne) {
+  std::string codeIndex;
+  for (int c = 0; c < 300; ++c) {
+    const std::string code = "C" + std::to_string(c * 7919 % 300);  // not in code order
+    codeIndex += code + "\n";
+    std::string salesIndex;
+    for (int f = 0; f < 3; ++f) {
+      const std::string name = "s" + std::to_string(f) + ".csv";
+      salesIndex += name + "\n";
+      put(fs::path(code) / name, "h\nh\n" + std::to_string(1 + (c + f) % 3) + "/3/2017 9:0" +
+                                     std::to_string(f) + ":00 AM," + std::to_string(c % 5) +
+                                     ",1\n1/3/2017 9:00:00 AM,1,1\n");
+    }
+    put(fs::path(code) / "sales_index.txt", salesIndex);
+  }
+  codeIndex += "C17\n";
+  put("code_index.txt", codeIndex);
+
+  const std::vector<std::string> expected = describeTrades(loadOneByOne(folder.string()).stocks);
+  for (unsigned threads : {1u, 2u, 3u, 8u}) {
+    const LoadedMarket market = loadMarket(settingsFor(folder, threads));
+    EXPECT_EQ(market.stocks.size(), 300u);
+    EXPECT_EQ(market.report.salesFilesRead, 900u + 3u);
+    EXPECT_EQ(describeTrades(market.stocks), expected) << threads << " threads";
+  }
+}
+
+// A thread count far beyond the work or the machine is taken as a cap: no more workers than
+// files, nor than four a core. /proc/self/task lists the threads alive while the load reports
+// its progress.
+TEST_F(MarketLoaderTest, ThreadCountBeyondTheWorkOrTheCoresIsCapped) {
+  put("code_index.txt", "AAA\nBBB\n");
+  for (const char* code : {"AAA", "BBB"}) {
+    put(fs::path(code) / "sales_index.txt", "a.csv\nb.csv\nc.csv\n");
+    for (const char* name : {"a.csv", "b.csv", "c.csv"}) {
+      put(fs::path(code) / name, "h\nh\n1/3/2017 9:00:00 AM,1,1\n");
+    }
+  }
+  const auto threadsAlive = [] {
+    std::size_t count = 0;
+    for (const auto& entry : fs::directory_iterator("/proc/self/task")) count += entry.exists();
+    return count;
+  };
+  const std::size_t before = threadsAlive();
+  const unsigned cores = std::max(1u, std::thread::hardware_concurrency());
+  for (const unsigned asked : {2000u, 100000u}) {
+    LoadSettings settings = settingsFor(folder, asked);
+    std::size_t most = 0;
+    settings.onProgress = [&](std::size_t, std::size_t) { most = std::max(most, threadsAlive()); };
+    const LoadedMarket market = loadMarket(settings);
+    EXPECT_EQ(market.stocks.size(), 2u);
+    EXPECT_GT(market.report.workerThreads, 0u);
+    EXPECT_LE(market.report.workerThreads, std::min(6u, 4 * cores)) << asked;
+    EXPECT_LE(most, before + std::min(6u, 4 * cores)) << asked;
   }
 }
 
