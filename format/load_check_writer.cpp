@@ -35,7 +35,7 @@ void writeText(const LoadReport& r, Output& out) {
   line("Repeats dropped: " + std::to_string(repeatsDropped(r)));
   line("Lines that did not read cleanly: " + std::to_string(r.uncleanLines));
   for (const LoadReport::Place& place : r.firstUncleanLines) {
-    line("  " + place.path + ":" + std::to_string(place.line));
+    line("  " + place.path + ":" + std::to_string(place.line) + ": " + place.reason);
   }
   if (r.uncleanLines > r.firstUncleanLines.size()) {
     line("  and " + std::to_string(r.uncleanLines - r.firstUncleanLines.size()) + " more");
@@ -70,7 +70,7 @@ void writeDelimited(const LoadReport& r, Format format, Output& out) {
   count("unclean_lines", r.uncleanLines);
   for (const LoadReport::Place& place : r.firstUncleanLines) {
     rows.text("unclean_line").empty().text(place.path);
-    rows.integer(static_cast<std::int64_t>(place.line)).empty().endRow();
+    rows.integer(static_cast<std::int64_t>(place.line)).text(place.reason).endRow();
   }
 }
 
@@ -103,7 +103,8 @@ void writeJson(const LoadCheck& check, Output& out) {
   json.key("first_unclean_lines").beginArray();
   for (const LoadReport::Place& place : r.firstUncleanLines) {
     json.beginObject().key("path").text(place.path);
-    json.key("line").integer(static_cast<std::int64_t>(place.line)).endObject();
+    json.key("line").integer(static_cast<std::int64_t>(place.line));
+    json.key("reason").text(place.reason).endObject();
   }
   json.endArray().endObject().endDocument();
 }

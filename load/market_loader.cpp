@@ -31,7 +31,8 @@ struct ParsedFile {
   std::uint64_t dataLines = 0;
   std::uint64_t emptyLines = 0;
   std::uint64_t uncleanLines = 0;
-  std::vector<std::uint64_t> firstUncleanLines;  // line numbers, at most kPlacesKept
+  // Line numbers and reasons, at most kPlacesKept.
+  std::vector<std::pair<std::uint64_t, const char*>> firstUncleanLines;
 };
 
 std::string pathIn(const std::string& folder, const std::string& name) {
@@ -174,9 +175,10 @@ ParsedFile parseSalesFile(const std::string& path, bool inspectLines) {
       return;
     }
     trades.emplace_back(line);
-    if (inspectLines && !Transaction::readsCleanly(line)) {
+    if (!inspectLines) return;
+    if (const char* reason = Transaction::uncleanReason(line)) {
       if (parsed.firstUncleanLines.size() < LoadReport::kPlacesKept) {
-        parsed.firstUncleanLines.push_back(lineNumber);
+        parsed.firstUncleanLines.emplace_back(lineNumber, reason);
       }
       ++parsed.uncleanLines;
     }
@@ -201,9 +203,9 @@ void noteSalesFile(LoadReport& report, std::string_view path, const ParsedFile& 
   report.dataLines += parsed.dataLines;
   report.emptyLines += parsed.emptyLines;
   report.uncleanLines += parsed.uncleanLines;
-  for (const std::uint64_t line : parsed.firstUncleanLines) {
+  for (const auto& [line, reason] : parsed.firstUncleanLines) {
     if (report.firstUncleanLines.size() < LoadReport::kPlacesKept) {
-      report.firstUncleanLines.push_back({std::string(path), line});
+      report.firstUncleanLines.push_back({std::string(path), line, reason});
     }
   }
 }

@@ -50,6 +50,7 @@ struct LoadReport {
   struct Place {
     std::string path;
     std::uint64_t line;  // from 1
+    const char* reason;  // why it did not read cleanly: Transaction::uncleanReason's static text
   };
   static constexpr std::size_t kPlacesKept = 20;
 

@@ -146,12 +146,16 @@ double valueOf(std::string_view text, const ScannedNumber& number) {
 
 double leadingDouble(std::string_view text) { return valueOf(text, scanNumber(text)); }
 
-bool isWholeNumber(std::string_view text) {
+NumberText numberText(std::string_view text) {
   const ScannedNumber number = scanNumber(text);
-  if (!number.valid || skipSpace(text, number.end) != text.size()) return false;
+  if (!number.valid || skipSpace(text, number.end) != text.size()) return NumberText::other;
   const double magnitude = std::fabs(valueOf(text, number));
-  return magnitude < std::numeric_limits<double>::max();  // the largest double stands for overflow
+  // The largest double stands for overflow.
+  return magnitude < std::numeric_limits<double>::max() ? NumberText::number
+                                                        : NumberText::outOfRange;
 }
+
+bool isWholeNumber(std::string_view text) { return numberText(text) == NumberText::number; }
 
 bool isWholeInt(std::string_view text) {
   std::size_t at = 0;

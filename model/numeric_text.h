@@ -31,6 +31,14 @@ double leadingDouble(std::string_view text);
 // True iff `text` is one integer in 32 bits and nothing else: an optional sign, then digits.
 bool isWholeInt(std::string_view text);
 
+// What a field meant to hold one number holds, white space around it aside.
+enum class NumberText {
+  number,      // one number in range and nothing else
+  outOfRange,  // one number and nothing else, but beyond the largest double
+  other,       // no number, or more than one
+};
+NumberText numberText(std::string_view text);
+
 // True iff `text` is one number in range and nothing else, white space around it aside.
 bool isWholeNumber(std::string_view text);
 

@@ -211,12 +211,46 @@ bool isThreeWholeInts(std::string_view word, char separator) {
   return word.empty();
 }
 
+// The reason a field meant for one number gives, or null when it holds one.
+const char* numberReason(std::string_view field, const char* missing, const char* outOfRange,
+                         const char* other) {
+  std::string_view words = field;
+  if (takeWord(words).empty()) return missing;
+  switch (numberText(field)) {
+    case NumberText::number:
+      return nullptr;
+    case NumberText::outOfRange:
+      return outOfRange;
+    case NumberText::other:
+      break;
+  }
+  return other;
+}
+
+// True iff `word` is "am" in any case: a half-day meant as AM that the reading takes as PM.
+bool isAmInAnotherCase(std::string_view word) {
+  return word.size() == 2 && (word[0] == 'a' || word[0] == 'A') &&
+         (word[1] == 'm' || word[1] == 'M');
+}
+
 }  // namespace
 
-bool Transaction::readsCleanly(std::string_view line) {
+const char* Transaction::uncleanReason(std::string_view line) {
   SalesLineFields fields = splitSalesLine(line);
-  return takeWord(fields.restOfStamp).empty() && isThreeWholeInts(fields.dateWord, '/') &&
-         isThreeWholeInts(fields.timeWord, ':') &&
-         (fields.halfDayWord == "AM" || fields.halfDayWord == "PM") &&
-         isWholeNumber(fields.price) && isWholeNumber(fields.volume);
+  if (fields.dateWord.empty()) return "missing date";
+  if (!isThreeWholeInts(fields.dateWord, '/')) return "date is not three numbers";
+  if (fields.timeWord.empty()) return "missing time";
+  // Before the time's own check, so that "9:30:00AM" is told by what it lacks.
+  if (fields.halfDayWord.empty()) return "no AM or PM";
+  if (!isThreeWholeInts(fields.timeWord, ':')) return "time is not three numbers";
+  if (fields.halfDayWord != "AM" && fields.halfDayWord != "PM") {
+    return isAmInAnotherCase(fields.halfDayWord) ? "am is read as PM" : "not AM or PM";
+  }
+  if (!takeWord(fields.restOfStamp).empty()) return "extra words";
+  if (const char* reason = numberReason(fields.price, "missing price", "price out of range",
+                                        "price is not a number")) {
+    return reason;
+  }
+  return numberReason(fields.volume, "missing volume", "volume out of range",
+                      "volume is not a number");
 }

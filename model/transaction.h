@@ -21,11 +21,21 @@ class Transaction {
   // read is 0. Reads the line in place: O(length), no allocation.
   explicit Transaction(std::string_view line);
 
-  // True iff every field of `line` reads cleanly: three words before the first ",", a date of
-  // three whole integers, a time of three whole integers, "AM" or "PM", and a price and a volume
-  // that are whole numbers in range. Other lines still make a trade; this tells which ones made
-  // one out of something else.
-  static bool readsCleanly(std::string_view line);
+  // Why `line` does not read cleanly, in a few words, for the first field that does not; null
+  // when every field does: three words before the first ",", a date of three whole integers, a
+  // time of three whole integers, "AM" or "PM", and a price and a volume that are whole numbers
+  // in range. Other lines still make a trade; this tells which ones made one out of something
+  // else. The reasons, in the order the fields are looked at:
+  //   "missing date", "date is not three numbers", "missing time", "no AM or PM" (a third word
+  //   is missing, as in "9:30:00AM"), "time is not three numbers", "am is read as PM" ("am" in
+  //   any case but "AM"), "not AM or PM" (any other third word),
+  //   "extra words" (before the first ","), "missing price", "price out of range",
+  //   "price is not a number", "missing volume", "volume out of range", "volume is not a number".
+  // The text is static.
+  static const char* uncleanReason(std::string_view line);
+
+  // True iff uncleanReason(line) is null.
+  static bool readsCleanly(std::string_view line) { return uncleanReason(line) == nullptr; }
 
   Date getDate() const { return date; }
   Time getTime() const { return time; }

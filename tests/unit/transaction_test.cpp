@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <string>
+
 #include "tests/unit/order_checks.h"
 
 namespace {
@@ -95,6 +97,48 @@ TEST(Transaction, ReadsCleanlyOnlyWithWholeFields) {
   };
   for (const auto& [line, clean] : cases) {
     EXPECT_EQ(Transaction::readsCleanly(line), clean) << '"' << line << '"';
+  }
+}
+
+// What --check says of each unclean line: the first field, left to right, that does not read.
+TEST(Transaction, UncleanLineIsToldByItsFirstFaultyField) {
+  const std::pair<const char*, const char*> cases[] = {
+      {"31/03/2017 9:30:00 AM,12.5,1000", nullptr},
+      {"  31/03/2017\t9:30:00  PM , 12.5 ,1000\r", nullptr},
+      {"31/03/2017 9:30:00 AM,-1.5e3,+7,extra,fields", nullptr},
+      {"", "missing date"},
+      {"   ,12.5,1000", "missing date"},
+      {"31/03 9:30:00 AM,12.5,1000", "date is not three numbers"},
+      {"31/03/2017/ 9:30:00 AM,12.5,1000", "date is not three numbers"},
+      {"31/O3/2017 9:30:00 AM,12.5,1000", "date is not three numbers"},
+      {"31/03/2017,12.5,1000", "missing time"},
+      {"31/03/2017 9:30:00AM,12.5,1000", "no AM or PM"},
+      {"31/03/2017 9:30:00,12.5,1000", "no AM or PM"},
+      {"31/03/2017 9:30 AM,12.5,1000", "time is not three numbers"},
+      {"31/03/2017 9:30:00: AM,12.5,1000", "time is not three numbers"},
+      {"31/03/2017 9:30:99999999999 AM,12.5,1000", "time is not three numbers"},
+      {"31/03/2017 9:30:00 am,12.5,1000", "am is read as PM"},
+      {"31/03/2017 9:30:00 Am,12.5,1000", "am is read as PM"},
+      {"31/03/2017 9:30:00 pm,12.5,1000", "not AM or PM"},
+      {"31/03/2017 9:30:00 A.M.,12.5,1000", "not AM or PM"},
+      {"31/03/2017 9:30:00 AM extra,12.5,1000", "extra words"},
+      {"31/03/2017 9:30:00 AM", "missing price"},
+      {"31/03/2017 9:30:00 AM, ,1000", "missing price"},
+      {"31/03/2017 9:30:00 AM,1e999,1000", "price out of range"},
+      {"31/03/2017 9:30:00 AM,12.5x,1000", "price is not a number"},
+      {"31/03/2017 9:30:00 AM,12 5,1000", "price is not a number"},
+      {"31/03/2017 9:30:00 AM,12.5", "missing volume"},
+      {"31/03/2017 9:30:00 AM,12.5,", "missing volume"},
+      {"31/03/2017 9:30:00 AM,12.5,-1e999", "volume out of range"},
+      {"31/03/2017 9:30:00 AM,12.5,many", "volume is not a number"},
+      {"31/03/2017 9:30:00 am,12.5x,many", "am is read as PM"},  // the first fault is told
+  };
+  for (const auto& [line, reason] : cases) {
+    const char* told = Transaction::uncleanReason(line);
+    EXPECT_EQ(told == nullptr ? std::string("clean") : std::string(told),
+              reason == nullptr ? std::string("clean") : std::string(reason))
+        << '"' << line << '"';
+    EXPECT_EQ(Transaction::readsCleanly(line), reason == nullptr) << '"' << line << '"';
   }
 }
 
