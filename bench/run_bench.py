@@ -26,8 +26,11 @@ import tempfile
 import threading
 import time
 
-FULL = {"market": (100, 50, 1000, 5), "busy": 1_000_000, "scaling": (10_000, 100_000, 1_000_000)}
-QUICK = {"market": (20, 25, 1000, 5), "busy": 100_000, "scaling": (1_000, 10_000, 100_000)}
+# market and the wide markets: (stocks, days, trades a day, sales files a stock).
+FULL = {"market": (100, 50, 1000, 5), "busy": 1_000_000, "scaling": (10_000, 100_000, 1_000_000),
+        "wide": {"codes": (100_000, 1, 3, 1), "files": (10_000, 100, 2, 100)}}
+QUICK = {"market": (20, 25, 1000, 5), "busy": 100_000, "scaling": (1_000, 10_000, 100_000),
+         "wide": {"codes": (10_000, 1, 3, 1), "files": (1_000, 100, 2, 100)}}
 
 
 class Run:
@@ -135,7 +138,8 @@ class Bench:
         self.runs, self.timeout = runs, timeout
 
     def load(self, folder, threads):
-        args = [self.program, "-j", str(threads)]
+        """Load-only runs with `-j threads`, or with the program's default when threads is None."""
+        args = [self.program] + ([] if threads is None else ["-j", str(threads)])
         run(args, folder, "5\n", self.timeout)  # warms the page cache
         return [run(args, folder, "5\n", self.timeout) for _ in range(self.runs)]
 
@@ -247,6 +251,11 @@ def main():
         scaling[size] = os.path.join(data, f"scaling-{size}")
         generate(make_market, scaling[size], ["--stocks", "1", "--days", "1", "--trades", "100",
                                               "--busy-day", str(size)])
+    wide = {}
+    for name, (w_stocks, w_days, w_trades, w_files) in sizes["wide"].items():
+        wide[name] = os.path.join(data, f"wide-{name}")
+        generate(make_market, wide[name], ["--stocks", str(w_stocks), "--days", str(w_days),
+                                           "--trades", str(w_trades), "--files", str(w_files)])
     empty = os.path.join(data, "empty")
     os.makedirs(empty, exist_ok=True)
 
@@ -271,6 +280,18 @@ def main():
     for tool, seconds in (("cat", cat), ("wc -l", wc)):
         rows.append((f"limit: {tool} of the sales files", seconds / market_trades * 1e9, "ns/trade",
                      None, None))
+
+    # Wide markets: many codes or many tiny files, where the cost is in opening files and in
+    # handing work to threads rather than in parsing; threads must not make them slower.
+    for name, folder in wide.items():
+        w_stocks, w_days, w_trades, w_files = sizes["wide"][name]
+        what = (f"{w_stocks:,} codes of {w_days * w_trades} trades" if name == "codes" else
+                f"{w_stocks * w_files:,} sales files of {w_days * w_trades // w_files} trades")
+        one = median_time(bench.load(folder, 1))
+        default = median_time(bench.load(folder, None))
+        rows.append((f"load {what}, 1 thread (-j 1)", one, "s", None, None))
+        rows.append((f"load {what}, default ({threads} threads)", default, "s", None, None))
+        rows.append((f"load {what}, default over -j 1", default / one, "x", 0.5, None))
 
     size = sizes["busy"]
     results = bench.queries(busy, (1, 2, 3))
