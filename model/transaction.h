@@ -53,8 +53,9 @@ class Transaction {
   }
   // True iff this trade comes later by date, then time, then price, then volume.
   bool operator>(const Transaction& other) const { return other < *this; }
-  // True iff the two are neither equal nor in `>` relation: this trade comes earlier.
-  bool operator<(const Transaction& other) const {
+  // True iff the two are neither equal nor in `>` relation: this trade comes earlier. Always
+  // inlined: in a call it costs more than the comparison itself.
+  [[gnu::always_inline]] bool operator<(const Transaction& other) const {
     if (!(date == other.date)) return date < other.date;
     if (!(time == other.time)) return time < other.time;
     if (price != other.price) return price < other.price;

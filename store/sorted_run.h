@@ -21,14 +21,8 @@
 // clock's order and the trade order differ (the noon hour, which sorts last in its half). Values
 // in no particular order (many short stretches) are left to a plain stable sort, O(n log n).
 template <typename T>
-void sortKeepingFirst(std::vector<T>& values) {
+void sortStretchesKeepingFirst(std::vector<T>& values) {
   const auto less = [](const T& a, const T& b) { return a < b; };
-  const auto same = [](const T& a, const T& b) { return !(a < b); };
-  // Values already in order, as in a small sales file, need neither the bounds nor a buffer.
-  if (std::is_sorted(values.begin(), values.end(), less)) {
-    values.erase(std::unique(values.begin(), values.end(), same), values.end());
-    return;
-  }
   std::vector<std::size_t> bounds = {0};  // where each ascending stretch starts, then the end
   constexpr std::size_t kShortestWorthMerging = 64;  // values per stretch, on average
   for (std::size_t i = 1; i < values.size(); ++i) {
@@ -62,7 +56,23 @@ void sortKeepingFirst(std::vector<T>& values) {
       bounds = std::move(merged);
     }
   }
-  values.erase(std::unique(values.begin(), values.end(), same), values.end());
+  values.erase(
+      std::unique(values.begin(), values.end(), [](const T& a, const T& b) { return !(a < b); }),
+      values.end());
+}
+
+template <typename T>
+void sortKeepingFirst(std::vector<T>& values) {
+  // A few values already in order, as in a tiny sales file, need neither the bounds of the
+  // stretches nor a buffer: two allocations saved a file.
+  constexpr std::size_t kFew = 16;
+  if (values.size() <= kFew && std::is_sorted(values.begin(), values.end())) {
+    values.erase(std::unique(values.begin(), values.end(),
+                             [](const T& a, const T& b) { return !(a < b); }),
+                 values.end());
+    return;
+  }
+  sortStretchesKeepingFirst(values);
 }
 
 // Merges two runs into one; of equal values the one from `earlier` is kept. O(n + m).
