@@ -46,31 +46,13 @@ std::string_view completeLines(const DataFile& file) {
   return text;
 }
 
-// Names one after another in one string, as an index lists them: a market of a million sales
-// files would otherwise be a million small strings, each an allocation.
-struct Names {
-  std::string text;
-  std::vector<std::size_t> ends;  // where each name ends in text; the next one starts there
-
-  std::size_t size() const { return ends.size(); }
-  std::string_view operator[](std::size_t i) const {
-    const std::size_t start = i == 0 ? 0 : ends[i - 1];
-    return std::string_view(text).substr(start, ends[i] - start);
-  }
-  void add(std::string_view prefix, std::string_view name) {
-    text += prefix;
-    text += name;
-    ends.push_back(text.size());
-  }
-};
-
 // The names an index file lists, and how reading it went.
 struct IndexFile {
   std::string path;
   DataFile::Status status;
   int error;
   std::size_t bytes;  // read
-  Names names;
+  PathList names;
 };
 
 // The index at `path`, each name it lists with `prefix` before it.
@@ -309,24 +291,16 @@ std::string describeSkip(const LoadReport::Skipped& skipped) {
   return "read";
 }
 
-LoadedMarket loadMarket(const LoadSettings& settings) {
-  LoadedMarket market;
-  LoadReport& report = market.report;
+MarketIndex readMarketIndex(const LoadSettings& settings, LoadReport& report) {
+  MarketIndex index;
   const unsigned threads = threadsFor(settings);
-  const auto noteWorkers = [&report](unsigned started) {
-    report.workerThreads = std::max(report.workerThreads, started);
-  };
   const IndexFile codeIndex = readIndex(pathIn(settings.folder, "code_index.txt"), "");
   report.codeIndexRead = noteIndex(report, codeIndex);
-  std::vector<std::string> codes;
+  std::vector<std::string>& codes = index.codes;
   codes.reserve(codeIndex.names.size());
   for (std::size_t e = 0; e < codeIndex.names.size(); ++e) codes.emplace_back(codeIndex.names[e]);
-
-  // The paths of the sales files of the codes, in load order; those of code entry e are
-  // salesFiles[i] for firstFileOf[e] <= i < firstFileOf[e + 1].
-  Names salesFiles;
-  std::vector<std::size_t> firstFileOf(codes.size() + 1, 0);
-  noteWorkers(produceInParallelConsumeInOrder<IndexFile>(
+  index.firstFileOf.assign(codes.size() + 1, 0);
+  const unsigned started = produceInParallelConsumeInOrder<IndexFile>(
       codes.size(), threads, kBatching,
       [&](std::size_t entry) {
         const std::string codeFolder = pathIn(settings.folder, codes[entry]);
@@ -335,12 +309,76 @@ LoadedMarket loadMarket(const LoadSettings& settings) {
       [](const IndexFile& index) { return index.bytes + kFileCost; },
       [&](std::size_t entry, IndexFile salesIndex) {
         if (noteIndex(report, salesIndex)) ++report.salesIndexesRead;
-        firstFileOf[entry] = salesFiles.size();
-        const std::size_t shift = salesFiles.text.size();
-        salesFiles.text += salesIndex.names.text;
-        for (const std::size_t end : salesIndex.names.ends) salesFiles.ends.push_back(shift + end);
-      }));
-  firstFileOf[codes.size()] = salesFiles.size();
+        index.firstFileOf[entry] = index.salesFiles.size();
+        index.salesFiles.append(salesIndex.names);
+      });
+  report.workerThreads = std::max(report.workerThreads, started);
+  index.firstFileOf[codes.size()] = index.salesFiles.size();
+  return index;
+}
+
+void addToReport(LoadReport& report, const LoadReport& part) {
+  report.salesFilesRead += part.salesFilesRead;
+  report.skippedSalesFiles.insert(report.skippedSalesFiles.end(), part.skippedSalesFiles.begin(),
+                                  part.skippedSalesFiles.end());
+  report.readErrors.insert(report.readErrors.end(), part.readErrors.begin(),
+                           part.readErrors.end());
+  report.dataLines += part.dataLines;
+  report.emptyLines += part.emptyLines;
+  report.uncleanLines += part.uncleanLines;
+  for (const LoadReport::Place& place : part.firstUncleanLines) {
+    if (report.firstUncleanLines.size() < LoadReport::kPlacesKept) {
+      report.firstUncleanLines.push_back(place);
+    }
+  }
+  report.workerThreads = std::max(report.workerThreads, part.workerThreads);
+}
+
+StockLoad loadStock(const LoadSettings& settings, const MarketIndex& index,
+                    const std::vector<std::size_t>& entries) {
+  StockLoad load;
+  std::vector<std::size_t> files;  // in load order
+  for (const std::size_t entry : entries) {
+    for (std::size_t i = index.firstFileOf[entry]; i < index.firstFileOf[entry + 1]; ++i) {
+      files.push_back(i);
+    }
+    load.entryReports.emplace_back();
+  }
+  std::vector<DayRun> runs;
+  std::size_t entryAt = 0;  // the entry, among `entries`, of the file consumed
+  const unsigned started = produceInParallelConsumeInOrder<ParsedFile>(
+      files.size(), threadsFor(settings), kBatching,
+      [&](std::size_t k) {
+        thread_local std::string path;
+        path = index.salesFiles[files[k]];
+        return parseSalesFile(path, settings.inspectLines);
+      },
+      [](const ParsedFile& parsed) { return parsed.bytes + kFileCost; },
+      [&](std::size_t k, ParsedFile parsed) {
+        while (files[k] >= index.firstFileOf[entries[entryAt] + 1]) ++entryAt;
+        noteSalesFile(load.entryReports[entryAt], index.salesFiles[files[k]], parsed);
+        std::move(parsed.days.begin(), parsed.days.end(), std::back_inserter(runs));
+      });
+  if (!load.entryReports.empty()) load.entryReports.front().workerThreads = started;
+  if (entries.empty()) return load;
+  BuiltStock built = buildStock(index.codes[entries.front()], std::move(runs),
+                                settings.maxTradesPerDay);
+  load.trades = built.trades;
+  if (built.hasTrades) load.stock = std::move(built.stock);
+  return load;
+}
+
+LoadedMarket loadMarket(const LoadSettings& settings) {
+  LoadedMarket market;
+  LoadReport& report = market.report;
+  const unsigned threads = threadsFor(settings);
+  const auto noteWorkers = [&report](unsigned started) {
+    report.workerThreads = std::max(report.workerThreads, started);
+  };
+  const MarketIndex index = readMarketIndex(settings, report);
+  const std::vector<std::string>& codes = index.codes;
+  const PathList& salesFiles = index.salesFiles;
+  const std::vector<std::size_t>& firstFileOf = index.firstFileOf;
 
   // The day runs of each sales file, filed under its place in load order.
   std::vector<std::vector<DayRun>> daysOfFile(salesFiles.size());

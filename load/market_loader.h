@@ -19,8 +19,10 @@
 #include <cstdint>
 #include <functional>
 #include <map>
+#include <optional>
 #include <stdexcept>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "load/data_file.h"
@@ -81,6 +83,60 @@ struct LoadedMarket {
 
 // The stocks of the market in `settings.folder`, and what was read to find them.
 LoadedMarket loadMarket(const LoadSettings& settings);
+
+// Paths one after another in one string, as an index lists them: a market of a million sales
+// files would otherwise be a million small strings, each an allocation. O(1) to read one.
+struct PathList {
+  std::string text;
+  std::vector<std::size_t> ends;  // where each path ends in text; the next one starts there
+
+  std::size_t size() const { return ends.size(); }
+  std::string_view operator[](std::size_t i) const {
+    const std::size_t start = i == 0 ? 0 : ends[i - 1];
+    return std::string_view(text).substr(start, ends[i] - start);
+  }
+  void add(std::string_view prefix, std::string_view name) {
+    text += prefix;
+    text += name;
+    ends.push_back(text.size());
+  }
+  void append(const PathList& other) {
+    const std::size_t shift = text.size();
+    text += other.text;
+    for (const std::size_t end : other.ends) ends.push_back(shift + end);
+  }
+};
+
+// What the indexes of a market list: the code index's entries in order (a code listed twice is
+// two entries) and the sales files of each, the paths of entry e being salesFiles[i] for
+// firstFileOf[e] <= i < firstFileOf[e + 1].
+struct MarketIndex {
+  std::vector<std::string> codes;
+  PathList salesFiles;
+  std::vector<std::size_t> firstFileOf;
+};
+
+// Reads code_index.txt and every listed sales index, and nothing else; notes how that went in
+// `report`. O(size of the indexes), the sales indexes read in parallel.
+MarketIndex readMarketIndex(const LoadSettings& settings, LoadReport& report);
+
+// One stock read on its own, from the sales files of some entries of the code index.
+struct StockLoad {
+  std::optional<Stock> stock;  // nothing when no sales file held a trade
+  std::uint64_t trades = 0;    // kept in the stock
+  // Per entry asked for, in the same order: what its sales files gave (the counts, the skipped
+  // and failed files and the unclear lines, as loadMarket reports them).
+  std::vector<LoadReport> entryReports;
+};
+
+// Reads and parses the sales files of `entries`, the entries of one code in load order, in
+// parallel, and builds the stock from them exactly as loadMarket builds it. Throws DayTooLarge as
+// loadMarket does. O(t log t) for the t trades of the files.
+StockLoad loadStock(const LoadSettings& settings, const MarketIndex& index,
+                    const std::vector<std::size_t>& entries);
+
+// Adds what `part` (an entry's report from loadStock) counts and lists to `report`.
+void addToReport(LoadReport& report, const LoadReport& part);
 
 // The text of a skipped file's reason, such as "missing" or "a folder".
 std::string describeSkip(const LoadReport::Skipped& skipped);
