@@ -2,8 +2,10 @@
 
 #include <getopt.h>
 
+#include <charconv>
 #include <cstdint>
 #include <cstring>
+#include <string_view>
 
 #include "model/numeric_text.h"
 
@@ -11,7 +13,7 @@ namespace {
 
 // The options that set how the program runs rather than ask for an answer. getopt_long's table
 // is these, then one row per one-shot answer with the value kFirstAnswer + its row.
-enum Value { kFormat = 256, kAscii, kFirstAnswer = 512 };
+enum Value { kFormat = 256, kAscii, kLazy, kMemory, kFirstAnswer = 512 };
 
 struct SettingOption {
   option entry;
@@ -27,6 +29,10 @@ const SettingOption kSettingOptions[] = {
      "output"},
     {{"threads", required_argument, nullptr, 'j'}, "-j, --threads N",
      "load with N threads (default: one per core)"},
+    {{"lazy", no_argument, nullptr, kLazy}, "    --lazy",
+     "read a stock's files when it is first asked for,\nnot the whole market at start"},
+    {{"memory", required_argument, nullptr, kMemory}, "    --memory SIZE",
+     "with --lazy, keep stocks read within SIZE bytes\n(K, M or G; default: half the memory)"},
     {{"format", required_argument, nullptr, kFormat}, "    --format FMT",
      "write answers as text (the default), csv, tsv or json"},
     {{"ascii", no_argument, nullptr, kAscii}, "    --ascii",
@@ -77,6 +83,25 @@ std::optional<unsigned> threadCount(const char* text) {
   const std::optional<std::int32_t> count = leadingIntInRange(text);
   if (!count || !isWholeInt(text) || *count < 1) return std::nullopt;
   return static_cast<unsigned>(*count);
+}
+
+// A size such as "64M": a whole number, optionally followed by K, M or G (powers of 1024).
+std::optional<std::uint64_t> memorySize(std::string_view text) {
+  std::uint64_t shift = 0;
+  if (!text.empty()) {
+    switch (text.back()) {
+      case 'K': case 'k': shift = 10; break;
+      case 'M': case 'm': shift = 20; break;
+      case 'G': case 'g': shift = 30; break;
+      default: break;
+    }
+  }
+  if (shift != 0) text.remove_suffix(1);
+  std::uint64_t value = 0;
+  const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), value);
+  if (text.empty() || error != std::errc() || end != text.data() + text.size()) return std::nullopt;
+  if (value > (std::uint64_t{1} << (63 - shift))) return std::nullopt;
+  return value << shift;
 }
 
 std::string notADate(const std::string& text) {
@@ -169,6 +194,17 @@ ParsedCommandLine parseCommandLine(int argc, char** argv) {
       case kAscii:
         line.ascii = true;
         break;
+      case kLazy:
+        line.lazy = true;
+        break;
+      case kMemory: {
+        line.memoryLimit = memorySize(optarg);
+        if (!line.memoryLimit) {
+          return failure("invalid memory size '" + std::string(optarg) +
+                         "' for --memory: a whole number of bytes, or of K, M or G");
+        }
+        break;
+      }
       case kFormat: {
         const std::optional<Format> format = formatNamed(optarg);
         if (!format) {

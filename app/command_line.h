@@ -6,6 +6,7 @@
 // program runs the menu dialogue. Parsing only reads the arguments (a DATE is checked to be a
 // calendar date here, before anything is loaded); it opens no file and writes nothing.
 
+#include <cstdint>
 #include <optional>
 #include <string>
 #include <vector>
@@ -22,6 +23,8 @@ struct CommandLine {
   bool outputFolderGiven = false;  // -o was on the command line
   Format format = Format::text;
   bool ascii = false;              // plots in plain ASCII
+  bool lazy = false;               // read a stock when it is first asked for
+  std::optional<std::uint64_t> memoryLimit;  // what the stocks of a lazy market may hold
   std::vector<OneShot> oneShots;   // none: the menu dialogue
 };
 

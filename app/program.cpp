@@ -7,8 +7,10 @@
 #include <chrono>
 #include <csignal>
 #include <cstring>
+#include <algorithm>
 #include <filesystem>
 #include <iostream>
+#include <memory>
 #include <new>
 #include <optional>
 #include <set>
@@ -20,6 +22,7 @@
 #include "app/diagnostics.h"
 #include "app/stock_market.h"
 #include "load/full_market.h"
+#include "load/lazy_market.h"
 
 namespace {
 
@@ -147,23 +150,70 @@ void tuneMemoryForTheLoader() {
   mallopt(M_TRIM_THRESHOLD, 64 << 20);
 }
 
-FullMarket load(const CommandLine& line) {
+// The market the answers ask, and whether it has a code index.
+struct OpenMarket {
+  std::unique_ptr<Market> market;
+  bool codeIndexRead;
+};
+
+OpenMarket openLazily(const CommandLine& line, const LoadSettings& settings) {
+  LazySettings lazy{settings, line.memoryLimit.value_or(defaultMemoryLimit()), nullptr, nullptr};
+  lazy.onReadError = [](const LoadReport::Skipped& file) {
+    printError("error reading " + file.path + ": " + std::strerror(file.error) +
+               "; the lines before it are kept");
+  };
+  const auto megabytes = [](std::uint64_t bytes) {
+    if (bytes < (1 << 20)) return std::to_string((bytes + 1023) >> 10) + " KB";
+    return std::to_string((bytes + (1 << 20) - 1) >> 20) + " MB";
+  };
+  lazy.onStockOverLimit = [megabytes, limit = lazy.memoryLimit](const std::string& code,
+                                                                std::uint64_t bytes) {
+    printError("stock " + code + " takes " + megabytes(bytes) + ", more than the " +
+               megabytes(limit) + " of --memory; it is held all the same");
+  };
+  auto market = std::make_unique<LazyMarket>(std::move(lazy));
+  warnAboutLoad(market->indexReport(), settings.folder);
+  const bool codeIndexRead = market->indexReport().codeIndexRead;
+  return {std::move(market), codeIndexRead};
+}
+
+// Loads the market the command line names (or, with --lazy, its indexes).
+OpenMarket open(const CommandLine& line) {
   LoadSettings settings = line.load;
   for (const OneShot& oneShot : line.oneShots) {
     if (oneShot.kind->inspectsLines) settings.inspectLines = true;
   }
+  if (line.lazy) return openLazily(line, settings);
   std::optional<LoadProgress> progress(std::in_place);
   settings.onProgress = [&progress](std::size_t done, std::size_t all) { (*progress)(done, all); };
-  FullMarket market(loadMarket(settings));
+  auto market = std::make_unique<FullMarket>(loadMarket(settings));
   progress.reset();
-  warnAboutLoad(market.loadReport(), settings.folder);
-  return market;
+  warnAboutLoad(market->loadReport(), settings.folder);
+  const bool codeIndexRead = market->loadReport().codeIndexRead;
+  return {std::move(market), codeIndexRead};
+}
+
+// The out-of-memory line of a full load, with what the market would need and the way out.
+std::string fullLoadTooLarge(const CommandLine& line) {
+  std::string needed;
+  try {
+    // A trade takes 48 bytes in memory and its line some 30 in a file.
+    const std::uint64_t bytes = salesFileBytes(line.load) / 30 * 48;
+    needed = bytes < 1000000000
+                 ? " (about " + std::to_string(std::max<std::uint64_t>(1, bytes / 1000000)) +
+                       " MB needed)"
+                 : " (about " + std::to_string((bytes + 500000000) / 1000000000) + " GB needed)";
+  } catch (const std::bad_alloc&) {
+    // Too little memory even to list the files: the line goes out without the figure.
+  }
+  return "out of memory while loading the market" + needed + "; --lazy loads one stock at a time";
 }
 
 // Loads the market and gives the answers the command line asks for, or runs the menu.
 int run(const CommandLine& line, const char*& doing) {
   doing = "loading the market";
-  const FullMarket market = load(line);
+  const OpenMarket opened = open(line);
+  const Market& market = *opened.market;
   doing = "answering";
   if (line.oneShots.empty()) {
     Console console(std::cin, std::cout, LineEditor::forTerminal(), stdin);
@@ -179,7 +229,7 @@ int run(const CommandLine& line, const char*& doing) {
   Console console(std::cin, std::cout);
   const AnswerSetting setting{market, console, line.format, line.outputFolder, line.ascii};
   // Without a code index every answer is one about an empty market, which is not what was asked.
-  int status = market.loadReport().codeIndexRead ? kAnswered : kNotAnswered;
+  int status = opened.codeIndexRead ? kAnswered : kNotAnswered;
   for (const OneShot& oneShot : line.oneShots) {
     if (!oneShot.kind->answer(setting, oneShot)) status = kNotAnswered;
     if (console.outputFailed()) break;
@@ -214,7 +264,11 @@ int runProgram(int argc, char** argv) {
   try {
     return run(line, doing);
   } catch (const std::bad_alloc&) {
-    printError(std::string("out of memory while ") + doing);
+    if (!line.lazy && std::string(doing) == "loading the market") {
+      printError(fullLoadTooLarge(line));
+    } else {
+      printError(std::string("out of memory while ") + doing);
+    }
   } catch (const DayTooLarge& tooLarge) {
     printError(std::string("cannot load the market: ") + tooLarge.what());
   } catch (const std::system_error& error) {

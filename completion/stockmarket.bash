@@ -69,6 +69,7 @@ _stockmarket()
             -o | --output-dir) pending=(folder) ;;
             -j | --threads) pending=(number) ;;
             --format) pending=(format) ;;
+            --memory) pending=(number) ;;
             --highest | --lowest | --report) pending=(code date) ;;
             --list) pending=(maybe-code) ;;
             --summary | --chart | --plot) pending=(code maybe-date) ;;
@@ -81,7 +82,7 @@ _stockmarket()
         case $prev in
             --data) want=data ;;
             --output-dir) want=folder ;;
-            --threads) want=number ;;
+            --threads | --memory) want=number ;;
             --format) want=format ;;
             *) return ;;
         esac
@@ -106,6 +107,7 @@ _stockmarket()
     esac
     if [[ -z $want || ($want == maybe-* && (-z $cur || $cur == -*)) ]]; then
         local options="-h --help -V --version -j --threads -d --data -o --output-dir --format --ascii
+            --lazy --memory
             --highest --lowest --report --list --check --summary --chart --plot --"
         mapfile -t -O "${#COMPREPLY[@]}" COMPREPLY < <(compgen -W "$options" -- "$cur")
     fi

@@ -1,6 +1,7 @@
 #include "load/market_loader.h"
 
 #include <sched.h>
+#include <sys/stat.h>
 
 #include <algorithm>
 #include <cstring>
@@ -315,6 +316,19 @@ MarketIndex readMarketIndex(const LoadSettings& settings, LoadReport& report) {
   report.workerThreads = std::max(report.workerThreads, started);
   index.firstFileOf[codes.size()] = index.salesFiles.size();
   return index;
+}
+
+std::uint64_t salesFileBytes(const LoadSettings& settings) {
+  LoadReport ignored;
+  const MarketIndex index = readMarketIndex(settings, ignored);
+  std::uint64_t bytes = 0;
+  for (std::size_t i = 0; i < index.salesFiles.size(); ++i) {
+    struct stat status {};
+    if (::stat(std::string(index.salesFiles[i]).c_str(), &status) == 0 && S_ISREG(status.st_mode)) {
+      bytes += static_cast<std::uint64_t>(status.st_size);
+    }
+  }
+  return bytes;
 }
 
 void addToReport(LoadReport& report, const LoadReport& part) {

@@ -135,6 +135,10 @@ struct StockLoad {
 StockLoad loadStock(const LoadSettings& settings, const MarketIndex& index,
                     const std::vector<std::size_t>& entries);
 
+// The bytes of every sales file the indexes list, for telling how much memory a full load needs.
+// O(files), one stat each.
+std::uint64_t salesFileBytes(const LoadSettings& settings);
+
 // Adds what `part` (an entry's report from loadStock) counts and lists to `report`.
 void addToReport(LoadReport& report, const LoadReport& part);
 

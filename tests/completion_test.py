@@ -41,7 +41,7 @@ CASES = [
     ("stockmarket --hi", {"--highest"}, False),
     ("stockmarket -", OPTIONS, False),
     ("stockmarket ", OPTIONS, False),
-    ("stockmarket --highest AXR 6/3/2017 --l", {"--list", "--lowest"}, False),
+    ("stockmarket --highest AXR 6/3/2017 --l", {"--lazy", "--list", "--lowest"}, False),
     # Codes come from the market the line loads: the last -d/--data, else the current folder.
     ("stockmarket -d market --highest ", MARKET_CODES, False),
     ("stockmarket --data market --report B", {"BNQ"}, False),

@@ -48,24 +48,59 @@ def leftovers(folder: str) -> list:
     return glob.glob(os.path.join(folder, "*.tmp*"))
 
 
+def write_wide_market(folder: str, stocks: int, trades: int) -> list:
+    """`stocks` stocks, S0, S1, ..., each with `trades` trades on 5/3/2017; their codes."""
+    codes = ["S%d" % n for n in range(stocks)]
+    with open(os.path.join(folder, "code_index.txt"), "w") as index:
+        index.write("".join(code + "\n" for code in codes))
+    for n, code in enumerate(codes):
+        os.makedirs(os.path.join(folder, code))
+        with open(os.path.join(folder, code, "sales_index.txt"), "w") as index:
+            index.write("day.csv\n")
+        lines = ["Date,Price,Volume", "Day"]
+        for i in range(trades):
+            second = 9 * 3600 + 1800 + i * 23400 // trades
+            hour = second // 3600
+            lines.append("05/03/2017 %d:%02d:%02d %s,%d.%03d,%d" % (
+                hour - 12 if hour > 12 else hour, second // 60 % 60, second % 60,
+                "AM" if hour < 12 else "PM", 20 + (i * 7 + n) % 13, i % 1000, 1 + i % 4999))
+        with open(os.path.join(folder, code, "day.csv"), "w") as sales:
+            sales.write("\n".join(lines) + "\n")
+    return codes
+
+
 def case_memory(program: str, work: str) -> list:
-    """A load that runs out of memory says so and ends with status 1, never with an abort."""
+    """A load that runs out of memory says so, names the way out and ends with status 1, never
+    with an abort; the lazy market then answers the same questions within the same limit."""
     if os.environ.get("STOCKMARKET_SANITIZED"):
         return [SKIP, "the sanitizers reserve more address space than the limit allows"]
-    write_busy_market(work, 500000)  # about 24 MB once loaded, more while loading
+    codes = write_wide_market(work, 16, 100000)  # about 5 MB a stock once loaded, 77 MB in all
 
     def limit_memory():
-        resource.setrlimit(resource.RLIMIT_AS, (16 << 20, 16 << 20))
+        resource.setrlimit(resource.RLIMIT_AS, (48 << 20, 48 << 20))
 
-    result = subprocess.run([program, "-j", "2"], cwd=work, input=b"5\n", capture_output=True,
+    result = subprocess.run([program, "-j", "1"], cwd=work, input=b"5\n", capture_output=True,
                             timeout=120, preexec_fn=limit_memory)
     failures = []
     if result.returncode != 1:
         failures.append("exit status %d, expected 1" % result.returncode)
-    if result.stderr != b"stockmarket: out of memory while loading the market\n":
+    expected = (b"stockmarket: out of memory while loading the market (about 87 MB needed); "
+                b"--lazy loads one stock at a time\n")
+    if result.stderr != expected:
         failures.append("standard error: %r" % result.stderr)
     if result.stdout:
         failures.append("a partial market was presented: %r" % result.stdout[:200])
+    questions = []
+    for code in codes:
+        questions += ["--highest", code, DAY, "--lowest", code, DAY]
+    full = subprocess.run([program, "-j", "1"] + questions, cwd=work, capture_output=True,
+                          timeout=120)
+    lazy = subprocess.run([program, "-j", "1", "--lazy", "--memory", "12M"] + questions, cwd=work,
+                          capture_output=True, timeout=120, preexec_fn=limit_memory)
+    if lazy.returncode != 0 or lazy.stderr or lazy.stdout != full.stdout:
+        failures.append("the lazy market within the limit: status %d, %r, answers %s" % (
+            lazy.returncode, lazy.stderr, "as the full load's" if lazy.stdout == full.stdout
+            else "different from the full load's"))
     return failures
 
 

@@ -1,0 +1,92 @@
+#pragma once
+
+// The market read a stock at a time: at start only the indexes are read, and the first question
+// about a code reads that code's sales files (in parallel) and builds its stock exactly as the
+// full load would, so every answer is the same. Stocks read are kept for later questions within a
+// memory limit, counted from the heap bytes the stocks hold; when a new stock takes the held bytes
+// past it, the stocks asked for least recently are dropped (and read again if asked again). A
+// stock larger than the limit is still read and kept alone. Going through every stock (a listing,
+// the load report) reads each one not held, hands it on and drops it, so it holds at most one
+// more stock than the limit allows. What each code entry's files gave is kept from its first read
+// (a few counts and lists), so the load report comes out as the full load's, in load order.
+// Owns the index and the stocks held; the dialogue's thread only. Not copyable.
+// Costs: start O(size of the indexes); find O(log c) for c codes when the stock is held, else the
+// cost of reading it; forEachStock and a first loadReport read every stock not held once.
+
+#include <cstdint>
+#include <functional>
+#include <list>
+#include <map>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "load/market.h"
+#include "load/market_loader.h"
+
+struct LazySettings {
+  LoadSettings load;
+  std::uint64_t memoryLimit = 0;  // bytes the held stocks may take
+  // Told of a sales file that failed part way, when its stock is first read.
+  std::function<void(const LoadReport::Skipped& file)> onReadError;
+  // Told of a stock that takes more than the limit on its own (it is kept all the same).
+  std::function<void(const std::string& code, std::uint64_t bytes)> onStockOverLimit;
+};
+
+class LazyMarket final : public Market {
+ public:
+  // Reads the indexes that `settings.load` names; nothing else.
+  explicit LazyMarket(LazySettings settings);
+  LazyMarket(const LazyMarket&) = delete;
+  LazyMarket& operator=(const LazyMarket&) = delete;
+
+  // The stock of `code`, read when it is not held; nullptr for a code the index does not list or
+  // whose files hold no trade. Valid until the market is next asked for a stock.
+  const Stock* find(const std::string& code) const override;
+
+  // Every stock in code order, each read in turn when it is not held and dropped after the visit.
+  void forEachStock(
+      const std::function<void(const std::string&, const Stock&)>& visit) const override;
+
+  // What loading the whole market reads and skips, as the full load reports it: the first call
+  // reads every stock not read yet, one at a time.
+  const LoadReport& loadReport() const override;
+
+  // What reading the indexes gave, without any sales file.
+  const LoadReport& indexReport() const { return fromIndexes; }
+
+  // The heap bytes of the stocks held now.
+  std::uint64_t heldBytes() const { return held; }
+
+ private:
+  struct Code {
+    std::vector<std::size_t> entries;  // of the code index, in load order
+    bool read = false;                 // once: its entries' reports and trades are known
+    bool hasTrades = false;
+    std::uint64_t trades = 0;
+  };
+  struct HeldStock {
+    std::string code;
+    Stock stock;
+    std::uint64_t bytes;
+  };
+
+  // Reads the stock of a code's entries and notes what its first read gave.
+  std::optional<Stock> read(Code& entry) const;
+  // Drops the stocks asked for least recently, but the most recent one, while the held bytes
+  // pass the limit.
+  void dropToLimit() const;
+
+  LazySettings settings;
+  LoadReport fromIndexes;
+  MarketIndex index;
+  mutable std::map<std::string, Code> codes;
+  mutable std::vector<std::optional<LoadReport>> entryReports;  // per entry of the code index
+  mutable std::list<HeldStock> recent;                          // the most recently asked first
+  mutable std::map<std::string, std::list<HeldStock>::iterator> heldByCode;
+  mutable std::uint64_t held = 0;
+  mutable std::optional<LoadReport> complete;
+};
+
+// Half of the machine's physical memory: what a lazy market holds unless told otherwise.
+std::uint64_t defaultMemoryLimit();

@@ -1,0 +1,107 @@
+#!/usr/bin/env python3
+"""The lazy market against the full load: on a market with repeats across files, a day spread
+over files, a code listed twice, a code without trades, missing files, a folder and a FIFO named
+as files, every answer, report and listing must be byte-identical, with 1 and several threads,
+and with a memory limit so small that stocks are dropped and read again while the dialogue runs.
+
+usage: lazy_market_test.py PROGRAM
+"""
+
+import os
+import random
+import subprocess
+import sys
+import tempfile
+
+CODES = ["AAA", "BBB", "CCC", "DDD", "EMPTY", "A,B"]
+
+
+def sales_line(rng, day, month):
+    hour = rng.randint(1, 12)
+    return "%02d/%02d/2017 %d:%02d:%02d %s,%s,%d" % (
+        day, month, hour, rng.randint(0, 59), rng.randint(0, 59), rng.choice(["AM", "PM"]),
+        rng.choice(["12.5", "-0", "0", "13", "12.25", "1e308", "7.125"]), rng.randint(1, 9))
+
+
+def write_market(folder):
+    rng = random.Random(17)
+    # AAA is listed twice: its trades come from both listings, in load order.
+    with open(os.path.join(folder, "code_index.txt"), "w") as index:
+        index.write("AAA\nBBB\nCCC\nAAA\nDDD\nEMPTY\nA,B\nMISSING\n")
+    for code in CODES:
+        os.makedirs(os.path.join(folder, code))
+    listings = {
+        "AAA": ["a1.csv", "a2.csv", "gone.csv"],
+        "BBB": ["b1.csv", "b2.csv", "sub"],
+        "CCC": ["c1.csv", "fifo"],
+        "DDD": ["d1.csv"],
+        "EMPTY": ["e1.csv"],
+        "A,B": ["ab.csv"],
+    }
+    for code, names in listings.items():
+        with open(os.path.join(folder, code, "sales_index.txt"), "w") as index:
+            index.write("".join(name + "\n" for name in names))
+    os.makedirs(os.path.join(folder, "BBB", "sub"))
+    os.mkfifo(os.path.join(folder, "CCC", "fifo"))
+    repeated = [sales_line(rng, 6, 3) for _ in range(30)]
+    for code, names in listings.items():
+        for name in names:
+            path = os.path.join(folder, code, name)
+            if not name.endswith(".csv") or name == "gone.csv":
+                continue
+            lines = ["Date,Price,Volume", "header"]
+            if code != "EMPTY":
+                # The same day in several files, repeats among them, and some other days.
+                lines += repeated[:20] if name.endswith("1.csv") else repeated[10:]
+                lines += [sales_line(rng, rng.randint(6, 9), 3) for _ in range(200)]
+                lines += ["", "06/03/2017 9:00:00 am,1,1", "07/03/2017 10:00:00 AM,x,1"]
+            with open(path, "w") as sales:
+                sales.write("\n".join(lines) + "\n")
+
+
+def run(program, folder, args, stdin=b""):
+    result = subprocess.run([program, "-d", folder] + args, input=stdin, capture_output=True,
+                            timeout=120)
+    return result.returncode, result.stdout, result.stderr
+
+
+def main():
+    program = os.path.abspath(sys.argv[1])
+    failures = []
+    with tempfile.TemporaryDirectory() as folder:
+        write_market(folder)
+        questions = []
+        for code in CODES + ["NOPE"]:
+            for date in ["6/3/2017", "7/3/2017", "1/1/2017"]:
+                questions += ["--highest", code, date, "--lowest", code, date,
+                              "--summary", code, date]
+            questions += ["--list", code, "--summary", code]
+        one_shots = [questions + ["--list", "--check"],
+                     ["--format", "json", "-o", "-", "--report", "AAA", "6/3/2017", "--list",
+                      "--check"] + questions,
+                     ["-o", "-", "--report", "BBB", "6/3/2017", "--report", "A,B", "7/3/2017"]]
+        menu = b"".join(b"1\n%s\n6/3/2017\n2\n%s\n7/3/2017\n3\n%s\n6/3/2017\n" % (c, c, c)
+                        for c in [b"AAA", b"BBB", b"AAA", b"NOPE", b"EMPTY", b"CCC", b"AAA"])
+        for args, stdin in [(a, b"") for a in one_shots] + [(["-o", "-"], menu + b"5\n")]:
+            full = run(program, folder, ["-j", "1"] + args, stdin)
+            for lazy_args in (["-j", "1"], ["-j", "4"], ["-j", "4", "--memory", "1K"],
+                              ["-j", "1", "--memory", "20K"]):
+                lazy = run(program, folder, lazy_args + ["--lazy"] + args, stdin)
+                # A stock over the limit is said so on standard error; nothing else may differ.
+                lazy_stderr = b"".join(line for line in lazy[2].splitlines(True)
+                                       if b"of --memory; it is held all the same" not in line)
+                if (lazy[0], lazy[1], lazy_stderr) != full:
+                    failures.append("%s %s: status %d/%d, output %s, stderr %r / %r" % (
+                        lazy_args, args[:6], lazy[0], full[0],
+                        "same" if lazy[1] == full[1] else "differs", lazy_stderr, full[2]))
+        if not any(b"Stock does not exist." in run(program, folder, ["--highest", "EMPTY",
+                                                                      "6/3/2017", "--lazy"])[1]
+                   for _ in range(1)):
+            failures.append("a code without trades is a stock in the lazy market")
+    for failure in failures:
+        print("FAILED:", failure)
+    return 1 if failures else 0
+
+
+if __name__ == "__main__":
+    sys.exit(main())
