@@ -254,45 +254,6 @@ def case_leftovers(program: str, work: str) -> list:
     return failures
 
 
-def case_unsynced_folder(program: str, work: str) -> list:
-    """A report folder that can be written but not read cannot be flushed after the rename: the
-    report is there and called written, with a warning that it may not survive a crash. Root
-    reads any folder, so root runs the program as nobody."""
-    write_busy_market(work, 10)
-    out = os.path.join(work, "out")
-    os.mkdir(out, 0o300)
-    as_nobody = os.geteuid() == 0
-    if as_nobody:
-        for folder, _, files in os.walk(work):
-            for name in [folder] + [os.path.join(folder, f) for f in files]:
-                os.chown(name, 65534, 65534)
-
-    def become_nobody():
-        if as_nobody:
-            os.setgroups([])
-            os.setgid(65534)
-            os.setuid(65534)
-
-    try:
-        result = subprocess.run([program, "--report", "BUSY", DAY, "-o", "out"], cwd=work,
-                                capture_output=True, timeout=60, preexec_fn=become_nobody)
-    except (PermissionError, subprocess.SubprocessError) as error:
-        return [SKIP, "cannot run the program as nobody: %s" % error]
-    os.chmod(out, 0o700)
-    failures = []
-    if result.returncode != 0:
-        failures.append("exit status %d, expected 0" % result.returncode)
-    if result.stdout != b"Output written to price-change-5-3-2017.csv\n":
-        failures.append("standard output: %r" % result.stdout)
-    expected = (b"stockmarket: out/price-change-5-3-2017.csv: written, but its folder could not "
-                b"be synced: Permission denied; the report may not survive a crash\n")
-    if result.stderr != expected:
-        failures.append("standard error: %r" % result.stderr)
-    if os.listdir(out) != ["price-change-5-3-2017.csv"]:
-        failures.append("the report folder holds %s" % os.listdir(out))
-    return failures
-
-
 def run_as_nobody(program: str, args: list, work: str, stdin: bytes = b""):
     """Runs the program in `work` as nobody when this runs as root (root may write anywhere), so
     that the folder's own permissions hold; None when that cannot be done."""
@@ -313,6 +274,32 @@ def run_as_nobody(program: str, args: list, work: str, stdin: bytes = b""):
                               timeout=60, preexec_fn=become_nobody)
     except (PermissionError, subprocess.SubprocessError):
         return None
+
+
+def case_unsynced_folder(program: str, work: str) -> list:
+    """A report folder that can be written but not read cannot be flushed after the rename: the
+    report is there and called written, with a warning that it may not survive a crash. Root
+    reads any folder, so root runs the program as nobody."""
+    write_busy_market(work, 10)
+    out = os.path.join(work, "out")
+    os.mkdir(out, 0o300)
+    result = run_as_nobody(program, ["--report", "BUSY", DAY, "-o", "out"], work)
+    if result is None:
+        os.chmod(out, 0o700)
+        return [SKIP, "cannot run the program as nobody"]
+    os.chmod(out, 0o700)
+    failures = []
+    if result.returncode != 0:
+        failures.append("exit status %d, expected 0" % result.returncode)
+    if result.stdout != b"Output written to price-change-5-3-2017.csv\n":
+        failures.append("standard output: %r" % result.stdout)
+    expected = (b"stockmarket: out/price-change-5-3-2017.csv: written, but its folder could not "
+                b"be synced: Permission denied; the report may not survive a crash\n")
+    if result.stderr != expected:
+        failures.append("standard error: %r" % result.stderr)
+    if os.listdir(out) != ["price-change-5-3-2017.csv"]:
+        failures.append("the report folder holds %s" % os.listdir(out))
+    return failures
 
 
 def case_read_only_folder(program: str, work: str) -> list:
