@@ -11,3 +11,10 @@ void printError(std::string_view message);
 
 // "stockmarket: <message>" and the line that points to --help, for a wrong command line.
 void printUsageError(std::string_view message);
+
+// "\rstockmarket: <message>" without a line end, over the last one: a progress line at a
+// terminal.
+void printProgress(std::string_view message);
+
+// Erases the progress line, so the screen holds only the dialogue.
+void clearProgress();

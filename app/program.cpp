@@ -100,7 +100,7 @@ class LoadProgress {
  public:
   LoadProgress() : shown(::isatty(STDERR_FILENO) != 0), start(Clock::now()), lastShown(start) {}
   ~LoadProgress() {
-    if (drawn) std::cerr << "\r\033[K" << std::flush;
+    if (drawn) clearProgress();
   }
   LoadProgress(const LoadProgress&) = delete;
   LoadProgress& operator=(const LoadProgress&) = delete;
@@ -113,7 +113,7 @@ class LoadProgress {
     }
     lastShown = now;
     drawn = true;
-    std::cerr << "\rstockmarket: loading sales file " << done << " of " << all << std::flush;
+    printProgress("loading sales file " + std::to_string(done) + " of " + std::to_string(all));
   }
 
  private:
