@@ -22,10 +22,13 @@ class Output {
   Output(const Output&) = delete;
   Output& operator=(const Output&) = delete;
 
-  // A place to write at least `bytes` bytes at, valid until the next call. REQUIRES: bytes is at
-  // most the capacity.
+  // A place to write at least `bytes` bytes at, valid until the next call. A request larger
+  // than the buffer (a line around a code of kilobytes) grows it.
   char* room(std::size_t bytes) {
-    if (static_cast<std::size_t>(buffer.get() + capacity - end) < bytes) handOn();
+    if (static_cast<std::size_t>(buffer.get() + capacity - end) < bytes) {
+      handOn();
+      if (bytes > capacity) grow(bytes);
+    }
     return end;
   }
   // Marks the bytes up to `written`, at most as many as room() promised, as written.
@@ -55,6 +58,11 @@ class Output {
  private:
   void handOn() {
     deliver(std::string_view(buffer.get(), static_cast<std::size_t>(end - buffer.get())));
+    end = buffer.get();
+  }
+  void grow(std::size_t bytes) {
+    capacity = bytes;
+    buffer.reset(new char[capacity]);
     end = buffer.get();
   }
   void deliver(std::string_view piece) {
