@@ -11,7 +11,8 @@
 // its path is cut to, so any file may be read as an index. So is one that has the loader open
 // more than kMostListings sales files (a name listed thousands of times, or a code cut short to
 // the code index itself), which only repeats work. The thread count (1 or 2) and whether lines
-// are inspected come from the input's length.
+// are inspected come from the input's length, and so does whether the lazy market, checked
+// alike, may hold every stock or one at a time.
 //
 // Checked for every input: the loaded market holds exactly the trades of the plain loader, the
 // load report counts what the plain loader read, and for every stock and every trading day the
@@ -39,6 +40,7 @@
 #include "format/extreme_price_writer.h"
 #include "format/report_writer.h"
 #include "load/full_market.h"
+#include "load/lazy_market.h"
 #include "store/stock.h"
 #include "tests/fuzz/fuzz_support.h"
 #include "tests/unit/plain_market.h"
@@ -269,6 +271,11 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
                    joined(describeTrades(plain.stocks)));
     checkLoadReport(check, loaded.report, plain, settings.inspectLines);
     checkAnswers(check, FullMarket(std::move(loaded)), plain.stocks);
+    // The market read a stock at a time must answer alike, holding everything or one stock.
+    const LazyMarket lazy(LazySettings{settings, (size & 4) != 0 ? 1 : std::uint64_t{1} << 30,
+                                       nullptr, nullptr});
+    checkAnswers(check, lazy, plain.stocks);
+    checkLoadReport(check, lazy.loadReport(), plain, settings.inspectLines);
   }
   fs::remove_all(folder, ignored);
   return 0;
