@@ -1,11 +1,10 @@
 // The three menu queries on one busy day of 10^4 to 10^6 trades, run in process on a loaded
 // market so that only the query is timed: options 1 and 2 read the stored day in place, and
 // option 3 writes and renames the whole report. Then the report's writer alone in each format,
-// into a sink that only counts, so the formats' costs stand side by side. The market is written
-// to a scratch folder first.
-// market so that only the query is timed: options 1 and 2 read the stored day twice in place, and
-// option 3 writes and renames the whole report. The market is written to a scratch folder first.
-// Beside them the day's summary and its SVG chart, on the same day built in memory.
+// into a sink that only counts, so the formats' costs stand side by side, and the report file in
+// each format written and synced. The market is written to a scratch folder first. Beside them
+// the day's summary and its SVG chart, on the same day built in memory, the chart also written
+// to its file as --chart writes it.
 #include <benchmark/benchmark.h>
 #include <unistd.h>
 
@@ -212,11 +211,31 @@ void BM_SvgDayChart(benchmark::State& state) {
   perTrade(state);
 }
 
+// The chart as --chart leaves it: the summary, the SVG document, and its file written and synced.
+void BM_SvgDayChartFile(benchmark::State& state) {
+  const BinarySearchTree<Transaction>& day = busyDay(state.range(0));
+  std::istringstream in;
+  std::ostringstream out;
+  Console console(in, out);
+  const fs::path folder = fs::temp_directory_path() /
+                          ("stockmarket-chart-bench-" + std::to_string(::getpid()));
+  fs::create_directories(folder);
+  for (auto _ : state) {
+    out.str("");
+    const std::string svg = svgDayChart("BUSY", summarizeDay(Date(5, 3, 2017), day), day);
+    writeAnswerFile(console, folder.string(), "BUSY-chart.svg", FileNotice::onConsole,
+                    [&svg](Output& file) { file.write(svg); });
+  }
+  fs::remove_all(folder);
+  perTrade(state);
+}
+
 }  // namespace
 
 BENCHMARK(BM_DaySummary)->Apply(DaySizes);
 BENCHMARK(BM_PriceEnvelope)->Apply(DaySizes);
 BENCHMARK(BM_SvgDayChart)->Apply(DaySizes);
+BENCHMARK(BM_SvgDayChartFile)->Apply(DaySizes);
 BENCHMARK(BM_HighestPrice)->Apply(DaySizes);
 BENCHMARK(BM_LowestPrice)->Apply(DaySizes);
 BENCHMARK(BM_PriceChangeReport)->Apply(DaySizes);

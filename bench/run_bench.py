@@ -26,11 +26,16 @@ import tempfile
 import threading
 import time
 
-# market and the wide markets: (stocks, days, trades a day, sales files a stock).
+# market, the wide markets and the large one: (stocks, days, trades a day, sales files a stock).
 FULL = {"market": (100, 50, 1000, 5), "busy": 1_000_000, "scaling": (10_000, 100_000, 1_000_000),
-        "wide": {"codes": (100_000, 1, 3, 1), "files": (10_000, 100, 2, 100)}}
+        "wide": {"codes": (100_000, 1, 3, 1), "files": (10_000, 100, 2, 100)},
+        "large": (10_000, 10, 1000, 5)}
 QUICK = {"market": (20, 25, 1000, 5), "busy": 100_000, "scaling": (1_000, 10_000, 100_000),
-         "wide": {"codes": (10_000, 1, 3, 1), "files": (1_000, 100, 2, 100)}}
+         "wide": {"codes": (10_000, 1, 3, 1), "files": (1_000, 100, 2, 100)},
+         "large": (1_000, 10, 1000, 5)}
+# The large market (100,000,000 trades, 3.2 GB of files) is written only into the folder this
+# variable names, and kept there for later runs; without it its rows are skipped.
+LARGE_VARIABLE = "STOCKMARKET_BENCH_LARGE"
 
 
 class Run:
@@ -81,11 +86,15 @@ def run(args, cwd, stdin_text, timeout, keep_output=True):
         return Run(seconds, peak_kb * 1024, out.read().decode(errors="replace"))
 
 
-def generate(make_market, folder, options):
-    """Writes a market into folder unless its stamp shows it was written the same way already."""
-    with open(make_market, "rb") as binary:
-        generator = hashlib.sha256(binary.read()).hexdigest()
-    stamp = json.dumps({"options": options, "generator": generator})
+def generate(make_market, folder, options, by_options_only=False):
+    """Writes a market into folder unless its stamp shows it was written the same way already:
+    by the same generator binary with the same options, or with the same options alone when
+    by_options_only (for the large market, which a rebuilt generator need not write again)."""
+    stamp = {"options": options}
+    if not by_options_only:
+        with open(make_market, "rb") as binary:
+            stamp["generator"] = hashlib.sha256(binary.read()).hexdigest()
+    stamp = json.dumps(stamp)
     stamp_file = os.path.join(folder, ".stamp")
     if os.path.exists(stamp_file) and open(stamp_file).read() == stamp:
         return
@@ -194,7 +203,10 @@ def in_process_rows(binary, runs):
     """The three queries on days of 10^4 to 10^6 trades, timed inside one loaded program by the
     micro benchmarks (median wall time of `runs` repetitions), so no load is subtracted."""
     result = subprocess.run([binary, "--benchmark_filter=^BM_(HighestPrice|LowestPrice|"
-                             "PriceChangeReport)/", f"--benchmark_repetitions={max(runs, 3)}",
+                             "PriceChangeReport)/|^BM_(ReportAs|ReportFileAs)(Text|Csv|Json)/"
+                             "trades:1000000/|^BM_(DaySummary|PriceEnvelope|SvgDayChart|"
+                             "SvgDayChartFile)/trades:1000000/",
+                             f"--benchmark_repetitions={max(runs, 3)}",
                              "--benchmark_report_aggregates_only=true",
                              "--benchmark_format=json"], capture_output=True, check=True,
                             text=True)
@@ -205,7 +217,7 @@ def in_process_rows(binary, runs):
             scale = {"ns": 1e-9, "us": 1e-6, "ms": 1e-3, "s": 1.0}[entry["time_unit"]]
             medians[(name, int(size))] = entry["real_time"] * scale
     rows = []
-    largest = max(size for _, size in medians)
+    largest = max(size for name, size in medians if name == "BM_HighestPrice")
     for option, name in ((1, "BM_HighestPrice"), (2, "BM_LowestPrice")):
         rows.append((f"option {option} in process, busy day of {largest:,}",
                      medians[(name, largest)] * 1e3, "ms", 20, None))
@@ -218,6 +230,143 @@ def in_process_rows(binary, runs):
         rows.append((f"option 3 in process, step {small:,} -> {large:,}",
                      medians[("BM_PriceChangeReport", large)] /
                      medians[("BM_PriceChangeReport", small)], "x", 11, None))
+
+    # The report in the three formats at a million trades: the writer alone into memory, then the
+    # file written and synced; the machine formats should cost at most half again the text's.
+    million = 1_000_000
+    for kind, what in (("ReportAs", "report writer alone"), ("ReportFileAs", "report file")):
+        text = medians[(f"BM_{kind}Text", million)]
+        rows.append((f"{what}, text, day of {million:,}", text * 1e3, "ms", None, None))
+        for name in ("Csv", "Json"):
+            seconds = medians[(f"BM_{kind}{name}", million)]
+            rows.append((f"{what}, {name.lower()}, day of {million:,}", seconds * 1e3, "ms",
+                         None, None))
+            rows.append((f"{what}, {name.lower()} over text", seconds / text, "x", 1.5, None))
+    for name, what, target in (("BM_DaySummary", "day summary", 10),
+                               ("BM_PriceEnvelope", "price envelope, 840 columns", None),
+                               ("BM_SvgDayChart", "SVG day chart made in memory", None),
+                               ("BM_SvgDayChartFile", "SVG day chart file written", 100)):
+        rows.append((f"{what}, day of {million:,}", medians[(name, million)] * 1e3, "ms", target,
+                     None))
+    return rows
+
+
+def market_dates(days):
+    """The dates make_market gives a market of `days` days, as the command line takes them:
+    consecutive weekdays from Monday 2 January 2017."""
+    dates, day = [], datetime.date(2017, 1, 2)
+    while len(dates) < days:
+        if day.weekday() < 5:
+            dates.append(f"{day.day}/{day.month}/{day.year}")
+        day += datetime.timedelta(days=1)
+    return dates
+
+
+def questions(codes, dates, count):
+    """`--highest CODE DATE` for `count` codes spread over the index, each on one of its days."""
+    args = []
+    for i in range(count):
+        args += ["--highest", codes[i * len(codes) // count], dates[i % len(dates)]]
+    return args
+
+
+def check_answers(result, count):
+    """Every one of `count` one-shots found a stock with trades on its day."""
+    if result.output.count("Highest price: ") != count or "Highest price: -1\n" in result.output:
+        sys.exit(f"run_bench: not every question found trades:\n{result.output[-500:]}")
+
+
+def differing_lines(one, other):
+    """How many lines of two outputs differ, 0 iff they are the same bytes."""
+    if one == other:
+        return 0
+    a, b = one.split("\n"), other.split("\n")
+    return sum(x != y for x, y in zip(a, b)) + abs(len(a) - len(b)) or 1
+
+
+def large_rows(bench, folder, size, empty, runs):
+    """The large market loaded whole and read lazily, side by side. Peaks are over the peak of
+    the same program on an empty market; the lazy start is the whole run of `--lazy` with the
+    menu answered "5" (read the indexes, show the menu, exit)."""
+    stocks, days, trades, _ = size
+    total = stocks * days * trades
+    program = bench.program
+    few = max(1, min(runs, 3))  # the whole market's runs take seconds each
+    codes = open(os.path.join(folder, "code_index.txt")).read().split()
+    dates = market_dates(days)
+    rows = []
+
+    empty_full = median_peak([run([program], empty, "5\n", bench.timeout) for _ in range(runs)])
+    empty_lazy = median_peak([run([program, "--lazy"], empty, "5\n", bench.timeout)
+                              for _ in range(runs)])
+    rows.append(("large: empty market's peak, full load", empty_full / 2**20, "MB", None, None))
+    rows.append(("large: empty market's peak, --lazy", empty_lazy / 2**20, "MB", None, None))
+
+    full = [run([program], folder, "5\n", bench.timeout) for _ in range(few + 1)][1:]
+    rows.append((f"large: full load of {total:,} trades, default threads", median_time(full), "s",
+                 None, None))
+    rows.append(("large: full load, time a trade", median_time(full) / total * 1e9, "ns/trade",
+                 40, None))
+    rows.append(("large: full load, peak memory", median_peak(full) / 2**30, "GB", None, None))
+    rows.append(("large: full load, peak over empty market", (median_peak(full) - empty_full)
+                 / total, "B/trade", 64, None))
+
+    # The start and a first answer in alternation, so that both see the same machine.
+    middle = codes[len(codes) // 2]
+    starts, firsts = [], []
+    for round_ in range(2 * runs + 1):  # round 0 warms up
+        start = run([program, "--lazy"], folder, "5\n", bench.timeout)
+        first = run([program, "--lazy", "--highest", middle, dates[0]], folder, "", bench.timeout)
+        check_answers(first, 1)
+        if round_:
+            starts.append(start)
+            firsts.append(first)
+    start_peak = median_peak(starts)
+    rows.append(("large: --lazy start to first prompt (menu fed 5)", median_time(starts) * 1e3,
+                 "ms", 50, None))
+    rows.append(("large: --lazy start, peak over empty market", (start_peak - empty_lazy) / 2**20,
+                 "MB", None, None))
+    seconds, noise = cost(firsts, starts)
+    rows.append((f"large: --lazy first answer over start, stock of {trades * days:,}",
+                 seconds * 1e3, "ms", 20, noise * 1e3))
+
+    hundred = [run([program, "--lazy", *questions(codes, dates, 100)], folder, "", bench.timeout)
+               for _ in range(few)]
+    check_answers(hundred[0], 100)
+    rows.append(("large: --lazy 100 questions on 100 stocks", median_time(hundred), "s", None,
+                 None))
+    rows.append(("large: --lazy 100 questions, peak over empty market",
+                 (median_peak(hundred) - empty_lazy) / 2**20, "MB", 100, None))
+
+    thousand = questions(codes, dates, 1000)
+    limited = [run([program, "--lazy", "--memory", "64M", *thousand], folder, "", bench.timeout)
+               for _ in range(few)]
+    check_answers(limited[0], 1000)
+    whole = run([program, *thousand], folder, "", bench.timeout)
+    rows.append(("large: --lazy --memory 64M, 1,000 questions on 1,000 stocks",
+                 median_time(limited), "s", None, None))
+    rows.append(("large: --lazy --memory 64M, peak over empty market",
+                 (median_peak(limited) - empty_lazy) / 2**20, "MB", 64, None))
+    rows.append(("large: --lazy --memory 64M, lines differing from full load",
+                 differing_lines(limited[0].output, whole.output), "lines", 0, None))
+
+    # The largest stock by the bytes of its sales files, and its memory as one lazy answer
+    # shows it: the peak of reading it alone over the start's peak.
+    def file_bytes(code):
+        index = open(os.path.join(folder, code, "sales_index.txt")).read().split()
+        return sum(os.path.getsize(os.path.join(folder, code, name)) for name in index)
+    largest = max(codes, key=file_bytes)
+    alone = [run([program, "--lazy", "--highest", largest, dates[0]], folder, "", bench.timeout)
+             for _ in range(runs)]
+    stock_bytes = median_peak(alone) - start_peak
+    rows.append((f"large: largest stock {largest}, peak of one answer over start",
+                 stock_bytes / 2**20, "MB", None, None))
+    listed = [run([program, "--lazy", "--list"], folder, "", bench.timeout) for _ in range(few)]
+    if listed[0].output.count("\n") != len(codes):
+        sys.exit(f"run_bench: --lazy --list listed {listed[0].output.count(chr(10))} stocks")
+    rows.append(("large: --lazy --list of every stock", median_time(listed), "s", None, None))
+    rows.append(("large: --lazy --list, peak over start", (median_peak(listed) - start_peak)
+                 / 2**20, "MB", round(2 * stock_bytes / 2**20, 2), None))
     return rows
 
 
@@ -320,6 +469,18 @@ def main():
         (small, small_noise), (large, _) = costs[small_size], costs[large_size]
         ratio = large / small if small > small_noise else None  # else the ratio is noise over noise
         rows.append((f"option 3 step {small_size:,} -> {large_size:,}", ratio, "x", 11, None))
+
+    large = os.environ.get(LARGE_VARIABLE)
+    if large:
+        folder = os.path.join(os.path.abspath(large), "quick" if opts.quick else "full")
+        l_stocks, l_days, l_trades, l_files = sizes["large"]
+        generate(make_market, folder, ["--stocks", str(l_stocks), "--days", str(l_days),
+                                       "--trades", str(l_trades), "--files", str(l_files)],
+                 by_options_only=True)
+        rows.extend(large_rows(bench, folder, sizes["large"], empty, opts.runs))
+    else:
+        print(f"run_bench: large market skipped; set {LARGE_VARIABLE}=DIR to write it into DIR "
+              f"(3.2 GB, or 0.3 GB with --quick) and measure it", file=sys.stderr)
 
     if opts.query_bench:
         rows.extend(in_process_rows(opts.query_bench, opts.runs))
