@@ -1,14 +1,16 @@
 #!/usr/bin/env python3
 """End-to-end benchmark of the stockmarket program: load time, peak memory and query costs.
 
-Usage: run_bench.py BUILD_DIR [--runs N] [--quick] [--json FILE] [--timeout SECONDS]
+Usage: [STOCKMARKET_BENCH_LARGE=DIR] run_bench.py BUILD_DIR [--runs N] [--quick] [--json FILE]
+       [--timeout SECONDS] [--query-bench BINARY]
 
 BUILD_DIR holds `stockmarket` and `tools/make_market`. The markets are generated once under
 BUILD_DIR/bench-data/ and kept while their stamp file matches the generator and its options. Every
 run of the program starts in a market's folder and reads its menu answers from stdin; a run's time
 is start to exit, and a query's cost is the median of runs with the query minus the median of runs
-that only load and exit, taken in alternation. Prints the machine, the date and one table with
-the target of each row beside it.
+that only load and exit, taken in alternation. With STOCKMARKET_BENCH_LARGE set, a market of
+100,000,000 trades is written into that folder once and measured loaded whole and with --lazy.
+Prints the machine, the date and one table with the target of each row beside it.
 """
 
 import argparse
