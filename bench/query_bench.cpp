@@ -56,8 +56,16 @@ fs::path writeBusyMarket(std::int64_t trades) {
   return folder;
 }
 
-// One loaded busy market per size, kept for all the benchmarks of that size.
+// One loaded busy market per size, kept for all the benchmarks of that size; its scratch folder
+// goes when the program ends.
 struct BusyMarket {
+  BusyMarket() = default;
+  BusyMarket(const BusyMarket&) = delete;
+  BusyMarket& operator=(const BusyMarket&) = delete;
+  ~BusyMarket() {
+    std::error_code ignored;
+    if (!folder.empty()) fs::remove_all(folder, ignored);
+  }
   fs::path folder;
   std::istringstream in;
   std::ostringstream out;
