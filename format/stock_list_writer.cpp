@@ -6,16 +6,20 @@
 #include "format/delimited_writer.h"
 #include "format/json_writer.h"
 
-using Rows = std::vector<std::vector<std::string>>;
 
 void writeStockList(const std::vector<StockSummaryRow>& stocks, Format format, Output& out) {
   if (format == Format::text) {
-    Rows rows;
-    for (const StockSummaryRow& stock : stocks) {
-      rows.push_back({stock.code, std::to_string(stock.days), stock.firstDate.toString(),
-                      stock.lastDate.toString(), std::to_string(stock.trades)});
-    }
-    return writeColumns(out, rows, {false, true, false, false, true});
+    return writeColumns(out, stocks.size(), {false, true, false, false, true},
+                        [&stocks](std::size_t row, std::size_t column) {
+                          const StockSummaryRow& stock = stocks[row];
+                          switch (column) {
+                            case 0: return stock.code;
+                            case 1: return std::to_string(stock.days);
+                            case 2: return stock.firstDate.toString();
+                            case 3: return stock.lastDate.toString();
+                            default: return std::to_string(stock.trades);
+                          }
+                        });
   }
   if (format == Format::json) {
     JsonWriter json(out);
@@ -38,11 +42,11 @@ void writeStockList(const std::vector<StockSummaryRow>& stocks, Format format, O
 
 void writeTradingDays(const TradingDays& days, Format format, Output& out) {
   if (format == Format::text) {
-    Rows rows;
-    for (const TradingDay& day : days.days) {
-      rows.push_back({day.date.toString(), std::to_string(day.trades)});
-    }
-    return writeColumns(out, rows, {false, true});
+    return writeColumns(out, days.days.size(), {false, true},
+                        [&days](std::size_t row, std::size_t column) {
+                          const TradingDay& day = days.days[row];
+                          return column == 0 ? day.date.toString() : std::to_string(day.trades);
+                        });
   }
   if (format == Format::json) {
     JsonWriter json(out);

@@ -19,21 +19,26 @@ std::vector<std::optional<double>> pricesOf(const DaySummary& day) {
 }
 
 void writeText(const StockSummary& summary, Output& out) {
-  std::vector<std::vector<std::string>> rows = {
-      {"code", "date", "open", "high", "low", "close", "volume", "value", "vwap", "trades"}};
+  static const char* const kHeader[] = {"code",  "date",   "open",  "high", "low",
+                                        "close", "volume", "value", "vwap", "trades"};
   const auto shown = [](const std::optional<double>& value) {
     return value ? formatNumber(*value) : std::string("-");
   };
-  for (const DaySummary& day : summary.days) {
-    std::vector<std::string> row = {summary.code, day.date.toString()};
-    for (const std::optional<double>& price : pricesOf(day)) row.push_back(shown(price));
-    row.push_back(formatNumber(day.volume));
-    row.push_back(formatNumber(day.value));
-    row.push_back(shown(day.vwap));
-    row.push_back(std::to_string(day.trades));
-    rows.push_back(std::move(row));
-  }
-  writeColumns(out, rows, {false, false, true, true, true, true, true, true, true, true});
+  writeColumns(out, summary.days.size() + 1,
+               {false, false, true, true, true, true, true, true, true, true},
+               [&](std::size_t row, std::size_t column) -> std::string {
+                 if (row == 0) return kHeader[column];
+                 const DaySummary& day = summary.days[row - 1];
+                 switch (column) {
+                   case 0: return summary.code;
+                   case 1: return day.date.toString();
+                   case 6: return formatNumber(day.volume);
+                   case 7: return formatNumber(day.value);
+                   case 8: return shown(day.vwap);
+                   case 9: return std::to_string(day.trades);
+                   default: return shown(pricesOf(day)[column - 2]);
+                 }
+               });
 }
 
 void writeDelimited(const StockSummary& summary, Format format, Output& out) {

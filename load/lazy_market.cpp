@@ -1,8 +1,27 @@
 #include "load/lazy_market.h"
 
+#include <malloc.h>
 #include <unistd.h>
 
 #include <utility>
+
+namespace {
+
+// What the allocator and the reading of a stock take besides the stocks held, as a share of the
+// limit: measured on 1,000 stocks read under limits from 32 to 128 MB, the heaps held up to a
+// seventh more than the stocks counted, for the holes that stocks dropped and short-lived
+// parsing buffers leave.
+constexpr std::uint64_t kOverheadShare = 6;
+
+// The heap bytes of the index the market keeps: the paths of the sales files, and per code its
+// entry in the map of codes, its entries and its place for the report of each entry.
+std::uint64_t indexBytes(const MarketIndex& index, std::size_t codes) {
+  constexpr std::uint64_t kCodeBytes = 160;
+  return index.salesFiles.text.capacity() + index.salesFiles.ends.capacity() * sizeof(std::size_t) +
+         index.codes.capacity() * sizeof(std::string) + codes * kCodeBytes;
+}
+
+}  // namespace
 
 LazyMarket::LazyMarket(LazySettings settings) : settings(std::move(settings)) {
   index = readMarketIndex(this->settings.load, fromIndexes);
@@ -10,6 +29,9 @@ LazyMarket::LazyMarket(LazySettings settings) : settings(std::move(settings)) {
   for (std::size_t entry = 0; entry < index.codes.size(); ++entry) {
     codes[index.codes[entry]].entries.push_back(entry);
   }
+  const std::uint64_t limit = this->settings.memoryLimit;
+  const std::uint64_t kept = indexBytes(index, codes.size()) + limit / kOverheadShare;
+  stockBudget = limit > kept ? limit - kept : 0;
 }
 
 std::optional<Stock> LazyMarket::read(Code& entry) const {
@@ -21,7 +43,7 @@ std::optional<Stock> LazyMarket::read(Code& entry) const {
           settings.onReadError(file);
         }
       }
-      entryReports[entry.entries[k]] = std::move(load.entryReports[k]);
+      entryReports[entry.entries[k]] = std::make_unique<LoadReport>(std::move(load.entryReports[k]));
     }
     entry.read = true;
     entry.hasTrades = load.stock.has_value();
@@ -40,7 +62,7 @@ const Stock* LazyMarket::find(const std::string& code) const {
   std::optional<Stock> stock = read(entry->second);
   if (!stock) return nullptr;
   const std::uint64_t bytes = stock->heapBytes();
-  if (bytes > settings.memoryLimit && settings.onStockOverLimit) {
+  if (bytes > stockBudget && settings.onStockOverLimit) {
     settings.onStockOverLimit(code, bytes);
   }
   recent.push_front({code, std::move(*stock), bytes});
@@ -51,10 +73,18 @@ const Stock* LazyMarket::find(const std::string& code) const {
 }
 
 void LazyMarket::dropToLimit() const {
-  while (held > settings.memoryLimit && recent.size() > 1) {
+  while (held > stockBudget && recent.size() > 1) {
     held -= recent.back().bytes;
+    droppedSinceTrim += recent.back().bytes;
     heldByCode.erase(recent.back().code);
     recent.pop_back();
+  }
+  // Dropped stocks leave holes among the others in the allocator's heaps; handing their pages
+  // back now and then keeps what the process holds near what the stocks hold. Every drop would
+  // cost a walk of the heaps each.
+  if (droppedSinceTrim > settings.memoryLimit / 4) {
+    malloc_trim(0);
+    droppedSinceTrim = 0;
   }
 }
 
@@ -77,7 +107,7 @@ const LoadReport& LazyMarket::loadReport() const {
     if (!entry.read) read(entry);
   }
   LoadReport report = fromIndexes;
-  for (const std::optional<LoadReport>& part : entryReports) {
+  for (const std::unique_ptr<LoadReport>& part : entryReports) {
     if (part) addToReport(report, *part);
   }
   for (const auto& [code, entry] : codes) report.tradesKept += entry.trades;

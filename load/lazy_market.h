@@ -17,6 +17,7 @@
 #include <functional>
 #include <list>
 #include <map>
+#include <memory>
 #include <optional>
 #include <string>
 #include <vector>
@@ -81,10 +82,14 @@ class LazyMarket final : public Market {
   LoadReport fromIndexes;
   MarketIndex index;
   mutable std::map<std::string, Code> codes;
-  mutable std::vector<std::optional<LoadReport>> entryReports;  // per entry of the code index
+  // Per entry of the code index, once read; a pointer each until then, for markets of many codes.
+  mutable std::vector<std::unique_ptr<LoadReport>> entryReports;
   mutable std::list<HeldStock> recent;                          // the most recently asked first
   mutable std::map<std::string, std::list<HeldStock>::iterator> heldByCode;
   mutable std::uint64_t held = 0;
+  // What the stocks held may take: the limit less the index and a share for the allocator.
+  std::uint64_t stockBudget = 0;
+  mutable std::uint64_t droppedSinceTrim = 0;
   mutable std::optional<LoadReport> complete;
 };
 
