@@ -3,9 +3,10 @@
 // The market read a stock at a time: at start only the indexes are read, and the first question
 // about a code reads that code's sales files (in parallel) and builds its stock exactly as the
 // full load would, so every answer is the same. Stocks read are kept for later questions within a
-// memory limit, counted from the heap bytes the stocks hold; when a new stock takes the held bytes
-// past it, the stocks asked for least recently are dropped (and read again if asked again). A
-// stock larger than the limit is still read and kept alone. Going through every stock (a listing,
+// memory limit: the stocks, counted from the heap bytes they hold, may take the limit less the
+// index's own bytes and a sixth of the limit left to the allocator; when a new stock takes them
+// past that, the stocks asked for least recently are dropped (and read again if asked again). A
+// stock larger than that is still read and kept alone. Going through every stock (a listing,
 // the load report) reads each one not held, hands it on and drops it, so it holds at most one
 // more stock than the limit allows. What each code entry's files gave is kept from its first read
 // (a few counts and lists), so the load report comes out as the full load's, in load order.
@@ -30,7 +31,8 @@ struct LazySettings {
   std::uint64_t memoryLimit = 0;  // bytes the held stocks may take
   // Told of a sales file that failed part way, when its stock is first read.
   std::function<void(const LoadReport::Skipped& file)> onReadError;
-  // Told of a stock that takes more than the limit on its own (it is kept all the same).
+  // Told of a stock that takes more than the limit leaves for stocks on its own (it is kept all
+  // the same).
   std::function<void(const std::string& code, std::uint64_t bytes)> onStockOverLimit;
 };
 
