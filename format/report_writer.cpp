@@ -5,6 +5,7 @@
 
 #include "format/delimited_writer.h"
 #include "format/json_writer.h"
+#include "format/number_memo.h"
 #include "model/number_format.h"
 
 namespace {
@@ -53,16 +54,20 @@ void writeDelimited(const PriceChangeReport& report, Format format, Output& out)
     prefix.finish();
   }
   const char separator = format == Format::tsv ? '\t' : ',';
+  NumberMemo prices;  // a day's prices and volumes recur; their products seldom do
+  NumberMemo volumes;
   const std::size_t longestRow = rowPrefix.size() + Time::kMaxTextLength + 3 * (1 + kMaxNumberLength) + 1;
   const BinarySearchTree<Transaction>& trades = *report.trades;
   for (std::int32_t i = 0, n = trades.size(); i < n; ++i) {
     const Transaction& trade = trades.getAt(i);
     char* at = std::copy(rowPrefix.begin(), rowPrefix.end(), out.room(longestRow));
     at = trade.getTime().writeIsoTo(at);
-    for (const double number : {trade.getPrice(), trade.getVolume(), trade.getTotalValue()}) {
-      *at++ = separator;
-      at = writeShortestNumber(at, number);
-    }
+    *at++ = separator;
+    at = prices.write(at, trade.getPrice(), writeShortestNumber);
+    *at++ = separator;
+    at = volumes.write(at, trade.getVolume(), writeShortestNumber);
+    *at++ = separator;
+    at = writeShortestNumber(at, trade.getTotalValue());
     *at++ = '\n';
     out.advance(at);
   }
@@ -74,6 +79,8 @@ void writeJson(const PriceChangeReport& report, Output& out) {
   json.beginObject().key("code").text(report.code).key("date").date(report.date);
   json.key("trades").beginArray();
   const std::size_t longestTrade = 48 + Time::kMaxTextLength + 3 * kMaxNumberLength;
+  NumberMemo prices;  // a day's prices and volumes recur; their products seldom do
+  NumberMemo volumes;
   const BinarySearchTree<Transaction>& trades = *report.trades;
   const auto put = [](char* at, std::string_view text) {
     return std::copy(text.begin(), text.end(), at);
@@ -83,8 +90,8 @@ void writeJson(const PriceChangeReport& report, Output& out) {
     char* at = out.room(longestTrade);
     at = put(at, i == 0 ? "{\"time\":\"" : ",{\"time\":\"");
     at = trade.getTime().writeIsoTo(at);
-    at = writeJsonNumber(put(at, "\",\"price\":"), trade.getPrice());
-    at = writeJsonNumber(put(at, ",\"volume\":"), trade.getVolume());
+    at = prices.write(put(at, "\",\"price\":"), trade.getPrice(), writeJsonNumber);
+    at = volumes.write(put(at, ",\"volume\":"), trade.getVolume(), writeJsonNumber);
     at = writeJsonNumber(put(at, ",\"value\":"), trade.getTotalValue());
     *at++ = '}';
     out.advance(at);

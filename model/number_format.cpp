@@ -76,14 +76,17 @@ int digitCount(std::uint64_t n) {
 
 // Writes `value` as std::to_chars would give its shortest form, when that form is a short decimal
 // in fixed notation: the fewest decimals k such that some integer n over 10^k reads back to the
-// value (n / 10^k, both exact doubles, rounds exactly as reading the text does). Below 2^50 the
-// value's rounding interval, scaled by 10^k, is narrower than one, so at most one such n exists
-// and it is the floor or the ceiling of the scaled value, whatever the error of the scaling; it
-// is then also the shortest form. False (nothing written) for anything else: zero, exponent
-// notation, more decimals than kMostDecimals.
+// value (n / 10^k, both exact doubles, rounds exactly as reading the text does). While the value
+// scaled by 10^k stays below 2^48, neighbouring k-decimals lie more than 16 units in the last
+// place of the value apart, and the scaled value is within 4 of them of the n it stands for: so
+// the first k at which the scaled value is that close to an integer (its floor or its ceiling) is
+// the only k worth the division that proves it. If neither reads back, the value is a few units
+// off a short decimal, such as most products of a price and a volume, and needs all its digits;
+// no larger k could do. False (nothing written) for anything else: zero, exponent notation, more
+// than kMostDecimals decimals.
 bool writeShortestQuickly(char*& out, double value) {
   constexpr int kMostDecimals = 12;
-  constexpr double kLimit = 1125899906842624.0;  // 2^50
+  constexpr double kLimit = 281474976710656.0;  // 2^48
   static constexpr double kPowers[kMostDecimals + 1] = {1e0, 1e1, 1e2, 1e3,  1e4,  1e5, 1e6,
                                                         1e7, 1e8, 1e9, 1e10, 1e11, 1e12};
   const double magnitude = std::fabs(value);
@@ -95,8 +98,6 @@ bool writeShortestQuickly(char*& out, double value) {
     const double scaled = magnitude * kPowers[decimals];
     if (scaled >= kLimit) return false;
     const auto below = static_cast<std::uint64_t>(scaled);
-    // Only a scaled value within its rounding error of an integer can be one; the division that
-    // proves it is left for those.
     const double fraction = scaled - static_cast<double>(below);
     const double error = scaled * 0x1p-50;
     if (fraction > error && fraction < 1 - error) continue;
@@ -108,6 +109,7 @@ bool writeShortestQuickly(char*& out, double value) {
       digits = below + 1;
       break;
     }
+    return false;
   }
   // to_chars takes exponent notation when it is shorter (1e+05, 1e-04); leave those to it.
   const int digitsWritten = digitCount(digits);

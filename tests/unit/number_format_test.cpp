@@ -162,7 +162,8 @@ TEST(NumberFormatDifferential, ShortestFormAgreesWithToChars) {
   };
   std::size_t mismatches = 0;
   const double edges[] = {1e-4, 0.0001, 100000, 1e5, 1e15, 1125899906842623.0, 0.1, 0.3,
-                          0.1 + 0.2, 123.456, 1e-5, 0.00012, 10000, 1200, 999999.999, 5e-324};
+                          0.1 + 0.2, 123.456, 1e-5, 0.00012, 10000, 1200, 999999.999, 5e-324,
+                          216581.483, 50.123 * 4321, 23.4 * 6000, 3.9 * 7, 281474976710655.0};
   for (const double edge : edges) {
     for (const double value : {edge, -edge, std::nextafter(edge, 0.0), std::nextafter(edge, 1e300)}) {
       const std::string mismatch = expect(value);
