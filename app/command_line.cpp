@@ -230,6 +230,8 @@ ParsedCommandLine parseCommandLine(int argc, char** argv) {
     }
   }
   if (optind < argc) return failure("unexpected argument '" + std::string(argv[optind]) + "'");
+  // A limit that would bound nothing is more likely a forgotten --lazy than a wish.
+  if (line.memoryLimit && !line.lazy) return failure("option '--memory' works with --lazy only");
   return {std::move(line), ""};
 }
 
