@@ -162,14 +162,18 @@ OpenMarket openLazily(const CommandLine& line, const LoadSettings& settings) {
     printError("error reading " + file.path + ": " + std::strerror(file.error) +
                "; the lines before it are kept");
   };
-  const auto megabytes = [](std::uint64_t bytes) {
-    if (bytes < (1 << 20)) return std::to_string((bytes + 1023) >> 10) + " KB";
-    return std::to_string((bytes + (1 << 20) - 1) >> 20) + " MB";
+  // In KB below a megabyte, else in MB. The stock's size is rounded up and the share down, so
+  // the line never shows a stock as no larger than what it passed.
+  const auto sizeText = [](std::uint64_t bytes, bool roundUp) {
+    const int shift = bytes < (1 << 20) ? 10 : 20;
+    const std::uint64_t up = roundUp ? (std::uint64_t{1} << shift) - 1 : 0;
+    return std::to_string((bytes + up) >> shift) + (shift == 10 ? " KB" : " MB");
   };
-  lazy.onStockOverLimit = [megabytes, limit = lazy.memoryLimit](const std::string& code,
-                                                                std::uint64_t bytes) {
-    printError("stock " + code + " takes " + megabytes(bytes) + ", more than the " +
-               megabytes(limit) + " of --memory; it is held all the same");
+  lazy.onStockOverLimit = [sizeText, limit = lazy.memoryLimit](
+                              const std::string& code, std::uint64_t bytes, std::uint64_t share) {
+    printError("stock " + code + " takes " + sizeText(bytes, true) + ", more than the " +
+               sizeText(share, false) + " left for stocks of the " + sizeText(limit, true) +
+               " of --memory; it is held all the same");
   };
   auto market = std::make_unique<LazyMarket>(std::move(lazy));
   warnAboutLoad(market->indexReport(), settings.folder);

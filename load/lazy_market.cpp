@@ -63,7 +63,7 @@ const Stock* LazyMarket::find(const std::string& code) const {
   if (!stock) return nullptr;
   const std::uint64_t bytes = stock->heapBytes();
   if (bytes > stockBudget && settings.onStockOverLimit) {
-    settings.onStockOverLimit(code, bytes);
+    settings.onStockOverLimit(code, bytes, stockBudget);
   }
   recent.push_front({code, std::move(*stock), bytes});
   heldByCode[code] = recent.begin();

@@ -31,9 +31,10 @@ struct LazySettings {
   std::uint64_t memoryLimit = 0;  // bytes the held stocks may take
   // Told of a sales file that failed part way, when its stock is first read.
   std::function<void(const LoadReport::Skipped& file)> onReadError;
-  // Told of a stock that takes more than the limit leaves for stocks on its own (it is kept all
-  // the same).
-  std::function<void(const std::string& code, std::uint64_t bytes)> onStockOverLimit;
+  // Told of a stock that takes more than the limit leaves for stocks (`share`) on its own (it is
+  // kept all the same).
+  std::function<void(const std::string& code, std::uint64_t bytes, std::uint64_t share)>
+      onStockOverLimit;
 };
 
 class LazyMarket final : public Market {

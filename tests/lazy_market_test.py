@@ -9,6 +9,7 @@ usage: lazy_market_test.py PROGRAM
 
 import os
 import random
+import re
 import subprocess
 import sys
 import tempfile
@@ -59,6 +60,27 @@ def write_market(folder):
                 sales.write("\n".join(lines) + "\n")
 
 
+# What a stock too large for the limit is told with: its size, what the limit leaves for stocks, and
+# the limit.
+OVER_LIMIT = re.compile(rb"stockmarket: stock .* takes (\d+) (KB|MB), more than the (\d+) (KB|MB) "
+                        rb"left for stocks of the (\d+) (KB|MB) of --memory; it is held all the same")
+
+
+def over_limit_problem(line, memory):
+    """Why an over-limit line is wrong: its sizes must say that the stock is larger than the share
+    it passed, and the limit must be the one given."""
+    match = OVER_LIMIT.fullmatch(line.rstrip(b"\n"))
+    if not match:
+        return "not the over-limit line"
+    stock, share, limit = (int(match.group(i)) << (10 if match.group(i + 1) == b"KB" else 20)
+                           for i in (1, 3, 5))
+    if stock <= share:
+        return "the stock is shown no larger than its share"
+    if limit != memory or share >= limit:
+        return "the limit or the share is not the one given"
+    return None
+
+
 def run(program, folder, args, stdin=b""):
     result = subprocess.run([program, "-d", folder] + args, input=stdin, capture_output=True,
                             timeout=120)
@@ -84,12 +106,19 @@ def main():
                         for c in [b"AAA", b"BBB", b"AAA", b"NOPE", b"EMPTY", b"CCC", b"AAA"])
         for args, stdin in [(a, b"") for a in one_shots] + [(["-o", "-"], menu + b"5\n")]:
             full = run(program, folder, ["-j", "1"] + args, stdin)
+            # 24K leaves the two larger stocks less than they take, though each is under 24K.
             for lazy_args in (["-j", "1"], ["-j", "4"], ["-j", "4", "--memory", "1K"],
-                              ["-j", "1", "--memory", "20K"]):
+                              ["-j", "1", "--memory", "20K"], ["-j", "1", "--memory", "24K"]):
                 lazy = run(program, folder, lazy_args + ["--lazy"] + args, stdin)
                 # A stock over the limit is said so on standard error; nothing else may differ.
+                over = [line for line in lazy[2].splitlines(True) if b"held all the same" in line]
                 lazy_stderr = b"".join(line for line in lazy[2].splitlines(True)
-                                       if b"of --memory; it is held all the same" not in line)
+                                       if line not in over)
+                memory = int(lazy_args[-1][:-1]) << 10 if "--memory" in lazy_args else None
+                for line in over:
+                    problem = memory and over_limit_problem(line, memory)
+                    if problem or not memory:
+                        failures.append("%s: %r: %s" % (lazy_args, line, problem or "no limit"))
                 if (lazy[0], lazy[1], lazy_stderr) != full:
                     failures.append("%s %s: status %d/%d, output %s, stderr %r / %r" % (
                         lazy_args, args[:6], lazy[0], full[0],
