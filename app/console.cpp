@@ -23,7 +23,9 @@ std::optional<std::string> Console::ask(const std::string& prompt) {
   noteOutputFailure();
   std::string line;
   errno = 0;
-  if (!std::getline(in, line)) {
+  // A line cut short by a failed read ends like the end of input, but it is not known to be
+  // whole: it is no answer, and the failure ends the dialogue as one that read nothing does.
+  if (!std::getline(in, line) || (inputFile != nullptr && std::ferror(inputFile))) {
     noteInputEnd();
     return std::nullopt;
   }

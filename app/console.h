@@ -6,9 +6,10 @@
 // read through at a terminal.
 // End of input: when not a single character of an answer can be read because the input has ended,
 // the console writes one line end, remembers it, and the read has no result; the caller then stops
-// the dialogue. A read that fails (a folder as standard input, an I/O error) ends the dialogue the
-// same way but writes nothing and keeps the errno, for the caller to report; running out of memory
-// while reading a line throws std::bad_alloc.
+// the dialogue. A read that fails (a folder as standard input, an I/O error), even part way through
+// a line, ends the dialogue the same way but writes nothing and keeps the errno, for the caller to
+// report; the line it cut short is no answer. Running out of memory while reading a line throws
+// std::bad_alloc.
 
 #include <cstdint>
 #include <cstdio>

@@ -1,8 +1,13 @@
 #include "app/console.h"
 
+#include <ext/stdio_sync_filebuf.h>
 #include <gtest/gtest.h>
 
+#include <cerrno>
+#include <cstdio>
+#include <cstring>
 #include <sstream>
+#include <string>
 
 namespace {
 
@@ -80,6 +85,52 @@ TEST(Console, AskKeepsTheWholeLineAsTyped) {
   Console console(in, out);
   EXPECT_EQ(console.ask("? "), std::string(" abc \t"));
   EXPECT_EQ(console.ask("? "), std::string());
+}
+
+// A C stream whose reads give `text` and then fail with EIO, as a terminal that hangs up.
+struct FailingRead {
+  std::string text;
+  std::size_t at = 0;
+
+  static ssize_t read(void* cookie, char* buffer, std::size_t size) {
+    FailingRead& input = *static_cast<FailingRead*>(cookie);
+    if (input.at == input.text.size()) {
+      errno = EIO;
+      return -1;
+    }
+    const std::size_t taken = std::min(size, input.text.size() - input.at);
+    std::memcpy(buffer, input.text.data() + input.at, taken);
+    input.at += taken;
+    return static_cast<ssize_t>(taken);
+  }
+};
+
+// A line cut short by a failed read is not known to be whole: it is no answer, and the console
+// keeps the error, as for a read that gets nothing at all. Lines read whole before it are kept.
+TEST(Console, AReadThatFailsPartWayThroughALineGivesNoResult) {
+  const char* inputs[] = {"", "6/3/20", "AXR\n6/3/20"};
+  for (const char* given : inputs) {
+    FailingRead failing{given};
+    cookie_io_functions_t functions{};
+    functions.read = &FailingRead::read;
+    std::FILE* file = ::fopencookie(&failing, "r", functions);
+    ASSERT_NE(file, nullptr);
+    {
+      __gnu_cxx::stdio_sync_filebuf<char> buffer(file);
+      std::istream in(&buffer);
+      std::ostringstream out;
+      Console console(in, out, nullptr, file);
+      const std::string text(failing.text);
+      if (text.find('\n') != std::string::npos) {
+        EXPECT_EQ(console.ask("? "), text.substr(0, text.find('\n')));
+      }
+      EXPECT_EQ(console.ask("? "), std::nullopt) << text;
+      EXPECT_TRUE(console.inputEnded()) << text;
+      EXPECT_EQ(console.inputErrorNumber(), EIO) << text;
+      EXPECT_EQ(out.str().find('\n'), std::string::npos) << "a line end after a failed read";
+    }
+    std::fclose(file);
+  }
 }
 
 }  // namespace
