@@ -4,6 +4,7 @@
 #include <sys/ioctl.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <clocale>
 #include <cstdlib>
 #include <cstring>
@@ -11,12 +12,21 @@
 
 #include "model/numeric_text.h"
 
+namespace {
+
+// Wider than any screen: a COLUMNS of millions would only make a picture of gigabytes.
+constexpr int kWidestPlot = 1000;
+
+}  // namespace
+
 int terminalWidth() {
   winsize size{};
-  if (::ioctl(STDOUT_FILENO, TIOCGWINSZ, &size) == 0 && size.ws_col > 0) return size.ws_col;
+  if (::ioctl(STDOUT_FILENO, TIOCGWINSZ, &size) == 0 && size.ws_col > 0) {
+    return std::min<int>(size.ws_col, kWidestPlot);
+  }
   if (const char* columns = std::getenv("COLUMNS")) {
     const std::optional<std::int32_t> width = leadingIntInRange(columns);
-    if (width && isWholeInt(columns) && *width > 0) return *width;
+    if (width && isWholeInt(columns) && *width > 0) return std::min(*width, kWidestPlot);
   }
   return 80;
 }

@@ -3,7 +3,8 @@
 // What the program asks of the terminal it draws on: how wide it is, and whether it shows UTF-8.
 // Each reads the environment afresh; O(1).
 
-// The width of standard output's terminal (TIOCGWINSZ), else of the COLUMNS setting, else 80.
+// The width of standard output's terminal (TIOCGWINSZ), else of the COLUMNS setting, else 80;
+// at most 1,000.
 int terminalWidth();
 
 // True iff the user's locale (LC_ALL, LC_CTYPE, LANG) speaks UTF-8. The program itself stays in

@@ -62,7 +62,8 @@ const Stock* LazyMarket::find(const std::string& code) const {
   std::optional<Stock> stock = read(entry->second);
   if (!stock) return nullptr;
   const std::uint64_t bytes = stock->heapBytes();
-  if (bytes > stockBudget && settings.onStockOverLimit) {
+  if (bytes > stockBudget && settings.onStockOverLimit && !entry->second.toldOverLimit) {
+    entry->second.toldOverLimit = true;
     settings.onStockOverLimit(code, bytes, stockBudget);
   }
   recent.push_front({code, std::move(*stock), bytes});

@@ -67,6 +67,7 @@ class LazyMarket final : public Market {
     std::vector<std::size_t> entries;  // of the code index, in load order
     bool read = false;                 // once: its entries' reports and trades are known
     bool hasTrades = false;
+    bool toldOverLimit = false;  // the line is said once, not at every read again
     std::uint64_t trades = 0;
   };
   struct HeldStock {

@@ -1,5 +1,6 @@
 #include "model/number_format.h"
 
+#include <algorithm>
 #include <charconv>
 #include <cmath>
 #include <cstdint>
@@ -144,5 +145,7 @@ bool writeShortestQuickly(char*& out, double value) {
 
 char* writeShortestNumber(char* out, double value) {
   if (writeShortestQuickly(out, value)) return out;
+  // A NaN has no sign worth telling, and "-nan" is refused by some readers that take "nan".
+  if (std::isnan(value)) return std::copy_n("nan", 3, out);
   return std::to_chars(out, out + kMaxNumberLength, value).ptr;
 }

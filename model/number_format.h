@@ -23,5 +23,5 @@ std::string formatNumber(double value);
 // the end: the shortest decimal that reads back to exactly the same double (std::to_chars without
 // a precision), so nothing is rounded: 1234567.891 stays "1234567.891", -0 is "-0", 1e308 is
 // "1e+308". Infinity and NaN, which no price read from a file is but a product may be, are "inf",
-// "-inf" and "nan". O(1).
+// "-inf" and "nan" (whatever the NaN's sign). O(1).
 char* writeShortestNumber(char* out, double value);

@@ -119,6 +119,9 @@ def main():
                     problem = memory and over_limit_problem(line, memory)
                     if problem or not memory:
                         failures.append("%s: %r: %s" % (lazy_args, line, problem or "no limit"))
+                # A stock read again after it was dropped is not told of again.
+                if len(set(over)) != len(over):
+                    failures.append("%s: a stock over the limit was told of twice" % lazy_args)
                 if (lazy[0], lazy[1], lazy_stderr) != full:
                     failures.append("%s %s: status %d/%d, output %s, stderr %r / %r" % (
                         lazy_args, args[:6], lazy[0], full[0],

@@ -157,7 +157,9 @@ TEST(NumberFormatDifferential, ShortestFormAgreesWithToChars) {
     char quick[kMaxNumberLength];
     char exact[kMaxNumberLength];
     const std::string written(quick, writeShortestNumber(quick, value));
-    const std::string reference(exact, std::to_chars(exact, exact + sizeof exact, value).ptr);
+    const std::string reference = std::isnan(value)
+                                      ? std::string("nan")
+                                      : std::string(exact, std::to_chars(exact, exact + sizeof exact, value).ptr);
     return written == reference ? std::string() : written + " for " + reference;
   };
   std::size_t mismatches = 0;
