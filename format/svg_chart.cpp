@@ -62,77 +62,57 @@ class Svg {
   // <text> at (x, y); anchor is start, middle or end.
   void text(double x, double y, std::string_view content, const char* anchor = "start",
             const char* fill = "#222222") {
-    out += "<text x=\"";
-    appendCoordinate(out, x);
-    out += "\" y=\"";
-    appendCoordinate(out, y);
-    out += "\" text-anchor=\"";
-    out += anchor;
-    out += "\" fill=\"";
-    out += fill;
-    out += "\">";
+    out += "<text";
+    coordinate("x", x);
+    coordinate("y", y);
+    attribute("text-anchor", anchor);
+    attribute("fill", fill);
+    out += ">";
     appendXmlText(out, content);
     out += "</text>\n";
   }
 
   void line(double x1, double y1, double x2, double y2, const char* stroke, double width = 1) {
-    out += "<line x1=\"";
-    appendCoordinate(out, x1);
-    out += "\" y1=\"";
-    appendCoordinate(out, y1);
-    out += "\" x2=\"";
-    appendCoordinate(out, x2);
-    out += "\" y2=\"";
-    appendCoordinate(out, y2);
-    out += "\" stroke=\"";
-    out += stroke;
-    out += "\" stroke-width=\"";
-    appendCoordinate(out, width);
-    out += "\"/>\n";
+    out += "<line";
+    coordinate("x1", x1);
+    coordinate("y1", y1);
+    coordinate("x2", x2);
+    coordinate("y2", y2);
+    attribute("stroke", stroke);
+    coordinate("stroke-width", width);
+    out += "/>\n";
   }
 
   void circle(double x, double y, double r, const char* fill, const char* stroke = "none") {
-    out += "<circle cx=\"";
-    appendCoordinate(out, x);
-    out += "\" cy=\"";
-    appendCoordinate(out, y);
-    out += "\" r=\"";
-    appendCoordinate(out, r);
-    out += "\" fill=\"";
-    out += fill;
-    out += "\" stroke=\"";
-    out += stroke;
-    out += "\"/>\n";
+    out += "<circle";
+    coordinate("cx", x);
+    coordinate("cy", y);
+    coordinate("r", r);
+    attribute("fill", fill);
+    attribute("stroke", stroke);
+    out += "/>\n";
   }
 
   void rect(double x, double y, double w, double h, const char* fill, const char* stroke) {
-    out += "<rect x=\"";
-    appendCoordinate(out, x);
-    out += "\" y=\"";
-    appendCoordinate(out, y);
-    out += "\" width=\"";
-    appendCoordinate(out, std::max(w, 0.0));
-    out += "\" height=\"";
-    appendCoordinate(out, std::max(h, 0.0));
-    out += "\" fill=\"";
-    out += fill;
-    out += "\" stroke=\"";
-    out += stroke;
-    out += "\"/>\n";
+    out += "<rect";
+    coordinate("x", x);
+    coordinate("y", y);
+    coordinate("width", std::max(w, 0.0));
+    coordinate("height", std::max(h, 0.0));
+    attribute("fill", fill);
+    attribute("stroke", stroke);
+    out += "/>\n";
   }
 
   // A light box under a label of `width` at (x, baseline), so the price line does not cross it.
   void labelBacking(double x, double baseline, double width, std::string_view anchor) {
     const double left = anchor == "end" ? x - width : x;
-    out += "<rect x=\"";
-    appendCoordinate(out, left - 2);
-    out += "\" y=\"";
-    appendCoordinate(out, baseline - kFontSize);
-    out += "\" width=\"";
-    appendCoordinate(out, width + 4);
-    out += "\" height=\"";
-    appendCoordinate(out, kFontSize + 4);
-    out += "\" fill=\"#ffffff\" fill-opacity=\"0.8\"/>\n";
+    out += "<rect";
+    coordinate("x", left - 2);
+    coordinate("y", baseline - kFontSize);
+    coordinate("width", width + 4);
+    coordinate("height", kFontSize + 4);
+    out += " fill=\"#ffffff\" fill-opacity=\"0.8\"/>\n";
   }
 
   // A <path> whose data the caller appends between beginPath and endPath.
@@ -141,13 +121,11 @@ class Svg {
     return out;
   }
   void endPath(const char* stroke, double width, const char* fill = "none") {
-    out += "\" fill=\"";
-    out += fill;
-    out += "\" stroke=\"";
-    out += stroke;
-    out += "\" stroke-width=\"";
-    appendCoordinate(out, width);
-    out += "\" stroke-linejoin=\"round\"/>\n";
+    out += "\"";
+    attribute("fill", fill);
+    attribute("stroke", stroke);
+    coordinate("stroke-width", width);
+    out += " stroke-linejoin=\"round\"/>\n";
   }
 
   // "<title>" of the document and the heading at the top left.
@@ -171,6 +149,23 @@ class Svg {
   }
 
  private:
+  // ` name="value"`, the value written as it is.
+  void attribute(const char* name, std::string_view value) {
+    out += ' ';
+    out += name;
+    out += "=\"";
+    out += value;
+    out += '"';
+  }
+  // ` name="1.5"`, a coordinate with one decimal.
+  void coordinate(const char* name, double value) {
+    out += ' ';
+    out += name;
+    out += "=\"";
+    appendCoordinate(out, value);
+    out += '"';
+  }
+
   std::string out;
 };
 
