@@ -2,6 +2,7 @@
 
 #include "answer/day_summary.h"
 #include "answer/extreme_price.h"
+#include "answer/price_chart.h"
 #include "answer/load_check.h"
 #include "answer/price_change_report.h"
 #include "answer/stock_list.h"
@@ -94,12 +95,10 @@ std::string chartFile(const OneShot& question, Format) {
 
 // A chart is a picture, the same in every format: an SVG file.
 bool answerChart(const AnswerSetting& setting, const OneShot& question) {
-  const Stock* stock = setting.market.find(*question.code);
-  if (stock == nullptr) return noSuchStock(setting, *question.code);
-  const std::string svg =
-      question.date ? svgDayChart(*question.code, summarizeDay(*stock, *question.date),
-                                  stock->tradesOn(*question.date))
-                    : svgCandleChart(*question.code, summarizeTradingDays(*stock));
+  const std::optional<PriceChart> chart =
+      findPriceChart(setting.market, *question.code, question.date);
+  if (!chart) return noSuchStock(setting, *question.code);
+  const std::string svg = svgChart(*chart);
   const FileNotice notice =
       setting.format == Format::text ? FileNotice::onConsole : FileNotice::onStandardError;
   return writeAnswerFile(setting.console, setting.outputFolder, chartFile(question, setting.format),
@@ -108,15 +107,11 @@ bool answerChart(const AnswerSetting& setting, const OneShot& question) {
 
 // A plot is drawn for a person at a terminal, in whatever format the other answers take.
 bool answerPlot(const AnswerSetting& setting, const OneShot& question) {
-  const Stock* stock = setting.market.find(*question.code);
-  if (stock == nullptr) return noSuchStock(setting, *question.code);
-  const int width = terminalWidth();
+  const std::optional<PriceChart> chart =
+      findPriceChart(setting.market, *question.code, question.date);
+  if (!chart) return noSuchStock(setting, *question.code);
   const bool ascii = setting.ascii || !terminalSpeaksUtf8();
-  const std::string plot =
-      question.date ? terminalDayPlot(*question.code, summarizeDay(*stock, *question.date),
-                                      stock->tradesOn(*question.date), width, ascii)
-                    : terminalDailyPlot(*question.code, summarizeTradingDays(*stock), width, ascii);
-  setting.console.writeText(plot);
+  setting.console.writeText(terminalPlot(*chart, terminalWidth(), ascii));
   return !setting.console.outputFailed();
 }
 

@@ -449,3 +449,8 @@ std::string svgCandleChart(std::string_view code, const std::vector<DaySummary>&
   }
   return svg.finish();
 }
+
+std::string svgChart(const PriceChart& chart) {
+  return chart.date ? svgDayChart(chart.code, chart.day, *chart.trades)
+                    : svgCandleChart(chart.code, chart.days);
+}

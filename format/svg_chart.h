@@ -16,8 +16,12 @@
 #include <vector>
 
 #include "answer/day_summary.h"
+#include "answer/price_chart.h"
 #include "model/transaction.h"
 #include "store/binary_search_tree.h"
+
+// The chart a PriceChart describes: the day's, or the candles of every day.
+std::string svgChart(const PriceChart& chart);
 
 // The chart of `trades`, one stored day of `code`, whose summary is `summary`.
 // REQUIRES: `summary` is summarizeDay of `trades`.

@@ -271,3 +271,8 @@ std::string terminalDailyPlot(std::string_view code, const std::vector<DaySummar
   text += std::string(labelWidth + 2, ' ') + labels + "\n";
   return text;
 }
+
+std::string terminalPlot(const PriceChart& chart, int width, bool ascii) {
+  return chart.date ? terminalDayPlot(chart.code, chart.day, *chart.trades, width, ascii)
+                    : terminalDailyPlot(chart.code, chart.days, width, ascii);
+}

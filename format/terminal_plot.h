@@ -15,11 +15,15 @@
 #include <vector>
 
 #include "answer/day_summary.h"
+#include "answer/price_chart.h"
 #include "model/transaction.h"
 #include "store/binary_search_tree.h"
 
 // The plot rows: the picture is this many lines plus the title and the axis lines.
 constexpr int kPlotRows = 16;
+
+// The plot a PriceChart describes, `width` characters wide: the day's, or the daily closes.
+std::string terminalPlot(const PriceChart& chart, int width, bool ascii);
 
 // The day plot of `trades`, the stored day of `code` whose summary is `summary`, `width`
 // characters wide (at least 30 are used), each line ending in "\n".
