@@ -161,30 +161,9 @@ void DaySizes(benchmark::internal::Benchmark* bench) {
   bench->UseRealTime();
 }
 
-// The busy day built in memory as the loader stores it, for the answers that take a stored day:
-// the same random walk from 9:30 AM to 4:00 PM, a sorted run in stored order.
+// The busy day as the loader stored it, for the answers that take a stored day.
 const BinarySearchTree<Transaction>& busyDay(std::int64_t trades) {
-  static std::map<std::int64_t, BinarySearchTree<Transaction>> days;
-  BinarySearchTree<Transaction>& day = days[trades];
-  if (day.size() == 0) {
-    std::vector<Transaction> made;
-    std::uint64_t state = 88172645463325252u;
-    std::int64_t milliPrice = 50000;
-    for (std::int64_t i = 0; i < trades; ++i) {
-      state ^= state << 13, state ^= state >> 7, state ^= state << 17;
-      milliPrice += static_cast<std::int64_t>(state % 21) - 10;
-      const std::int64_t second = 9 * 3600 + 1800 + i * 23400 / trades;
-      const auto hour = static_cast<std::int32_t>(second / 3600);
-      const Time time(hour > 12 ? hour - 12 : hour, static_cast<std::int32_t>(second / 60 % 60),
-                      static_cast<std::int32_t>(second % 60), hour < 12);
-      made.emplace_back(Date(5, 3, 2017), time, static_cast<double>(milliPrice) / 1000,
-                        static_cast<double>(1 + state % 5000));
-    }
-    std::sort(made.begin(), made.end());
-    made.erase(std::unique(made.begin(), made.end()), made.end());
-    day = BinarySearchTree<Transaction>(std::move(made));
-  }
-  return day;
+  return busyMarket(trades).loaded->find("BUSY")->tradesOn(Date(5, 3, 2017));
 }
 
 void perTrade(benchmark::State& state) {
