@@ -6,6 +6,7 @@
 // Lines are LF-ended; a CR just before the LF is not part of the line, and a last line without LF
 // still counts. O(size of the file).
 
+#include <cstdint>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -29,6 +30,10 @@ struct DataFile {
 
   std::string_view text() const { return {bytes.get(), length}; }
 };
+
+// The size of the regular file at `path` (or a symbolic link to one), 0 for anything else. One
+// stat, no open.
+std::uint64_t regularFileSize(const std::string& path);
 
 // Reads the file at `path` whole; a path holding a NUL byte is a missing file. The buffer of
 // `reuse` holds the text when it is large enough, which saves an allocation a file for a reader

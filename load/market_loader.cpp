@@ -1,7 +1,6 @@
 #include "load/market_loader.h"
 
 #include <sched.h>
-#include <sys/stat.h>
 
 #include <algorithm>
 #include <cstring>
@@ -323,10 +322,7 @@ std::uint64_t salesFileBytes(const LoadSettings& settings) {
   const MarketIndex index = readMarketIndex(settings, ignored);
   std::uint64_t bytes = 0;
   for (std::size_t i = 0; i < index.salesFiles.size(); ++i) {
-    struct stat status {};
-    if (::stat(std::string(index.salesFiles[i]).c_str(), &status) == 0 && S_ISREG(status.st_mode)) {
-      bytes += static_cast<std::uint64_t>(status.st_size);
-    }
+    bytes += regularFileSize(std::string(index.salesFiles[i]));
   }
   return bytes;
 }
