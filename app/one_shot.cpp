@@ -2,9 +2,9 @@
 
 #include "answer/day_summary.h"
 #include "answer/extreme_price.h"
-#include "answer/price_chart.h"
 #include "answer/load_check.h"
 #include "answer/price_change_report.h"
+#include "answer/price_chart.h"
 #include "answer/stock_list.h"
 #include "app/answer_file.h"
 #include "app/diagnostics.h"
@@ -39,6 +39,12 @@ bool noSuchStock(const AnswerSetting& setting, const std::string& code) {
   return false;
 }
 
+// Where the line that names a file answer goes: with the answers in text, on standard error when
+// standard output carries only data.
+FileNotice fileNotice(const AnswerSetting& setting) {
+  return setting.format == Format::text ? FileNotice::onConsole : FileNotice::onStandardError;
+}
+
 template <Extreme extreme>
 bool answerExtremePrice(const AnswerSetting& setting, const OneShot& question) {
   const std::optional<ExtremePrice> answer =
@@ -56,12 +62,10 @@ bool answerReport(const AnswerSetting& setting, const OneShot& question) {
   const std::optional<PriceChangeReport> report =
       findPriceChangeReport(setting.market, *question.code, *question.date);
   if (!report) return noSuchStock(setting, *question.code);
-  const FileNotice notice =
-      setting.format == Format::text ? FileNotice::onConsole : FileNotice::onStandardError;
-  return writeAnswerFile(setting.console, setting.outputFolder,
-                         reportFile(question, setting.format), notice, [&](Output& out) {
-                           writePriceChangeReport(*report, setting.format, out);
-                         });
+  return writeAnswerFile(
+      setting.console, setting.outputFolder, reportFile(question, setting.format),
+      fileNotice(setting),
+      [&](Output& out) { writePriceChangeReport(*report, setting.format, out); });
 }
 
 bool answerList(const AnswerSetting& setting, const OneShot& question) {
@@ -99,10 +103,8 @@ bool answerChart(const AnswerSetting& setting, const OneShot& question) {
       findPriceChart(setting.market, *question.code, question.date);
   if (!chart) return noSuchStock(setting, *question.code);
   const std::string svg = svgChart(*chart);
-  const FileNotice notice =
-      setting.format == Format::text ? FileNotice::onConsole : FileNotice::onStandardError;
   return writeAnswerFile(setting.console, setting.outputFolder, chartFile(question, setting.format),
-                         notice, [&svg](Output& out) { out.write(svg); });
+                         fileNotice(setting), [&svg](Output& out) { out.write(svg); });
 }
 
 // A plot is drawn for a person at a terminal, in whatever format the other answers take.
@@ -124,8 +126,8 @@ const OneShotAnswer kOneShotAnswers[] = {
     {"lowest", Operands::codeAndDate, "CODE DATE",
      "print the lowest price of CODE on DATE and its times", false, nullptr,
      answerExtremePrice<Extreme::lowest>},
-    {"report", Operands::codeAndDate, "CODE DATE",
-     "write the price change report of CODE on DATE", false, reportFile, answerReport},
+    {"report", Operands::codeAndDate, "CODE DATE", "write the price change report of CODE on DATE",
+     false, reportFile, answerReport},
     {"list", Operands::optionalCode, "[CODE]", "list the stocks, or the trading days of CODE",
      false, nullptr, answerList},
     {"check", Operands::none, "", "tell what was loaded, skipped or read unclearly", true, nullptr,
@@ -136,7 +138,7 @@ const OneShotAnswer kOneShotAnswers[] = {
     {"chart", Operands::codeAndOptionalDate, "CODE [DATE]",
      "draw the prices of CODE on DATE, or the candles of\nall its days, into an SVG file", false,
      chartFile, answerChart},
-    {"plot", Operands::codeAndOptionalDate, "CODE [DATE]",
-     "draw the same chart on the terminal", false, nullptr, answerPlot},
+    {"plot", Operands::codeAndOptionalDate, "CODE [DATE]", "draw the same chart on the terminal",
+     false, nullptr, answerPlot},
 };
 const std::size_t kOneShotAnswerCount = sizeof kOneShotAnswers / sizeof kOneShotAnswers[0];

@@ -43,7 +43,8 @@ std::optional<Stock> LazyMarket::read(Code& entry) const {
           settings.onReadError(file);
         }
       }
-      entryReports[entry.entries[k]] = std::make_unique<LoadReport>(std::move(load.entryReports[k]));
+      entryReports[entry.entries[k]] =
+          std::make_unique<LoadReport>(std::move(load.entryReports[k]));
     }
     entry.read = true;
     entry.hasTrades = load.stock.has_value();
