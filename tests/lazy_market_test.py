@@ -126,9 +126,8 @@ def main():
                     failures.append("%s %s: status %d/%d, output %s, stderr %r / %r" % (
                         lazy_args, args[:6], lazy[0], full[0],
                         "same" if lazy[1] == full[1] else "differs", lazy_stderr, full[2]))
-        if not any(b"Stock does not exist." in run(program, folder, ["--highest", "EMPTY",
-                                                                      "6/3/2017", "--lazy"])[1]
-                   for _ in range(1)):
+        if b"Stock does not exist." not in run(program, folder,
+                                               ["--lazy", "--highest", "EMPTY", "6/3/2017"])[1]:
             failures.append("a code without trades is a stock in the lazy market")
     for failure in failures:
         print("FAILED:", failure)
