@@ -13,7 +13,7 @@
 #include <string>
 #include <vector>
 
-#include "load/market.h"
+#include "market/market.h"
 #include "model/date.h"
 #include "model/time_of_day.h"
 #include "model/transaction.h"

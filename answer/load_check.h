@@ -1,9 +1,10 @@
 #pragma once
 
 // What loading made of the market's files, and whether it was all clean: the load report read in
-// place, with the verdict that decides the exit status. O(1).
+// place, with the verdict that decides the exit status. O(1) once the market holds its load
+// report; a market that reads its stocks when asked reads every stock not read yet, once.
 
-#include "load/market.h"
+#include "market/market.h"
 
 struct LoadCheck {
   const LoadReport* report;  // the market's own, valid as long as the market

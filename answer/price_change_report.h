@@ -8,7 +8,7 @@
 #include <optional>
 #include <string>
 
-#include "load/market.h"
+#include "market/market.h"
 #include "model/date.h"
 #include "model/transaction.h"
 #include "store/binary_search_tree.h"

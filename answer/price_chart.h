@@ -11,7 +11,7 @@
 #include <vector>
 
 #include "answer/day_summary.h"
-#include "load/market.h"
+#include "market/market.h"
 #include "model/date.h"
 
 struct PriceChart {

@@ -9,7 +9,7 @@
 #include <string>
 #include <vector>
 
-#include "load/market.h"
+#include "market/market.h"
 #include "model/date.h"
 
 struct StockSummaryRow {

@@ -4,7 +4,7 @@
 #include <new>
 
 #include "app/diagnostics.h"
-#include "app/replacing_file.h"
+#include "os/replacing_file.h"
 
 Output consoleOutput(Console& console) {
   return Output([&console](std::string_view piece) {

@@ -8,7 +8,7 @@
 #include "answer/stock_list.h"
 #include "app/answer_file.h"
 #include "app/diagnostics.h"
-#include "app/terminal.h"
+#include "os/terminal.h"
 #include "format/chart_file_name.h"
 #include "format/extreme_price_writer.h"
 #include "format/load_check_writer.h"

@@ -11,7 +11,7 @@
 
 #include "app/console.h"
 #include "format/format.h"
-#include "load/market.h"
+#include "market/market.h"
 #include "model/date.h"
 
 struct OneShot;

@@ -14,7 +14,7 @@
 
 #include "answer/extreme_price.h"
 #include "app/console.h"
-#include "load/market.h"
+#include "market/market.h"
 #include "model/date.h"
 
 class StockMarket {

@@ -4,11 +4,12 @@
 #include <vector>
 
 #include "format/delimited_writer.h"
+#include "format/file_problem_text.h"
 #include "format/json_writer.h"
 
 namespace {
 
-using Skipped = std::vector<LoadReport::Skipped>;
+using FileProblems = std::vector<LoadReport::FileProblem>;
 
 std::uint64_t repeatsDropped(const LoadReport& r) {
   return r.dataLines - r.emptyLines - r.tradesKept;
@@ -17,8 +18,8 @@ std::uint64_t repeatsDropped(const LoadReport& r) {
 void writeText(const LoadReport& r, Output& out) {
   std::string text;
   const auto line = [&text](const std::string& content) { text += content + '\n'; };
-  const auto listed = [&line](const Skipped& files) {
-    for (const LoadReport::Skipped& file : files) line("  " + file.path + ": " + describeSkip(file));
+  const auto listed = [&line](const FileProblems& files) {
+    for (const LoadReport::FileProblem& file : files) line("  " + file.path + ": " + fileProblemText(file));
   };
   line(std::string("Code index: ") + (r.codeIndexRead ? "read" : "not read"));
   line("Sales indexes read: " + std::to_string(r.salesIndexesRead));
@@ -49,9 +50,9 @@ void writeDelimited(const LoadReport& r, Format format, Output& out) {
   const auto count = [&rows](const char* item, std::uint64_t value) {
     rows.text(item).integer(static_cast<std::int64_t>(value)).empty().empty().empty().endRow();
   };
-  const auto listed = [&rows](const char* item, const Skipped& files) {
-    for (const LoadReport::Skipped& file : files) {
-      rows.text(item).empty().text(file.path).empty().text(describeSkip(file)).endRow();
+  const auto listed = [&rows](const char* item, const FileProblems& files) {
+    for (const LoadReport::FileProblem& file : files) {
+      rows.text(item).empty().text(file.path).empty().text(fileProblemText(file)).endRow();
     }
   };
   count("code_index_read", r.codeIndexRead ? 1 : 0);
@@ -80,10 +81,10 @@ void writeJson(const LoadCheck& check, Output& out) {
   const auto count = [&json](const char* name, std::uint64_t value) {
     json.key(name).integer(static_cast<std::int64_t>(value));
   };
-  const auto listed = [&json](const char* name, const Skipped& files) {
+  const auto listed = [&json](const char* name, const FileProblems& files) {
     json.key(name).beginArray();
-    for (const LoadReport::Skipped& file : files) {
-      json.beginObject().key("path").text(file.path).key("reason").text(describeSkip(file));
+    for (const LoadReport::FileProblem& file : files) {
+      json.beginObject().key("path").text(file.path).key("reason").text(fileProblemText(file));
       json.endObject();
     }
     json.endArray();

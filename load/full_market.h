@@ -8,8 +8,8 @@
 #include <string>
 #include <utility>
 
-#include "load/market.h"
 #include "load/market_loader.h"
+#include "market/market.h"
 
 class FullMarket final : public Market {
  public:
@@ -25,6 +25,8 @@ class FullMarket final : public Market {
     for (const auto& [code, stock] : loaded.stocks) visit(code, stock);
   }
 
+  // The whole load's report, which holds what the indexes gave as well.
+  const LoadReport& indexReport() const override { return loaded.report; }
   const LoadReport& loadReport() const override { return loaded.report; }
 
  private:

@@ -39,7 +39,7 @@ std::optional<Stock> LazyMarket::read(Code& entry) const {
   if (!entry.read) {
     for (std::size_t k = 0; k < entry.entries.size(); ++k) {
       if (settings.onReadError) {
-        for (const LoadReport::Skipped& file : load.entryReports[k].readErrors) {
+        for (const LoadReport::FileProblem& file : load.entryReports[k].readErrors) {
           settings.onReadError(file);
         }
       }

@@ -23,14 +23,14 @@
 #include <string>
 #include <vector>
 
-#include "load/market.h"
 #include "load/market_loader.h"
+#include "market/market.h"
 
 struct LazySettings {
   LoadSettings load;
   std::uint64_t memoryLimit = 0;  // bytes the held stocks may take
   // Told of a sales file that failed part way, when its stock is first read.
-  std::function<void(const LoadReport::Skipped& file)> onReadError;
+  std::function<void(const LoadReport::FileProblem& file)> onReadError;
   // Told of a stock that takes more than the limit leaves for stocks (`share`) on its own (it is
   // kept all the same).
   std::function<void(const std::string& code, std::uint64_t bytes, std::uint64_t share)>
@@ -57,7 +57,7 @@ class LazyMarket final : public Market {
   const LoadReport& loadReport() const override;
 
   // What reading the indexes gave, without any sales file.
-  const LoadReport& indexReport() const { return fromIndexes; }
+  const LoadReport& indexReport() const override { return fromIndexes; }
 
   // The heap bytes of the stocks held now.
   std::uint64_t heldBytes() const { return held; }

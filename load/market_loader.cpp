@@ -9,7 +9,7 @@
 #include <utility>
 #include <vector>
 
-#include "load/data_file.h"
+#include "os/data_file.h"
 #include "load/ordered_parallel.h"
 #include "model/transaction.h"
 #include "store/sorted_run.h"
@@ -35,6 +35,25 @@ struct ParsedFile {
   std::vector<std::pair<std::uint64_t, const char*>> firstUncleanLines;
 };
 
+// How the report names what kept a file from being read; `status` is not `read`.
+LoadReport::FileProblem::Kind problemKind(DataFile::Status status) {
+  using Kind = LoadReport::FileProblem::Kind;
+  switch (status) {
+    case DataFile::Status::missing:
+      return Kind::missing;
+    case DataFile::Status::unreadable:
+      return Kind::unreadable;
+    case DataFile::Status::folder:
+      return Kind::folder;
+    case DataFile::Status::notAFile:
+      return Kind::notAFile;
+    case DataFile::Status::read:
+    case DataFile::Status::readError:
+      break;
+  }
+  return Kind::readError;
+}
+
 std::string pathIn(const std::string& folder, const std::string& name) {
   return folder == "." ? name : folder + "/" + name;
 }
@@ -42,7 +61,7 @@ std::string pathIn(const std::string& folder, const std::string& name) {
 // Only the lines that were read whole count when reading failed part way.
 std::string_view completeLines(const DataFile& file) {
   std::string_view text = file.text();
-  if (file.status == DataFile::Status::readFailed) text = text.substr(0, text.rfind('\n') + 1);
+  if (file.status == DataFile::Status::readError) text = text.substr(0, text.rfind('\n') + 1);
   return text;
 }
 
@@ -67,11 +86,11 @@ IndexFile readIndex(std::string path, std::string_view prefix) {
 
 // Adds how reading an index went to the report; true iff it was read, wholly or in part.
 bool noteIndex(LoadReport& report, const IndexFile& index) {
-  const LoadReport::Skipped problem{index.path, index.status, index.error};
+  const LoadReport::FileProblem problem{index.path, problemKind(index.status), index.error};
   switch (index.status) {
     case DataFile::Status::read:
       return true;
-    case DataFile::Status::readFailed:
+    case DataFile::Status::readError:
       report.readErrors.push_back(problem);
       return true;
     default:
@@ -174,13 +193,15 @@ ParsedFile parseSalesFile(const std::string& path, bool inspectLines) {
 
 // Adds what one sales file gave to the report.
 void noteSalesFile(LoadReport& report, std::string_view path, const ParsedFile& parsed) {
-  if (parsed.status != DataFile::Status::read && parsed.status != DataFile::Status::readFailed) {
-    report.skippedSalesFiles.push_back({std::string(path), parsed.status, parsed.error});
+  if (parsed.status != DataFile::Status::read && parsed.status != DataFile::Status::readError) {
+    report.skippedSalesFiles.push_back(
+        {std::string(path), problemKind(parsed.status), parsed.error});
     return;
   }
   ++report.salesFilesRead;
-  if (parsed.status == DataFile::Status::readFailed) {
-    report.readErrors.push_back({std::string(path), parsed.status, parsed.error});
+  if (parsed.status == DataFile::Status::readError) {
+    report.readErrors.push_back(
+        {std::string(path), LoadReport::FileProblem::Kind::readError, parsed.error});
   }
   report.dataLines += parsed.dataLines;
   report.emptyLines += parsed.emptyLines;
@@ -272,24 +293,6 @@ constexpr std::uint64_t kFileCost = 4096;
 constexpr std::uint64_t kStockCost = 1024;
 
 }  // namespace
-
-std::string describeSkip(const LoadReport::Skipped& skipped) {
-  switch (skipped.status) {
-    case DataFile::Status::missing:
-      return "missing";
-    case DataFile::Status::folder:
-      return "a folder";
-    case DataFile::Status::notAFile:
-      return "not a regular file";
-    case DataFile::Status::unreadable:
-      return std::string("unreadable (") + std::strerror(skipped.error) + ")";
-    case DataFile::Status::readFailed:
-      return std::string("read error (") + std::strerror(skipped.error) + ")";
-    case DataFile::Status::read:
-      break;
-  }
-  return "read";
-}
 
 MarketIndex readMarketIndex(const LoadSettings& settings, LoadReport& report) {
   MarketIndex index;

@@ -25,7 +25,7 @@
 #include <string_view>
 #include <vector>
 
-#include "load/data_file.h"
+#include "market/load_report.h"
 #include "store/stock.h"
 
 struct LoadSettings {
@@ -40,34 +40,6 @@ struct LoadSettings {
   // Called on the loading thread after each sales file's results are filed, with the files
   // done and all.
   std::function<void(std::size_t, std::size_t)> onProgress;
-};
-
-// What the loader read and what it could not.
-struct LoadReport {
-  struct Skipped {
-    std::string path;
-    DataFile::Status status;
-    int error;
-  };
-  struct Place {
-    std::string path;
-    std::uint64_t line;  // from 1
-    const char* reason;  // why it did not read cleanly: Transaction::uncleanReason's static text
-  };
-  static constexpr std::size_t kPlacesKept = 20;
-
-  bool codeIndexRead = false;
-  std::size_t salesIndexesRead = 0;
-  std::size_t salesFilesRead = 0;       // wholly or in part
-  std::vector<Skipped> skippedIndexes;  // the code index among them when it could not be read
-  std::vector<Skipped> skippedSalesFiles;
-  std::vector<Skipped> readErrors;       // files that failed part way; what came before is kept
-  std::uint64_t dataLines = 0;           // sales file lines after the headers
-  std::uint64_t emptyLines = 0;          // of those, skipped for being empty
-  std::uint64_t tradesKept = 0;          // after repeats were dropped
-  std::uint64_t uncleanLines = 0;        // counted with inspectLines only
-  std::vector<Place> firstUncleanLines;  // the first kPlacesKept of them, in load order
-  unsigned workerThreads = 0;  // the most that one step of the load started; 0: none but the caller
 };
 
 // Thrown when one day of one stock would hold more than LoadSettings::maxTradesPerDay trades.
@@ -141,6 +113,3 @@ std::uint64_t salesFileBytes(const LoadSettings& settings);
 
 // Adds what `part` (an entry's report from loadStock) counts and lists to `report`.
 void addToReport(LoadReport& report, const LoadReport& part);
-
-// The text of a skipped file's reason, such as "missing" or "a folder".
-std::string describeSkip(const LoadReport::Skipped& skipped);

@@ -44,7 +44,7 @@ FullMarket smallMarket() {
   hostile.addTransaction(Transaction(kDay, Time(13, 0, 0, false), 1234567.891, 2));
   loaded.report.codeIndexRead = true;
   loaded.report.salesIndexesRead = 2;
-  loaded.report.skippedSalesFiles.push_back({"ACME/gone.csv", DataFile::Status::missing, 0});
+  loaded.report.skippedSalesFiles.push_back({"ACME/gone.csv", LoadReport::FileProblem::Kind::missing, 0});
   return FullMarket(std::move(loaded));
 }
 

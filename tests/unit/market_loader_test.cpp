@@ -14,6 +14,8 @@
 #include <thread>
 #include <vector>
 
+#include "format/file_problem_text.h"
+#include "os/data_file.h"
 #include "tests/unit/plain_market.h"
 
 namespace fs = std::filesystem;
@@ -180,7 +182,7 @@ TEST_F(MarketLoaderTest, FifosAndDevicesAreSkippedWithoutBlocking) {
 // 0) is told apart from the end of the file, and the load goes on with the other files.
 TEST_F(MarketLoaderTest, ReadErrorIsReportedAndTheOtherFilesStillLoad) {
   const DataFile unreadable = readDataFile("/proc/self/mem");
-  ASSERT_EQ(unreadable.status, DataFile::Status::readFailed);
+  ASSERT_EQ(unreadable.status, DataFile::Status::readError);
   EXPECT_EQ(unreadable.error, EIO);
 
   put("code_index.txt", "ABC\n");
@@ -192,7 +194,7 @@ TEST_F(MarketLoaderTest, ReadErrorIsReportedAndTheOtherFilesStillLoad) {
   ASSERT_EQ(market.report.readErrors.size(), 1u);
   EXPECT_EQ(market.report.readErrors[0].path, (folder / "ABC" / "memory").string());
   ASSERT_EQ(market.report.skippedSalesFiles.size(), 1u);
-  EXPECT_EQ(describeSkip(market.report.skippedSalesFiles[0]), "missing");
+  EXPECT_EQ(fileProblemText(market.report.skippedSalesFiles[0]), "missing");
   EXPECT_EQ(market.report.salesFilesRead, 2u);
 }
 
@@ -219,9 +221,9 @@ TEST_F(MarketLoaderTest, NameWithANulByteIsMissingRatherThanCutShort) {
   EXPECT_EQ(market.stocks.size(), 1u);
   EXPECT_EQ(market.report.salesFilesRead, 1u);
   ASSERT_EQ(market.report.skippedIndexes.size(), 1u);
-  EXPECT_EQ(market.report.skippedIndexes[0].status, DataFile::Status::missing);
+  EXPECT_EQ(market.report.skippedIndexes[0].kind, LoadReport::FileProblem::Kind::missing);
   ASSERT_EQ(market.report.skippedSalesFiles.size(), 1u);
-  EXPECT_EQ(market.report.skippedSalesFiles[0].status, DataFile::Status::missing);
+  EXPECT_EQ(market.report.skippedSalesFiles[0].kind, LoadReport::FileProblem::Kind::missing);
 }
 
 }  // namespace

@@ -1,4 +1,4 @@
-#include "app/replacing_file.h"
+#include "os/replacing_file.h"
 
 #include <fcntl.h>
 #include <gtest/gtest.h>

@@ -1,4 +1,4 @@
-#include "load/data_file.h"
+#include "os/data_file.h"
 
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -78,7 +78,7 @@ DataFile readDataFile(const std::string& path, DataFile file) {
     } else if (got == 0) {
       break;
     } else if (errno != EINTR) {
-      file.status = DataFile::Status::readFailed;
+      file.status = DataFile::Status::readError;
       file.error = errno;
       break;
     }

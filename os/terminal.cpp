@@ -1,21 +1,30 @@
-#include "app/terminal.h"
+#include "os/terminal.h"
 
 #include <langinfo.h>
 #include <sys/ioctl.h>
 #include <unistd.h>
 
 #include <algorithm>
+#include <charconv>
 #include <clocale>
 #include <cstdlib>
 #include <cstring>
 #include <string>
-
-#include "model/numeric_text.h"
+#include <string_view>
 
 namespace {
 
 // Wider than any screen: a COLUMNS of millions would only make a picture of gigabytes.
 constexpr int kWidestPlot = 1000;
+
+// A width of columns that is one whole number in 32 bits and nothing else (a "+" sign allowed);
+// 0 for anything else.
+int columnsSetting(std::string_view text) {
+  if (!text.empty() && text.front() == '+') text.remove_prefix(1);
+  int width = 0;
+  const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), width);
+  return error == std::errc() && end == text.data() + text.size() ? width : 0;
+}
 
 }  // namespace
 
@@ -25,8 +34,8 @@ int terminalWidth() {
     return std::min<int>(size.ws_col, kWidestPlot);
   }
   if (const char* columns = std::getenv("COLUMNS")) {
-    const std::optional<std::int32_t> width = leadingIntInRange(columns);
-    if (width && isWholeInt(columns) && *width > 0) return std::min(*width, kWidestPlot);
+    const int width = columnsSetting(columns);
+    if (width > 0) return std::min(width, kWidestPlot);
   }
   return 80;
 }

@@ -1,7 +1,7 @@
 #pragma once
 
-// What the answers ask of a loaded market: the stock of a code, every stock in code order, and
-// what loading read and skipped. The answers never know how the market came to hold its stocks;
+// What the answers ask of a market: the stock of a code, every stock in code order, what reading
+// its indexes gave and what loading it whole read and skipped. The answers never know how the market came to hold its stocks;
 // they read each stock in place and keep no pointer past the question they answer.
 // Costs are those of the market behind it; the market of a full load finds a code in O(log s) for
 // s stocks.
@@ -9,7 +9,7 @@
 #include <functional>
 #include <string>
 
-#include "load/market_loader.h"
+#include "market/load_report.h"
 #include "store/stock.h"
 
 class Market {
@@ -25,6 +25,11 @@ class Market {
   virtual void forEachStock(
       const std::function<void(const std::string& code, const Stock& stock)>& visit) const = 0;
 
-  // What loading read and skipped.
+  // What reading the code index and the sales indexes gave: whether there is a code index at
+  // all, and the index files skipped or cut short. O(1).
+  virtual const LoadReport& indexReport() const = 0;
+
+  // What loading every stock read and skipped. A market that reads its stocks when asked reads
+  // every stock not read yet, once.
   virtual const LoadReport& loadReport() const = 0;
 };

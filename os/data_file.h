@@ -18,10 +18,10 @@ struct DataFile {
     unreadable,  // it exists but may not be opened (`error` tells why)
     folder,      // a folder of that name
     notAFile,    // a FIFO, a device or a socket
-    readFailed,  // reading stopped with `error`; text() holds what was read before
+    readError,  // reading stopped with `error`; text() holds what was read before
   };
   Status status = Status::missing;
-  int error = 0;  // the errno of unreadable and readFailed
+  int error = 0;  // the errno of unreadable and readError
   // The bytes read. A plain buffer rather than a string: a string would first fill itself with
   // zeros that the read then overwrites, a second pass over every byte of the market.
   std::unique_ptr<char[]> bytes;

@@ -1,0 +1,45 @@
+#pragma once
+
+// What loading a market read and what it could not: the counts of the files and lines read, the
+// files skipped or cut short by a read error, and the first lines whose fields did not read
+// cleanly. A plain value, filled by the loader and read by the answers; copies are independent.
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+struct LoadReport {
+  // A file of the market that could not be read, or not wholly.
+  struct FileProblem {
+    enum class Kind {
+      missing,     // no such file
+      unreadable,  // it exists but may not be opened (`error` tells why)
+      folder,      // a folder of that name
+      notAFile,    // a FIFO, a device or a socket
+      readError,   // reading stopped with `error`; the lines before it are kept
+    };
+    std::string path;
+    Kind kind;
+    int error;  // the errno of unreadable and readError, else 0
+  };
+  // A sales file line whose fields did not read cleanly.
+  struct Place {
+    std::string path;
+    std::uint64_t line;  // from 1
+    const char* reason;  // a static text: Transaction::uncleanReason's
+  };
+  static constexpr std::size_t kPlacesKept = 20;
+
+  bool codeIndexRead = false;
+  std::size_t salesIndexesRead = 0;
+  std::size_t salesFilesRead = 0;           // wholly or in part
+  std::vector<FileProblem> skippedIndexes;  // the code index among them when it could not be read
+  std::vector<FileProblem> skippedSalesFiles;
+  std::vector<FileProblem> readErrors;   // files cut short by a read error, indexes or sales files
+  std::uint64_t dataLines = 0;           // sales file lines after the headers
+  std::uint64_t emptyLines = 0;          // of those, skipped for being empty
+  std::uint64_t tradesKept = 0;          // after repeats were dropped
+  std::uint64_t uncleanLines = 0;        // counted only when the load inspects lines
+  std::vector<Place> firstUncleanLines;  // the first kPlacesKept of them, in load order
+  unsigned workerThreads = 0;  // the most that one step of the load started; 0: none but the caller
+};
