@@ -1,5 +1,7 @@
 #include "answer/day_summary.h"
 
+#include <cassert>
+
 namespace {
 
 // Where a trade stands in clock order: its clock key, then its stored position for equal keys.
@@ -27,6 +29,7 @@ DaySummary summarizeDay(const Date& date, const BinarySearchTree<Transaction>& t
   Kept open{}, close{}, high{}, low{};
   for (std::int32_t i = 0; i < trades.size(); ++i) {
     const Transaction& trade = trades.getAt(i);
+    assert(trade.getDate() == date);
     const double price = trade.getPrice();
     const Kept here{{price, trade.getTime()}, {trade.getTime().clockKey(), i}};
     summary.volume += trade.getVolume();

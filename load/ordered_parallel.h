@@ -9,6 +9,7 @@
 // memory at any time. Cost: O(count) calls of produce and consume, O(batches) lock round trips.
 
 #include <algorithm>
+#include <cassert>
 #include <condition_variable>
 #include <cstddef>
 #include <cstdint>
@@ -63,6 +64,7 @@ unsigned produceInParallelConsumeInOrder(std::size_t count, unsigned threads, Ba
 
   // The size of the next batch. REQUIRES: the lock is held and next < count.
   const auto batchSize = [&]() -> std::size_t {
+    assert(next < count);
     const std::size_t left = count - next;
     const std::size_t share = left / (static_cast<std::size_t>(batching.sharesPerWorker) * threads);
     std::size_t size = 1;  // until a task is done nothing is known of the costs

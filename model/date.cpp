@@ -1,6 +1,7 @@
 #include "model/date.h"
 
 #include <array>
+#include <cassert>
 #include <charconv>
 
 #include "model/numeric_text.h"
@@ -62,6 +63,7 @@ bool takeSlash(std::string_view& text) {
 
 // Writes `value` with at least `width` digits, zeros in front. REQUIRES: value >= 0.
 char* writePadded(char* out, std::int32_t value, int width) {
+  assert(value >= 0);
   char digits[11];
   char* end = std::to_chars(digits, digits + sizeof digits, value).ptr;
   for (auto length = end - digits; length < width; ++length) *out++ = '0';

@@ -10,6 +10,7 @@
 // number).
 
 #include <array>
+#include <cassert>
 #include <cstdint>
 #include <optional>
 #include <string>
@@ -50,6 +51,7 @@ constexpr int kShortDecimalDecimals = 22;
 // exact doubles, so the one division is correctly rounded. REQUIRES: digits has at most
 // kShortDecimalDigits significant digits and decimals <= kShortDecimalDecimals.
 inline double shortDecimal(std::uint64_t digits, int decimals) {
+  assert(digits < 1'000'000'000'000'000 && decimals >= 0 && decimals <= kShortDecimalDecimals);
   static constexpr double kPowersOfTen[kShortDecimalDecimals + 1] = {
       1e0,  1e1,  1e2,  1e3,  1e4,  1e5,  1e6,  1e7,  1e8,  1e9,  1e10, 1e11,
       1e12, 1e13, 1e14, 1e15, 1e16, 1e17, 1e18, 1e19, 1e20, 1e21, 1e22};

@@ -28,6 +28,7 @@
 // REQUIRES of T: copying, and ==, >, < of which exactly one holds for any two values.
 
 #include <algorithm>
+#include <cassert>
 #include <cstdint>
 #include <limits>
 #include <stdexcept>
@@ -210,6 +211,7 @@ class BinarySearchTree {
 
   // Moves the recorded path to the in-order successor. REQUIRES: a successor exists.
   void stepToNextPosition() const {
+    assert(pathIndex >= 0 && pathIndex + 1 < size() && !path.empty());
     const std::int32_t next = pathIndex + 1;
     pathIndex = -1;  // until the path is whole again, in case a push fails
     std::uint32_t node = path.back();
