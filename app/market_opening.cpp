@@ -1,8 +1,5 @@
 #include "app/market_opening.h"
 
-#include <malloc.h>
-#include <unistd.h>
-
 #include <algorithm>
 #include <chrono>
 #include <cstdint>
@@ -15,6 +12,7 @@
 #include "load/full_market.h"
 #include "load/lazy_market.h"
 #include "os/folder.h"
+#include "os/terminal.h"
 
 namespace {
 
@@ -42,7 +40,7 @@ void warnAboutIndexes(const LoadReport& report, const std::string& folder) {
 // for a terminal only; erased once the load is over, so the screen holds only the dialogue.
 class LoadProgress {
  public:
-  LoadProgress() : shown(::isatty(STDERR_FILENO) != 0), start(Clock::now()), lastShown(start) {}
+  LoadProgress() : shown(standardErrorIsTerminal()), start(Clock::now()), lastShown(start) {}
   ~LoadProgress() {
     if (drawn) clearProgress();
   }
@@ -101,21 +99,6 @@ std::unique_ptr<Market> openWhole(LoadSettings settings) {
 }
 
 }  // namespace
-
-// The loader's threads allocate a few large buffers per sales file, and on a wide market a small
-// vector and map node per tiny file. With glibc's default of an arena per thread, each arena grows
-// its heap a little at a time, and every growth takes the process's memory map lock against the
-// page faults of all the other threads: loads of the same market then took anything from one to
-// three times as long. One arena made them steady but made every small allocation of every
-// worker queue on its lock, which halved the speed-up on a market of a million tiny files. Four
-// arenas that grow by 16 MB at a time, with allocations below 32 MB kept in them, are both steady
-// and fast (docs/performance.md has the figures).
-void tuneMemoryForTheLoader() {
-  mallopt(M_ARENA_MAX, 4);
-  mallopt(M_TOP_PAD, 16 << 20);
-  mallopt(M_MMAP_THRESHOLD, 32 << 20);
-  mallopt(M_TRIM_THRESHOLD, 64 << 20);
-}
 
 std::unique_ptr<Market> openMarket(const CommandLine& line) {
   LoadSettings settings = line.load;

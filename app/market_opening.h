@@ -11,9 +11,6 @@
 #include "app/command_line.h"
 #include "market/market.h"
 
-// Tunes the allocator for the loader's threads; once, before the first load.
-void tuneMemoryForTheLoader();
-
 // The market of `line`, opened as it asks. Throws what the loader throws (std::bad_alloc,
 // DayTooLarge).
 std::unique_ptr<Market> openMarket(const CommandLine& line);

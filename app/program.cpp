@@ -18,6 +18,7 @@
 #include "app/stock_market.h"
 #include "load/market_loader.h"
 #include "os/folder.h"
+#include "os/memory.h"
 
 namespace {
 
@@ -131,7 +132,7 @@ int runProgram(int argc, char** argv) {
   // A write past the file size limit then fails like one to a full disk, and the report says
   // so, instead of the signal ending the program half-way through a report.
   std::signal(SIGXFSZ, SIG_IGN);
-  tuneMemoryForTheLoader();
+  tuneAllocatorForTheLoader();
   Stage stage = Stage::starting;
   try {
     return run(line, stage);

@@ -1,9 +1,8 @@
 #include "load/lazy_market.h"
 
-#include <malloc.h>
-#include <unistd.h>
-
 #include <utility>
+
+#include "os/memory.h"
 
 namespace {
 
@@ -85,7 +84,7 @@ void LazyMarket::dropToLimit() const {
   // back now and then keeps what the process holds near what the stocks hold. Every drop would
   // cost a walk of the heaps each.
   if (droppedSinceTrim > settings.memoryLimit / 4) {
-    malloc_trim(0);
+    returnFreedMemory();
     droppedSinceTrim = 0;
   }
 }
@@ -118,8 +117,6 @@ const LoadReport& LazyMarket::loadReport() const {
 }
 
 std::uint64_t defaultMemoryLimit() {
-  const long pages = ::sysconf(_SC_PHYS_PAGES);
-  const long pageSize = ::sysconf(_SC_PAGE_SIZE);
-  if (pages <= 0 || pageSize <= 0) return std::uint64_t{1} << 30;
-  return static_cast<std::uint64_t>(pages) * static_cast<std::uint64_t>(pageSize) / 2;
+  const std::optional<std::uint64_t> machine = physicalMemoryBytes();
+  return machine ? *machine / 2 : std::uint64_t{1} << 30;
 }

@@ -50,3 +50,9 @@ bool terminalSpeaksUtf8() {
   std::setlocale(LC_CTYPE, kept.c_str());
   return utf8;
 }
+
+bool standardInputAndOutputAreTerminals() {
+  return ::isatty(STDIN_FILENO) != 0 && ::isatty(STDOUT_FILENO) != 0;
+}
+
+bool standardErrorIsTerminal() { return ::isatty(STDERR_FILENO) != 0; }
