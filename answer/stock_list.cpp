@@ -1,9 +1,9 @@
 #include "answer/stock_list.h"
 
-std::vector<StockSummaryRow> listStocks(const Market& market) {
-  std::vector<StockSummaryRow> rows;
+std::vector<ListedStock> listStocks(const Market& market) {
+  std::vector<ListedStock> rows;
   market.forEachStock([&rows](const std::string& code, const Stock& stock) {
-    StockSummaryRow row{code, 0, {}, {}, 0};
+    ListedStock row{code, 0, {}, {}, 0};
     stock.forEachTradingDay([&row](const Date& date, const BinarySearchTree<Transaction>& day) {
       if (row.days++ == 0) row.firstDate = date;
       row.lastDate = date;

@@ -12,7 +12,7 @@
 #include "market/market.h"
 #include "model/date.h"
 
-struct StockSummaryRow {
+struct ListedStock {
   std::string code;
   std::int64_t days = 0;  // dates with at least one trade
   Date firstDate;         // the earliest and the latest of them
@@ -31,7 +31,7 @@ struct TradingDays {
 };
 
 // Every stock of the market, in code order.
-std::vector<StockSummaryRow> listStocks(const Market& market);
+std::vector<ListedStock> listStocks(const Market& market);
 
 // The trading days of `code`; nothing when the market has no stock of that code.
 std::optional<TradingDays> listTradingDays(const Market& market, const std::string& code);

@@ -5,7 +5,7 @@
 // the header item,count,path,line,reason, one row per count (its item names it, such as
 // sales_files_read) and one row per file or line under it (skipped_index, skipped_sales_file,
 // read_error, unclean_line with its line and the reason it did not read cleanly), so a spreadsheet filters them by item. json: one object with every
-// count, the lists of skipped files and unclear lines, and "clean". O(files and lines listed).
+// count, the lists of skipped files and unclean lines, and "clean". O(files and lines listed).
 
 #include "answer/load_check.h"
 #include "format/format.h"

@@ -7,11 +7,11 @@
 #include "format/json_writer.h"
 
 
-void writeStockList(const std::vector<StockSummaryRow>& stocks, Format format, Output& out) {
+void writeStockList(const std::vector<ListedStock>& stocks, Format format, Output& out) {
   if (format == Format::text) {
     return writeColumns(out, stocks.size(), {false, true, false, false, true},
                         [&stocks](std::size_t row, std::size_t column) {
-                          const StockSummaryRow& stock = stocks[row];
+                          const ListedStock& stock = stocks[row];
                           switch (column) {
                             case 0: return stock.code;
                             case 1: return std::to_string(stock.days);
@@ -24,7 +24,7 @@ void writeStockList(const std::vector<StockSummaryRow>& stocks, Format format, O
   if (format == Format::json) {
     JsonWriter json(out);
     json.beginObject().key("stocks").beginArray();
-    for (const StockSummaryRow& stock : stocks) {
+    for (const ListedStock& stock : stocks) {
       json.beginObject().key("code").text(stock.code).key("days").integer(stock.days);
       json.key("first_date").date(stock.firstDate).key("last_date").date(stock.lastDate);
       json.key("trades").integer(stock.trades).endObject();
@@ -34,7 +34,7 @@ void writeStockList(const std::vector<StockSummaryRow>& stocks, Format format, O
   }
   DelimitedWriter rows(out, format);
   rows.header({"code", "days", "first_date", "last_date", "trades"});
-  for (const StockSummaryRow& stock : stocks) {
+  for (const ListedStock& stock : stocks) {
     rows.text(stock.code).integer(stock.days).date(stock.firstDate).date(stock.lastDate);
     rows.integer(stock.trades).endRow();
   }

@@ -12,5 +12,5 @@
 #include "format/format.h"
 #include "format/output.h"
 
-void writeStockList(const std::vector<StockSummaryRow>& stocks, Format format, Output& out);
+void writeStockList(const std::vector<ListedStock>& stocks, Format format, Output& out);
 void writeTradingDays(const TradingDays& days, Format format, Output& out);

@@ -97,7 +97,7 @@ struct StockLoad {
   std::optional<Stock> stock;  // nothing when no sales file held a trade
   std::uint64_t trades = 0;    // kept in the stock
   // Per entry asked for, in the same order: what its sales files gave (the counts, the skipped
-  // and failed files and the unclear lines, as loadMarket reports them).
+  // and failed files and the unclean lines, as loadMarket reports them).
   std::vector<LoadReport> entryReports;
 };
 
