@@ -2,13 +2,11 @@
 
 #include <gtest/gtest.h>
 #include <sys/stat.h>
-#include <unistd.h>
 
 #include <algorithm>
 #include <cerrno>
 #include <cstring>
 #include <filesystem>
-#include <fstream>
 #include <random>
 #include <string>
 #include <thread>
@@ -16,6 +14,7 @@
 
 #include "format/file_problem_text.h"
 #include "os/data_file.h"
+#include "tests/unit/market_folder.h"
 #include "tests/unit/plain_market.h"
 
 namespace fs = std::filesystem;
@@ -34,21 +33,10 @@ LoadSettings settingsFor(const fs::path& folder, unsigned threads) {
 
 class MarketLoaderTest : public ::testing::Test {
  protected:
-  void SetUp() override {
-    folder = fs::temp_directory_path() /
-             ("market-loader-" + std::to_string(::getpid()) + "-" +
-              ::testing::UnitTest::GetInstance()->current_test_info()->name());
-    fs::remove_all(folder);
-    fs::create_directories(folder);
-  }
-  void TearDown() override { fs::remove_all(folder); }
+  void put(const fs::path& name, const std::string& text) const { market.put(name, text); }
 
-  void put(const fs::path& name, const std::string& text) const {
-    fs::create_directories((folder / name).parent_path());
-    std::ofstream(folder / name, std::ios::binary) << text;
-  }
-
-  fs::path folder;
+  MarketFolder market;
+  const fs::path& folder = market.path();
 };
 
 // A messy market: repeats within and across files (-0 against 0 among them), a day spread over
