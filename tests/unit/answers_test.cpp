@@ -1,11 +1,9 @@
-// The answers and their writers on a small market built in memory: no files, no console. Text is
-// compared byte for byte with the menu's blocks; the machine formats are read back, json with an
-// independent parser, so every stored value must come back exactly.
+// The answers and their writers on a small market, the same on every kind of market: no console.
+// Text is compared byte for byte with the menu's blocks; the machine formats are read back, json
+// with an independent parser, so every stored value must come back exactly.
 #include <gtest/gtest.h>
 
 #include <cmath>
-#include <cstring>
-#include <limits>
 #include <nlohmann/json.hpp>
 #include <string>
 #include <vector>
@@ -20,71 +18,42 @@
 #include "format/report_writer.h"
 #include "format/stock_list_writer.h"
 #include "format/summary_writer.h"
-#include "load/full_market.h"
+#include "tests/unit/failure_text.h"
+#include "tests/unit/small_market.h"
 
 namespace {
 
-const Date kDay(5, 3, 2017);
-const std::string kHostileCode = "X,Y\"Z\tW";
+// Each suite runs on every kind of market (tests/unit/small_market.h).
+class ExtremePriceTest : public SmallMarketTest {};
+class PriceChangeReportTest : public SmallMarketTest {};
+class StockListTest : public SmallMarketTest {};
+class LoadCheckTest : public SmallMarketTest {};
+class StockSummaryTest : public SmallMarketTest {};
+STOCKMARKET_ON_EVERY_MARKET(ExtremePriceTest);
+STOCKMARKET_ON_EVERY_MARKET(PriceChangeReportTest);
+STOCKMARKET_ON_EVERY_MARKET(StockListTest);
+STOCKMARKET_ON_EVERY_MARKET(LoadCheckTest);
+STOCKMARKET_ON_EVERY_MARKET(StockSummaryTest);
 
-// ACME trades three times on kDay and once a day later; the hostile code trades at the values
-// that lose something when rounded or printed carelessly.
-FullMarket smallMarket() {
-  LoadedMarket loaded;
-  Stock& acme = loaded.stocks["ACME"];
-  acme.addTransaction(Transaction(kDay, Time(10, 15, 0, true), 12.75, 100));
-  acme.addTransaction(Transaction(kDay, Time(12, 15, 0, false), 12.75, 200));
-  acme.addTransaction(Transaction(kDay, Time(1, 5, 0, false), -1, 300));
-  acme.addTransaction(Transaction(Date(6, 3, 2017), Time(9, 0, 0, true), 13, 1));
-  Stock& hostile = loaded.stocks[kHostileCode];
-  const double subnormal = std::numeric_limits<double>::denorm_min();
-  hostile.addTransaction(Transaction(kDay, Time(12, 30, 0, true), -0.0, 1));
-  hostile.addTransaction(Transaction(kDay, Time(12, 15, 0, false), 1e308, 1e308));
-  hostile.addTransaction(Transaction(kDay, Time(1, 5, 0, false), subnormal, 3));
-  hostile.addTransaction(Transaction(kDay, Time(13, 0, 0, false), 1234567.891, 2));
-  loaded.report.codeIndexRead = true;
-  loaded.report.salesIndexesRead = 2;
-  loaded.report.skippedSalesFiles.push_back({"ACME/gone.csv", LoadReport::FileProblem::Kind::missing, 0});
-  return FullMarket(std::move(loaded));
-}
+const Date& kDay = kSmallMarketDay;
 
-template <typename Value, typename Write>
-std::string written(const Value& value, Format format, Write write) {
-  std::string text;
-  Output out([&text](std::string_view piece) {
-    text += piece;
-    return true;
-  });
-  write(value, format, out);
-  EXPECT_TRUE(out.finish());
-  return text;
-}
-
-std::uint64_t bitsOf(double value) {
-  std::uint64_t bits;
-  std::memcpy(&bits, &value, sizeof bits);
-  return bits;
-}
-
-TEST(ExtremePrice, FindsTheExtremeAndEveryTimeAtItInStoredOrder) {
-  const FullMarket market = smallMarket();
+TEST_P(ExtremePriceTest, FindsTheExtremeAndEveryTimeAtItInStoredOrder) {
   const std::optional<ExtremePrice> highest =
-      findExtremePrice(market, "ACME", kDay, Extreme::highest);
+      findExtremePrice(*market, "ACME", kDay, Extreme::highest);
   ASSERT_TRUE(highest);
   EXPECT_EQ(written(*highest, Format::text, writeExtremePrice),
             "Stock code: ACME\nDate: 5/3/2017\nHighest price: 12.75\nStart time(s): \n"
             "10:15:0 AM\n12:15:0 PM\n");
   const std::optional<ExtremePrice> lowest =
-      findExtremePrice(market, "ACME", kDay, Extreme::lowest);
+      findExtremePrice(*market, "ACME", kDay, Extreme::lowest);
   ASSERT_TRUE(lowest);
   EXPECT_EQ(lowest->price, -1.0);  // a real price, not "no trade"
   EXPECT_EQ(lowest->times, std::vector<Time>{Time(1, 5, 0, false)});
 }
 
-TEST(ExtremePrice, DayWithoutTradesHasNoPriceAndUnknownCodeNoAnswer) {
-  const FullMarket market = smallMarket();
+TEST_P(ExtremePriceTest, DayWithoutTradesHasNoPriceAndUnknownCodeNoAnswer) {
   const std::optional<ExtremePrice> quiet =
-      findExtremePrice(market, "ACME", Date(7, 3, 2017), Extreme::highest);
+      findExtremePrice(*market, "ACME", Date(7, 3, 2017), Extreme::highest);
   ASSERT_TRUE(quiet);
   EXPECT_FALSE(quiet->price);
   EXPECT_EQ(written(*quiet, Format::text, writeExtremePrice),
@@ -94,14 +63,13 @@ TEST(ExtremePrice, DayWithoutTradesHasNoPriceAndUnknownCodeNoAnswer) {
   EXPECT_EQ(written(*quiet, Format::json, writeExtremePrice),
             "{\"code\":\"ACME\",\"date\":\"2017-03-07\",\"extreme\":\"highest\",\"price\":null,"
             "\"times\":[]}\n");
-  EXPECT_FALSE(findExtremePrice(market, "acme", kDay, Extreme::highest));
-  EXPECT_FALSE(findPriceChangeReport(market, "", kDay));
-  EXPECT_FALSE(listTradingDays(market, "ACME "));
+  EXPECT_FALSE(findExtremePrice(*market, "acme", kDay, Extreme::highest));
+  EXPECT_FALSE(findPriceChangeReport(*market, "", kDay));
+  EXPECT_FALSE(listTradingDays(*market, "ACME "));
 }
 
-TEST(PriceChangeReport, TextIsTheReportFileByteForByte) {
-  const FullMarket market = smallMarket();
-  const std::optional<PriceChangeReport> report = findPriceChangeReport(market, "ACME", kDay);
+TEST_P(PriceChangeReportTest, TextIsTheReportFileByteForByte) {
+  const std::optional<PriceChangeReport> report = findPriceChangeReport(*market, "ACME", kDay);
   ASSERT_TRUE(report);
   EXPECT_EQ(written(*report, Format::text, writePriceChangeReport),
             "Stock code, Date, Start time, Price of share, Volume of shares traded, Total value of "
@@ -113,9 +81,8 @@ TEST(PriceChangeReport, TextIsTheReportFileByteForByte) {
   EXPECT_EQ(reportFileName(kDay, Format::json), "price-change-5-3-2017.json");
 }
 
-TEST(PriceChangeReport, DelimitedFormatsQuoteOrEscapeAndKeepEveryDigit) {
-  const FullMarket market = smallMarket();
-  const std::optional<PriceChangeReport> report = findPriceChangeReport(market, kHostileCode, kDay);
+TEST_P(PriceChangeReportTest, DelimitedFormatsQuoteOrEscapeAndKeepEveryDigit) {
+  const std::optional<PriceChangeReport> report = findPriceChangeReport(*market, kHostileCode, kDay);
   ASSERT_TRUE(report);
   EXPECT_EQ(written(*report, Format::csv, writePriceChangeReport),
             "code,date,time,price,volume,value\n"
@@ -129,9 +96,8 @@ TEST(PriceChangeReport, DelimitedFormatsQuoteOrEscapeAndKeepEveryDigit) {
             "X,Y\"Z\\tW\t2017-03-05\t00:30:00\t-0\t1\t-0\n");
 }
 
-TEST(PriceChangeReport, JsonReadsBackToTheStoredDoublesBitForBit) {
-  const FullMarket market = smallMarket();
-  const std::optional<PriceChangeReport> report = findPriceChangeReport(market, kHostileCode, kDay);
+TEST_P(PriceChangeReportTest, JsonReadsBackToTheStoredDoublesBitForBit) {
+  const std::optional<PriceChangeReport> report = findPriceChangeReport(*market, kHostileCode, kDay);
   ASSERT_TRUE(report);
   const nlohmann::json document =
       nlohmann::json::parse(written(*report, Format::json, writePriceChangeReport));
@@ -154,16 +120,15 @@ TEST(PriceChangeReport, JsonReadsBackToTheStoredDoublesBitForBit) {
   EXPECT_EQ(trades[3]["time"], "13:0:0 PM");  // no clock time: written as stored
 }
 
-TEST(StockList, ListsEveryStockAndItsDaysInEveryFormat) {
-  const FullMarket market = smallMarket();
-  EXPECT_EQ(written(listStocks(market), Format::text, writeStockList),
+TEST_P(StockListTest, ListsEveryStockAndItsDaysInEveryFormat) {
+  EXPECT_EQ(written(listStocks(*market), Format::text, writeStockList),
             "ACME     2  5/3/2017  6/3/2017  4\n"
             "X,Y\"Z\tW  1  5/3/2017  5/3/2017  4\n");
-  EXPECT_EQ(written(listStocks(market), Format::csv, writeStockList),
+  EXPECT_EQ(written(listStocks(*market), Format::csv, writeStockList),
             "code,days,first_date,last_date,trades\n"
             "ACME,2,2017-03-05,2017-03-06,4\n"
             "\"X,Y\"\"Z\tW\",1,2017-03-05,2017-03-05,4\n");
-  const std::optional<TradingDays> days = listTradingDays(market, "ACME");
+  const std::optional<TradingDays> days = listTradingDays(*market, "ACME");
   ASSERT_TRUE(days);
   EXPECT_EQ(written(*days, Format::text, writeTradingDays), "5/3/2017  3\n6/3/2017  1\n");
   const nlohmann::json document = nlohmann::json::parse(written(*days, Format::json, writeTradingDays));
@@ -172,28 +137,26 @@ TEST(StockList, ListsEveryStockAndItsDaysInEveryFormat) {
                                             R"({"date":"2017-03-06","trades":1}]})"));
 }
 
-TEST(LoadCheck, ASkippedFileMakesTheLoadUncleanInEveryFormat) {
-  const FullMarket market = smallMarket();
-  const LoadCheck check = checkLoad(market);
+TEST_P(LoadCheckTest, ASkippedFileMakesTheLoadUncleanInEveryFormat) {
+  const LoadCheck check = checkLoad(*market);
   EXPECT_FALSE(check.clean);
   const std::string text = written(check, Format::text, writeLoadCheck);
-  EXPECT_NE(text.find("Sales files skipped: 1\n  ACME/gone.csv: missing\n"), std::string::npos);
+  EXPECT_NE(text.find("Sales files skipped: 1\n  " + pathOf("ACME/gone.csv") + ": missing\n"),
+            std::string::npos)
+      << text;
   const std::string csv = written(check, Format::csv, writeLoadCheck);
-  EXPECT_NE(csv.find("\nskipped_sales_file,,ACME/gone.csv,,missing\n"), std::string::npos) << csv;
+  EXPECT_NE(csv.find("\nskipped_sales_file,," + pathOf("ACME/gone.csv") + ",,missing\n"),
+            std::string::npos)
+      << csv;
   const nlohmann::json document = nlohmann::json::parse(written(check, Format::json, writeLoadCheck));
   EXPECT_EQ(document["clean"], false);
-  EXPECT_EQ(document["skipped_sales_files"][0]["path"], "ACME/gone.csv");
+  EXPECT_EQ(document["skipped_sales_files"][0]["path"], pathOf("ACME/gone.csv"));
   EXPECT_EQ(document["sales_indexes_read"], 2);
 }
 
-}  // namespace
-
-namespace {
-
-TEST(StockSummary, DayWithoutTradesShowsNoPricesInEveryFormat) {
-  const FullMarket market = smallMarket();
+TEST_P(StockSummaryTest, DayWithoutTradesShowsNoPricesInEveryFormat) {
   const std::optional<StockSummary> quiet =
-      findStockSummary(market, "ACME", Date(4, 3, 2017));
+      findStockSummary(*market, "ACME", Date(4, 3, 2017));
   ASSERT_TRUE(quiet);
   EXPECT_EQ(written(*quiet, Format::text, writeStockSummary),
             "code  date      open  high  low  close  volume  value  vwap  trades\n"
@@ -201,12 +164,11 @@ TEST(StockSummary, DayWithoutTradesShowsNoPricesInEveryFormat) {
   EXPECT_EQ(written(*quiet, Format::csv, writeStockSummary),
             "code,date,open,high,low,close,volume,value,vwap,trades\n"
             "ACME,2017-03-04,,,,,0,0,,0\n");
-  EXPECT_FALSE(findStockSummary(market, "NOPE", std::nullopt));
+  EXPECT_FALSE(findStockSummary(*market, "NOPE", std::nullopt));
 }
 
-TEST(StockSummary, EveryTradingDayReadsBackFromJson) {
-  const FullMarket market = smallMarket();
-  const std::optional<StockSummary> all = findStockSummary(market, "ACME", std::nullopt);
+TEST_P(StockSummaryTest, EveryTradingDayReadsBackFromJson) {
+  const std::optional<StockSummary> all = findStockSummary(*market, "ACME", std::nullopt);
   ASSERT_TRUE(all);
   const nlohmann::json document =
       nlohmann::json::parse(written(*all, Format::json, writeStockSummary));
