@@ -2,9 +2,15 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cfloat>
+#include <cmath>
 #include <cstdint>
+#include <locale>
+#include <map>
+#include <sstream>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace {
@@ -49,10 +55,126 @@ void expectSelfContained(const std::string& svg) {
   }
 }
 
+// One element of a document: its name and its attributes, as written.
+struct Element {
+  std::string name;
+  std::map<std::string, std::string> attributes;
+  double number(const std::string& attribute) const { return std::stod(attributes.at(attribute)); }
+};
+
+// The start tags of `svg` in document order; the chart writes no other markup than plain
+// elements with double-quoted attributes.
+std::vector<Element> elementsOf(const std::string& svg) {
+  std::vector<Element> elements;
+  for (std::size_t at = svg.find('<'); at != std::string::npos; at = svg.find('<', at + 1)) {
+    if (svg[at + 1] == '/' || svg[at + 1] == '?') continue;
+    const std::size_t end = svg.find('>', at);
+    const std::string tag = svg.substr(at + 1, end - at - 1);
+    Element element;
+    element.name = tag.substr(0, tag.find_first_of(" />"));
+    for (std::size_t eq = tag.find("=\""); eq != std::string::npos; eq = tag.find("=\"", eq + 1)) {
+      const std::size_t nameStart = tag.rfind(' ', eq) + 1;
+      const std::size_t valueEnd = tag.find('"', eq + 2);
+      element.attributes[tag.substr(nameStart, eq - nameStart)] =
+          tag.substr(eq + 2, valueEnd - eq - 2);
+      eq = valueEnd;
+    }
+    elements.push_back(std::move(element));
+  }
+  return elements;
+}
+
+// The points a path's data visits: M x y, L x y, H x and V y, absolute.
+std::vector<std::pair<double, double>> pointsOf(const std::string& data) {
+  std::vector<std::pair<double, double>> points;
+  std::istringstream in(data);
+  in.imbue(std::locale::classic());
+  double x = 0, y = 0;
+  char command = 0;
+  while (in >> command) {
+    if (command == 'M' || command == 'L') in >> x >> y;
+    if (command == 'H') in >> x;
+    if (command == 'V') in >> y;
+    EXPECT_TRUE(in) << "path data " << data;
+    points.emplace_back(x, y);
+  }
+  return points;
+}
+
+// A plot's area, as its axis lines bound it: the vertical axis on its left from top to bottom,
+// the horizontal one along its bottom from left to right.
+struct Panel {
+  double left, right, top, bottom;
+  bool holds(double x, double y) const {
+    return x >= left && x <= right && y >= top && y <= bottom;
+  }
+};
+
+std::vector<Panel> panelsOf(const std::vector<Element>& elements) {
+  const auto isAxis = [](const Element& e) {
+    return e.name == "line" && e.attributes.at("stroke") == "#888888";
+  };
+  std::vector<Panel> panels;
+  for (const Element& bottom : elements) {
+    if (!isAxis(bottom) || bottom.number("y1") != bottom.number("y2")) continue;
+    for (const Element& side : elements) {
+      if (isAxis(side) && side.number("x1") == side.number("x2") &&
+          side.number("x1") == bottom.number("x1") && side.number("y2") == bottom.number("y1")) {
+        panels.push_back(
+            {bottom.number("x1"), bottom.number("x2"), side.number("y1"), side.number("y2")});
+      }
+    }
+  }
+  return panels;
+}
+
+// Every mark lies on the plot its axes bound: each point and each box (its centre) within one
+// panel, each path wholly within one; the lines of the grid and the ticks and every text within
+// the picture. The background and the backings of labels are no marks.
+void expectMarksOnTheirAxes(const std::string& svg) {
+  const std::vector<Element> elements = elementsOf(svg);
+  const std::vector<Panel> panels = panelsOf(elements);
+  ASSERT_EQ(panels.size(), 2u) << "a price and a volume panel";
+  const auto onOnePanel = [&panels](const std::vector<std::pair<double, double>>& points) {
+    for (const Panel& panel : panels) {
+      if (std::all_of(points.begin(), points.end(),
+                      [&panel](const auto& p) { return panel.holds(p.first, p.second); })) {
+        return true;
+      }
+    }
+    return false;
+  };
+  const auto inPicture = [](double x, double y) {
+    return x >= 0 && x <= 960 && y >= 0 && y <= 540;
+  };
+  for (const Element& e : elements) {
+    const std::string where =
+        e.name + " " + (e.attributes.count("d") ? e.attributes.at("d").substr(0, 200) : "");
+    if (e.name == "circle") {
+      EXPECT_TRUE(onOnePanel({{e.number("cx"), e.number("cy")}}))
+          << where << e.number("cx") << "," << e.number("cy");
+    } else if (e.name == "path") {
+      EXPECT_TRUE(onOnePanel(pointsOf(e.attributes.at("d")))) << where;
+    } else if (e.name == "rect" && !e.attributes.count("fill-opacity") && e.number("width") < 960) {
+      EXPECT_TRUE(onOnePanel(
+          {{e.number("x") + e.number("width") / 2, e.number("y") + e.number("height") / 2}}))
+          << where << e.number("x") << "," << e.number("y");
+    } else if (e.name == "line") {
+      EXPECT_TRUE(inPicture(e.number("x1"), e.number("y1")) &&
+                  inPicture(e.number("x2"), e.number("y2")))
+          << where;
+    } else if (e.name == "text") {
+      EXPECT_TRUE(inPicture(e.number("x"), e.number("y")))
+          << where << e.number("x") << "," << e.number("y");
+    }
+  }
+}
+
 TEST(SvgChart, SmallDayDrawsEachTradeAsAPointJoinedBySteps) {
   const BinarySearchTree<Transaction> day = dayOf(12, 600000);
   const std::string svg = svgDayChart("AXR", summarizeDay(kDay, day), day);
   expectSelfContained(svg);
+  expectMarksOnTheirAxes(svg);
   EXPECT_NE(svg.find("<title>AXR  6/3/2017</title>"), std::string::npos);
   // A point per trade and two rings each for the high and the low.
   EXPECT_EQ(count(svg, "<circle"), 12u + 4u);
@@ -68,6 +190,7 @@ TEST(SvgChart, MillionTradeDayDrawsItsEnvelopeInWellUnderAMegabyte) {
   const BinarySearchTree<Transaction> day = dayOf(1000000, 23);
   const std::string svg = svgDayChart("BUSY", summarizeDay(kDay, day), day);
   expectSelfContained(svg);
+  expectMarksOnTheirAxes(svg);
   EXPECT_LT(svg.size(), 1000000u);
   EXPECT_EQ(count(svg, "<circle"), 4u);  // the high and the low only
   EXPECT_NE(svg.find("trades 1000000<"), std::string::npos);
@@ -91,14 +214,33 @@ TEST(SvgChart, CodeIsEscapedAndCleanedInEveryText) {
   EXPECT_EQ(candles.find('\x01'), std::string::npos);
 }
 
+// Prices and volumes at the ends of the doubles and stored times outside the day: the axes cover
+// what they can, and every mark beyond them is drawn at their edge, never off the plot.
 TEST(SvgChart, ExtremePricesStayOnTheAxes) {
-  BinarySearchTree<Transaction> day;
-  day.insert(Transaction(kDay, Time(10, 0, 0, true), -DBL_MAX, DBL_MAX));
-  day.insert(Transaction(kDay, Time(11, 0, 0, true), DBL_MAX, DBL_MAX));
-  day.insert(Transaction(kDay, Time(13, 75, -1, true), 0, -5));
-  const DaySummary summary = summarizeDay(kDay, day);
-  expectSelfContained(svgDayChart("X", summary, day));
-  expectSelfContained(svgCandleChart("X", {summary}));
+  const double inf = HUGE_VAL;
+  const std::vector<std::vector<Transaction>> days = {
+      {Transaction(kDay, Time(10, 0, 0, true), -DBL_MAX, DBL_MAX),
+       Transaction(kDay, Time(11, 0, 0, true), DBL_MAX, DBL_MAX),
+       Transaction(kDay, Time(13, 75, -1, true), 0, -5)},
+      {Transaction(kDay, Time(9, 0, 0, true), 10, 1),
+       Transaction(kDay, Time(9, 30, 0, true), inf, inf),
+       Transaction(kDay, Time(10, 0, 0, true), -inf, 2),
+       Transaction(kDay, Time(10, 30, 0, true), 11, 3)},
+      {Transaction(kDay, Time(0, 0, -90000, true), 5, 1),
+       Transaction(kDay, Time(9, 0, 0, true), 6, 1),
+       Transaction(kDay, Time(30, 0, 0, false), 7, 1)},
+  };
+  for (std::size_t d = 0; d < days.size(); ++d) {
+    SCOPED_TRACE("day " + std::to_string(d));
+    BinarySearchTree<Transaction> day;
+    for (const Transaction& trade : days[d]) day.insert(trade);
+    const DaySummary summary = summarizeDay(kDay, day);
+    for (const std::string& svg :
+         {svgDayChart("X", summary, day), svgCandleChart("X", {summary})}) {
+      expectSelfContained(svg);
+      expectMarksOnTheirAxes(svg);
+    }
+  }
 }
 
 TEST(SvgChart, CandlesFilledWhenTheCloseFallsAndMergedPastThePixelColumns) {
@@ -117,6 +259,7 @@ TEST(SvgChart, CandlesFilledWhenTheCloseFallsAndMergedPastThePixelColumns) {
   }
   const std::string many = svgCandleChart("AXR", days);
   expectSelfContained(many);
+  expectMarksOnTheirAxes(many);
   EXPECT_LT(many.size(), 1000000u);
   EXPECT_NE(many.find("10000 trading days, "), std::string::npos);
 
@@ -126,6 +269,7 @@ TEST(SvgChart, CandlesFilledWhenTheCloseFallsAndMergedPastThePixelColumns) {
   ASSERT_GT(two[1].open->price, two[1].close->price);
   const std::string svg = svgCandleChart("AXR", two);
   expectSelfContained(svg);
+  expectMarksOnTheirAxes(svg);
   EXPECT_EQ(count(svg, "fill=\"#ffffff\" stroke=\"#1f5fbf\""), 1u);
   EXPECT_EQ(count(svg, "fill=\"#c0392b\" stroke=\"#c0392b\""), 1u);
   EXPECT_NE(svg.find(">2/1/2000<"), std::string::npos);
