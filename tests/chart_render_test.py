@@ -14,6 +14,8 @@ import tempfile
 import xml.etree.ElementTree as ET
 import zlib
 
+from market_files import write_market
+
 SVG = "{http://www.w3.org/2000/svg}"
 PRICE_COLOUR = (0x1F, 0x5F, 0xBF)
 HIGH_COLOUR = "#1e8a3c"
@@ -133,13 +135,8 @@ def main():
         # A code that needs escaping reads back as itself.
         market = os.path.join(scratch, "market")
         code = "A&B<'\">"
-        os.makedirs(os.path.join(market, code))
-        with open(os.path.join(market, "code_index.txt"), "w") as f:
-            f.write(code + "\n")
-        with open(os.path.join(market, code, "sales_index.txt"), "w") as f:
-            f.write("s.csv\n")
-        with open(os.path.join(market, code, "s.csv"), "w") as f:
-            f.write("title\nheader\n06/03/2017 10:00:00 AM,1.5,10\n06/03/2017 12:30:00 PM,2,5\n")
+        write_market(market, {code: {"s.csv": ["06/03/2017 10:00:00 AM,1.5,10",
+                                                "06/03/2017 12:30:00 PM,2,5"]}})
         escaped = ET.fromstring(chart(program, market, code, "6/3/2017"))
         if escaped.find(SVG + "title").text != code + "  6/3/2017":
             fail("escaped code read back as %r" % escaped.find(SVG + "title").text)

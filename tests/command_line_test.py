@@ -14,6 +14,8 @@ import subprocess
 import sys
 import tempfile
 
+from market_files import write_market
+
 FAILURES = []
 HOSTILE_CODE = 'X,Y"Z\tW'
 # (sales line, price, volume, time for programs) of the hostile market, in stored order.
@@ -35,16 +37,9 @@ def run(program, args, cwd):
 
 
 def write_hostile_market(folder):
-    os.makedirs(os.path.join(folder, HOSTILE_CODE))
-    with open(os.path.join(folder, "code_index.txt"), "w") as index:
-        index.write(HOSTILE_CODE + "\n")
-    with open(os.path.join(folder, HOSTILE_CODE, "sales_index.txt"), "w") as index:
-        index.write("day.csv\n")
-    with open(os.path.join(folder, HOSTILE_CODE, "day.csv"), "w") as sales:
-        sales.write("Date,Price,Volume\nheader\n")
-        # Stored order sorts the hour 12 last within its half; the file lists them shuffled.
-        for line, *_ in reversed(HOSTILE_TRADES):
-            sales.write(line + "\n")
+    # Stored order sorts the hour 12 last within its half; the file lists them shuffled.
+    lines = [line for line, *_ in reversed(HOSTILE_TRADES)]
+    write_market(folder, {HOSTILE_CODE: {"day.csv": lines}})
 
 
 def same_double(text, expected_text):

@@ -17,6 +17,8 @@ import subprocess
 import sys
 import tempfile
 
+from market_files import write_file
+
 SKIP = 77
 BASH_COMPLETION = "/usr/share/bash-completion/bash_completion"
 MARKET_CODES = {"AXR", "BNQ", "CVL"}
@@ -128,12 +130,9 @@ def main() -> int:
         print("bash not found: the completion cannot be run")
         return SKIP
     with tempfile.TemporaryDirectory(prefix="stockmarket-completion-") as work:
-        os.makedirs(os.path.join(work, "market"))
         # A CR LF line, an empty line and a last line without a line end.
-        with open(os.path.join(work, "market", "code_index.txt"), "wb") as handle:
-            handle.write(b"AXR\r\nBNQ\n\nCVL")
-        with open(os.path.join(work, "code_index.txt"), "wb") as handle:
-            handle.write(b"ZED\n")
+        write_file(os.path.join(work, "market"), "code_index.txt", b"AXR\r\nBNQ\n\nCVL")
+        write_file(work, "code_index.txt", b"ZED\n")
         for folder in ("alpha", "beta"):
             os.makedirs(os.path.join(work, "folders", folder))
         open(os.path.join(work, "folders", "a-file.txt"), "w").close()

@@ -18,33 +18,10 @@ import sys
 import tempfile
 import time
 
+from market_files import trading_day, write_busy_market, write_market
+
 SKIP = 77
 DAY = "5/3/2017"
-
-
-def write_stock(folder: str, code: str, trades: int, price) -> None:
-    """The stock `code` with `trades` trades on 5/3/2017 in one sales file, from 9:30 AM to
-    4:00 PM; price(i) gives the whole part of trade i's price."""
-    os.makedirs(os.path.join(folder, code))
-    with open(os.path.join(folder, code, "sales_index.txt"), "w") as index:
-        index.write("day.csv\n")
-    lines = ["Date,Price,Volume", "Day"]
-    for i in range(trades):
-        second = 9 * 3600 + 1800 + i * 23400 // trades
-        hour = second // 3600
-        lines.append("05/03/2017 %d:%02d:%02d %s,%d.%03d,%d" % (
-            hour - 12 if hour > 12 else hour, second // 60 % 60, second % 60,
-            "AM" if hour < 12 else "PM", price(i), i % 1000, 1 + i % 4999))
-    with open(os.path.join(folder, code, "day.csv"), "w") as sales:
-        sales.write("\n".join(lines) + "\n")
-
-
-def write_busy_market(folder: str, trades: int) -> None:
-    """One stock, BUSY, with `trades` trades on 5/3/2017 in one sales file."""
-    os.makedirs(folder, exist_ok=True)
-    with open(os.path.join(folder, "code_index.txt"), "w") as index:
-        index.write("BUSY\n")
-    write_stock(folder, "BUSY", trades, lambda i: 20 + i % 7)
 
 
 def report_input() -> bytes:
@@ -58,11 +35,9 @@ def leftovers(folder: str) -> list:
 def write_wide_market(folder: str, stocks: int, trades: int) -> list:
     """`stocks` stocks, S0, S1, ..., each with `trades` trades on 5/3/2017; their codes."""
     codes = ["S%d" % n for n in range(stocks)]
-    os.makedirs(folder, exist_ok=True)
-    with open(os.path.join(folder, "code_index.txt"), "w") as index:
-        index.write("".join(code + "\n" for code in codes))
-    for n, code in enumerate(codes):
-        write_stock(folder, code, trades, lambda i, n=n: 20 + (i * 7 + n) % 13)
+    write_market(folder, {
+        code: {"day.csv": trading_day(trades, lambda i, n=n: 20 + (i * 7 + n) % 13)}
+        for n, code in enumerate(codes)})
     return codes
 
 

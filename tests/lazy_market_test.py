@@ -14,6 +14,8 @@ import subprocess
 import sys
 import tempfile
 
+from market_files import lines_text, write_file, write_stock
+
 CODES = ["AAA", "BBB", "CCC", "DDD", "EMPTY", "A,B"]
 
 
@@ -26,11 +28,6 @@ def sales_line(rng, day, month):
 
 def write_market(folder):
     rng = random.Random(17)
-    # AAA is listed twice: its trades come from both listings, in load order.
-    with open(os.path.join(folder, "code_index.txt"), "w") as index:
-        index.write("AAA\nBBB\nCCC\nAAA\nDDD\nEMPTY\nA,B\nMISSING\n")
-    for code in CODES:
-        os.makedirs(os.path.join(folder, code))
     listings = {
         "AAA": ["a1.csv", "a2.csv", "gone.csv"],
         "BBB": ["b1.csv", "b2.csv", "sub"],
@@ -39,25 +36,25 @@ def write_market(folder):
         "EMPTY": ["e1.csv"],
         "A,B": ["ab.csv"],
     }
-    for code, names in listings.items():
-        with open(os.path.join(folder, code, "sales_index.txt"), "w") as index:
-            index.write("".join(name + "\n" for name in names))
-    os.makedirs(os.path.join(folder, "BBB", "sub"))
-    os.mkfifo(os.path.join(folder, "CCC", "fifo"))
     repeated = [sales_line(rng, 6, 3) for _ in range(30)]
     for code, names in listings.items():
+        files = {}
         for name in names:
-            path = os.path.join(folder, code, name)
             if not name.endswith(".csv") or name == "gone.csv":
                 continue
-            lines = ["Date,Price,Volume", "header"]
+            lines = []
             if code != "EMPTY":
                 # The same day in several files, repeats among them, and some other days.
                 lines += repeated[:20] if name.endswith("1.csv") else repeated[10:]
                 lines += [sales_line(rng, rng.randint(6, 9), 3) for _ in range(200)]
                 lines += ["", "06/03/2017 9:00:00 am,1,1", "07/03/2017 10:00:00 AM,x,1"]
-            with open(path, "w") as sales:
-                sales.write("\n".join(lines) + "\n")
+            files[name] = lines
+        write_stock(folder, code, files, listed=names)
+    # AAA is listed twice: its trades come from both listings, in load order.
+    write_file(folder, "code_index.txt", lines_text(
+        ["AAA", "BBB", "CCC", "AAA", "DDD", "EMPTY", "A,B", "MISSING"]))
+    os.makedirs(os.path.join(folder, "BBB", "sub"))
+    os.mkfifo(os.path.join(folder, "CCC", "fifo"))
 
 
 # What a stock too large for the limit is told with: its size, what the limit leaves for stocks, and

@@ -21,6 +21,8 @@ import sys
 import termios
 import time
 
+from market_files import write_busy_market
+
 SKIP = 77
 PROMPT = b"Option: "
 # Only a guard against a program that hangs: every step takes milliseconds.
@@ -94,20 +96,6 @@ class Terminal:
         os.kill(self.pid, signal.SIGKILL)
         os.waitpid(self.pid, 0)
         return "still running"
-
-
-def write_busy_market(folder: str, trades: int) -> None:
-    """One stock, BUSY, with `trades` trades on 5/3/2017: its report is megabytes long."""
-    os.makedirs(os.path.join(folder, "BUSY"))
-    with open(os.path.join(folder, "code_index.txt"), "w") as index:
-        index.write("BUSY\n")
-    with open(os.path.join(folder, "BUSY", "sales_index.txt"), "w") as index:
-        index.write("day.csv\n")
-    with open(os.path.join(folder, "BUSY", "day.csv"), "w") as sales:
-        sales.write("Date,Price,Volume\nBusy day\n")
-        for i in range(trades):
-            sales.write("05/03/2017 10:%02d:%02d AM,%d.%02d,%d\n"
-                        % (i // 60 % 60, i % 60, 20 + i % 7, i % 100, 1 + i % 4999))
 
 
 def case_interrupt(program: str, data: str) -> tuple:
