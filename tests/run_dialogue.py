@@ -3,6 +3,8 @@
 
 A case is a folder:
   data/             files the program finds in its working directory (optional)
+  market            instead of data/: the name of a data tree under tests/dialogue_markets/ that
+                    several cases share, for cases that differ only in what they ask
   input             what is fed to standard input (optional; absent means no input at all)
   expected_output   the whole standard output, byte for byte
   args              the command-line arguments, one per line (optional; none when absent)
@@ -26,6 +28,9 @@ import signal
 import subprocess
 import sys
 import tempfile
+
+# Data trees shared by several cases, each named by a case's `market` file.
+SHARED_MARKETS = os.path.join(os.path.dirname(os.path.abspath(__file__)), "dialogue_markets")
 
 
 def first_difference(expected: bytes, actual: bytes) -> str:
@@ -75,8 +80,16 @@ def run_case(program: str, case: str) -> list:
         if limit is not None:
             resource.setrlimit(resource.RLIMIT_FSIZE, (limit, limit))
 
+    data = os.path.join(case, "data")
+    market_path = os.path.join(case, "market")
+    if os.path.exists(market_path):
+        if os.path.isdir(data):
+            return ["  the case has both data/ and a market file: it names one data tree"]
+        data = os.path.join(SHARED_MARKETS, read(market_path).decode().strip())
+        if not os.path.isdir(data):
+            return [f"  no shared market {data}"]
+
     with tempfile.TemporaryDirectory(prefix=f"dialogue-{name}-") as work:
-        data = os.path.join(case, "data")
         if os.path.isdir(data):
             shutil.copytree(data, work, dirs_exist_ok=True)
         before = {path: read(full) for path, full in files_under(work).items()}
