@@ -2,6 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <optional>
+#include <string>
+
 #include "tests/unit/order_checks.h"
 
 namespace {
@@ -59,6 +62,40 @@ TEST(Date, EqualDatesAreNeitherLessNorGreater) {
   const Date a("05/03/2017");
   const Date b("5/3/2017");
   expectEqualInOrder(a, b);
+}
+
+TEST(Date, CalendarTextTakesOnlyRealDatesWrittenDayMonthYear) {
+  const struct {
+    const char* text;
+    bool taken;
+  } cases[] = {
+      {"6/3/2017", true},     {"06/03/2017", true},   {"29/2/2024", true},
+      {"31/12/9999", true},   {"2024-01-02", false},  {"abc", false},
+      {"2/1", false},         {"31/2/2024", false},   {"29/2/2023", false},
+      {"29/2/1900", false},   {"29/2/2000", true},    {"1/13/2017", false},
+      {"", false},            {"0/1/2017", false},    {"1/1/17", false},
+      {"001/1/2017", false},  {"1/1/20170", false},   {" 1/1/2017", false},
+      {"1/1/2017 ", false},   {"+1/1/2017", false},   {"1/1/0000", false},
+  };
+  for (const auto& row : cases) {
+    const std::optional<Date> date = Date::fromCalendarText(row.text);
+    EXPECT_EQ(date.has_value(), row.taken) << "'" << row.text << "'";
+    if (date) {
+      EXPECT_EQ(*date, Date(row.text)) << row.text;  // the menu's reading agrees
+    }
+  }
+}
+
+TEST(Date, RealDatesAreWrittenIsoAndOthersKeepTheirStoredText) {
+  const auto iso = [](const Date& date) {
+    char text[64];
+    return std::string(text, date.writeIsoTo(text));
+  };
+  EXPECT_EQ(iso(Date(6, 3, 2017)), "2017-03-06");
+  EXPECT_EQ(iso(Date(1, 1, 17)), "0017-01-01");
+  EXPECT_EQ(iso(Date(0, 0, 0)), "0/0/0");
+  EXPECT_EQ(iso(Date(31, 2, 2017)), "31/2/2017");
+  EXPECT_EQ(iso(Date(-1, 3, 2017)), "-1/3/2017");
 }
 
 }  // namespace

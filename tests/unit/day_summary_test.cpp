@@ -9,6 +9,8 @@
 #include <string>
 #include <vector>
 
+#include "tests/unit/small_market.h"
+
 namespace {
 
 const Date kDay(6, 3, 2017);
@@ -162,6 +164,27 @@ TEST(DaySummary, EveryTradingDayOfAStockEarliestFirst) {
   EXPECT_EQ(days[2].date, Date(7, 3, 2017));
   EXPECT_EQ(summarizeDay(stock, Date(8, 3, 2017)).trades, 0);
   EXPECT_EQ(summarizeDay(stock, Date(6, 3, 2017)).high->price, 3);
+}
+
+class StockSummaryTest : public SmallMarketTest {};
+STOCKMARKET_ON_EVERY_MARKET(StockSummaryTest);
+
+TEST_P(StockSummaryTest, ADateGivesThatDayEvenWithoutTradesAndNoDateEveryTradingDay) {
+  const std::optional<StockSummary> quiet = findStockSummary(*market, "ACME", Date(4, 3, 2017));
+  ASSERT_TRUE(quiet);
+  EXPECT_EQ(quiet->code, "ACME");
+  ASSERT_EQ(quiet->days.size(), 1u);
+  EXPECT_EQ(quiet->days[0].trades, 0);
+  EXPECT_FALSE(quiet->days[0].open);
+  const std::optional<StockSummary> all = findStockSummary(*market, "ACME", std::nullopt);
+  ASSERT_TRUE(all);
+  ASSERT_EQ(all->days.size(), 2u);
+  EXPECT_EQ(all->days[0].date, kSmallMarketDay);
+  EXPECT_EQ(all->days[0].trades, 3);
+  EXPECT_EQ(all->days[0].open->price, 12.75);
+  EXPECT_EQ(all->days[0].close->price, -1.0);
+  EXPECT_EQ(all->days[1].date, Date(6, 3, 2017));
+  EXPECT_FALSE(findStockSummary(*market, "NOPE", std::nullopt));
 }
 
 }  // namespace

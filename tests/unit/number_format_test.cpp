@@ -7,6 +7,7 @@
 #include <cmath>
 #include <cstdint>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <limits>
 #include <random>
@@ -177,6 +178,20 @@ TEST(NumberFormatDifferential, ShortestFormAgreesWithToChars) {
     if (!mismatch.empty() && ++mismatches <= 20) ADD_FAILURE() << mismatch;
   }
   EXPECT_EQ(mismatches, 0u);
+}
+
+TEST(NumberFormat, ShortestFormReadsBackToTheSameDouble) {
+  const double values[] = {0.0, -0.0, 1234567.891, 1e308, -1e-300,
+                           std::numeric_limits<double>::denorm_min(),
+                           std::numeric_limits<double>::max(), 0.1 + 0.2, 23.4};
+  for (const double value : values) {
+    char text[kMaxNumberLength];
+    const std::string written(text, writeShortestNumber(text, value));
+    EXPECT_EQ(std::strtod(written.c_str(), nullptr), value) << written;
+    EXPECT_EQ(std::signbit(std::strtod(written.c_str(), nullptr)), std::signbit(value));
+  }
+  char text[kMaxNumberLength];
+  EXPECT_EQ(std::string(text, writeShortestNumber(text, 1234567.891)), "1234567.891");
 }
 
 }  // namespace

@@ -14,8 +14,6 @@
 #include <ostream>
 #include <string>
 
-#include "format/format.h"
-#include "format/output.h"
 #include "market/market.h"
 #include "model/date.h"
 #include "tests/unit/market_folder.h"
@@ -49,16 +47,3 @@ std::string nameOfKind(const ::testing::TestParamInfo<MarketKind>& kind);
                            ::testing::Values(MarketKind::full, MarketKind::lazyHoldingAll, \
                                              MarketKind::lazyHoldingOne),                  \
                            nameOfKind)
-
-// What `write` writes of `value` in `format`, gathered into one string.
-template <typename Value, typename Write>
-std::string written(const Value& value, Format format, Write write) {
-  std::string text;
-  Output out([&text](std::string_view piece) {
-    text += piece;
-    return true;
-  });
-  write(value, format, out);
-  EXPECT_TRUE(out.finish());
-  return text;
-}

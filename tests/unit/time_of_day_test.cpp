@@ -136,4 +136,18 @@ TEST(Time, SecondsSinceMidnightOfStoredValuesOutsideTheClockDoNotOverflow) {
   }
 }
 
+TEST(Time, ClockTimesAreWrittenIsoAndOthersKeepTheirStoredText) {
+  const auto iso = [](const Time& time) {
+    char text[64];
+    return std::string(text, time.writeIsoTo(text));
+  };
+  EXPECT_EQ(iso(Time(12, 30, 5, true)), "00:30:05");
+  EXPECT_EQ(iso(Time(12, 15, 0, false)), "12:15:00");
+  EXPECT_EQ(iso(Time(1, 5, 9, false)), "13:05:09");
+  EXPECT_EQ(iso(Time(11, 59, 59, true)), "11:59:59");
+  EXPECT_EQ(iso(Time(13, 0, 0, false)), "13:0:0 PM");
+  EXPECT_EQ(iso(Time(0, 10, 0, true)), "0:10:0 AM");
+  EXPECT_EQ(iso(Time(9, 60, 0, true)), "9:60:0 AM");
+}
+
 }  // namespace

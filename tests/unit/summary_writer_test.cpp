@@ -1,0 +1,48 @@
+#include "format/summary_writer.h"
+
+#include <gtest/gtest.h>
+
+#include <nlohmann/json.hpp>
+#include <string>
+
+#include "answer/day_summary.h"
+#include "tests/unit/small_market.h"
+#include "tests/unit/written.h"
+
+namespace {
+
+class SummaryWriterTest : public SmallMarketTest {};
+STOCKMARKET_ON_EVERY_MARKET(SummaryWriterTest);
+
+TEST_P(SummaryWriterTest, DayWithoutTradesShowsNoPricesInEveryFormat) {
+  const std::optional<StockSummary> quiet =
+      findStockSummary(*market, "ACME", Date(4, 3, 2017));
+  ASSERT_TRUE(quiet);
+  EXPECT_EQ(written(*quiet, Format::text, writeStockSummary),
+            "code  date      open  high  low  close  volume  value  vwap  trades\n"
+            "ACME  4/3/2017     -     -    -      -       0      0     -       0\n");
+  EXPECT_EQ(written(*quiet, Format::csv, writeStockSummary),
+            "code,date,open,high,low,close,volume,value,vwap,trades\n"
+            "ACME,2017-03-04,,,,,0,0,,0\n");
+  EXPECT_FALSE(findStockSummary(*market, "NOPE", std::nullopt));
+}
+
+TEST_P(SummaryWriterTest, EveryTradingDayReadsBackFromJson) {
+  const std::optional<StockSummary> all = findStockSummary(*market, "ACME", std::nullopt);
+  ASSERT_TRUE(all);
+  const nlohmann::json document =
+      nlohmann::json::parse(written(*all, Format::json, writeStockSummary));
+  ASSERT_EQ(document["days"].size(), 2u);
+  const nlohmann::json& first = document["days"][0];
+  // Clock order: 10:15 AM opens, 12:15 PM comes before 1:05 PM, which closes.
+  EXPECT_EQ(first["open"], 12.75);
+  EXPECT_EQ(first["close"], -1.0);
+  EXPECT_EQ(first["low"], -1.0);
+  EXPECT_EQ(first["volume"], 600.0);
+  EXPECT_EQ(first["value"], 1275.0 + 2550.0 - 300.0);
+  EXPECT_EQ(first["vwap"], (1275.0 + 2550.0 - 300.0) / 600.0);
+  EXPECT_EQ(first["trades"], 3);
+  EXPECT_EQ(document["days"][1]["date"], "2017-03-06");
+}
+
+}  // namespace
