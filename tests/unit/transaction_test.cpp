@@ -5,6 +5,8 @@
 #include <string>
 
 #include "tests/unit/order_checks.h"
+#include "tests/unit/reader_differential.h"
+#include "tests/unit/stream_reference.h"
 
 namespace {
 
@@ -139,6 +141,72 @@ TEST(Transaction, UncleanLineIsToldByItsFirstFaultyField) {
               reason == nullptr ? std::string("clean") : std::string(reason))
         << '"' << line << '"';
     EXPECT_EQ(Transaction::readsCleanly(line), reason == nullptr) << '"' << line << '"';
+  }
+}
+
+}  // namespace
+
+// The fast readers against the stream reference (tests/unit/reader_differential.h).
+namespace {
+
+using namespace std::string_literals;
+
+Differences compareSalesLine(const std::string& line) {
+  const Transaction fast{std::string_view(line.data(), line.size())};
+  const ReferenceSalesLine reference = referenceSalesLine(line);
+  Differences found;
+  found.check("day", fast.getDate().getDay(), reference.day);
+  found.check("month", fast.getDate().getMonth(), reference.month);
+  found.check("year", fast.getDate().getYear(), reference.year);
+  found.check("hour", fast.getTime().getHour(), reference.hour);
+  found.check("minute", fast.getTime().getMinute(), reference.minute);
+  found.check("second", fast.getTime().getSecond(), reference.second);
+  found.check("isAM", fast.getTime().getIsAM(), reference.isAM);
+  found.checkBits("price", fast.getPrice(), reference.price);
+  found.checkBits("volume", fast.getVolume(), reference.volume);
+  return found;
+}
+
+// Lines that split differently at commas and blanks: CRs where files from other systems put them,
+// half-day words that are nearly "AM", missing and empty fields, numbers at the limits, NUL bytes
+// and multi-byte characters inside words.
+// clang-format off
+const std::string kHardLines[] = {
+    // the half of the day and the blanks around the words
+    "31/03/2017 9:30:00 AM,12.5,1000", "31/03/2017 9:30:00 AM,12.5,1000\r",
+    "31/03/2017 9:30:00 AM\r,12.5,1000", "31/03/2017 9:30:00 AM\r",
+    "31/03/2017 9:30:00 PM,12.5,1000,extra", "31/03/2017 9:30:00 am,12.5,1000",
+    "31/03/2017 9:30:00 AMX,12.5,1000", "31/03/2017 9:30:00 AM AM,12.5,1000",
+    "31/03/2017\t9:30:00\tAM,12.5,1000", "31/03/2017\v9:30:00\fAM\n,12.5,1000",
+    "  31/03/2017   9:30:00   AM   ,  12.5  ,  1000  ",
+    // missing and empty fields
+    "31/03/2017 9:30:00,12.5,1000", "31/03/2017,12.5,1000", "31/03/2017 9:30:00 AM,,",
+    "31/03/2017 9:30:00 AM,", ",,,", ",12.5,1000", "", "\r",
+    // numbers the stream clamps, rounds to zero or does not read
+    "31/03/2017 9:30:00 AM,1e999,-1e999", "31/03/2017 9:30:00 AM,1e-999,-1e-999",
+    "31/03/2017 9:30:00 AM,4.9e-324,2e-324", "31/03/2017 9:30:00 AM,-0,-0.0",
+    "31/03/2017 9:30:00 AM,12.5e,1e+", "31/03/2017 9:30:00 AM,inf,nan",
+    "31/03/2017 9:30:00 AM,0x1A,.", "2147483648/-2147483649/99999999999999999999 1:2:3 AM,1,2",
+    // NUL bytes and multi-byte characters
+    "31/03/2017 9:30:00 A\0M,1,2"s, "31/03/2017 9:30:00 AM\0,1,2"s, "31/03/2017\0 9:30:00 AM,1,2"s,
+    "31/03/2017 9:30:00 AM,1\0" "2,3"s, "31/03/2017 9:30:00 AM,12.5,10\0" "00"s,
+    "\xef\xbb\xbf" "31/03/2017 9:30:00 AM,12.5,1000", "31/03/2017 9:30:00 \xc2\xa0" "AM,12.5,1000",
+    "31/03/2017 9:30:00 AM,\xa0" "12.5,1000",
+};
+// clang-format on
+
+TEST(TransactionDifferential, HardLinesAgreeWithTheStreamReference) {
+  MismatchLog log;
+  for (const std::string& line : kHardLines) log.record(line, compareSalesLine(line));
+}
+
+// A line holds eight numbers and three words; a quarter as many lines as the field tests read.
+TEST(TransactionDifferential, SalesLinesAgreeOnGeneratedLines) {
+  TextMaker maker(1000);
+  MismatchLog log;
+  for (std::size_t i = differentialCaseCount() / 4; i > 0; --i) {
+    const std::string line = maker.line();
+    log.record(line, compareSalesLine(line));
   }
 }
 

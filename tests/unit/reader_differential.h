@@ -1,7 +1,10 @@
+#pragma once
+
 // The in-place readers of numbers and sales lines against the stream-based reference they
-// replace: a table of hard inputs, then generated fields and lines from a fixed seed. Every
-// integer must be equal and every double must have the same bit pattern, so that -0 and 0, or two
-// neighbouring doubles, are told apart.
+// replace: what the differential tests of model/numeric_text.h and model/transaction.h share.
+// Every integer must be equal and every double must have the same bit pattern, so that -0 and 0,
+// or two neighbouring doubles, are told apart. TextMaker builds the generated inputs from a fixed
+// seed; MismatchLog shows the first few disagreeing inputs and counts them all.
 
 #include <gtest/gtest.h>
 
@@ -17,23 +20,16 @@
 #include <random>
 #include <sstream>
 #include <string>
-#include <string_view>
 #include <utility>
 
-#include "model/numeric_text.h"
-#include "model/transaction.h"
 #include "tests/unit/failure_text.h"
-#include "tests/unit/stream_reference.h"
 
-namespace {
+// What a reader gave, as a failure shows it: a double by its value and its bits.
+inline std::string shown(std::int32_t value) { return std::to_string(value); }
 
-using namespace std::string_literals;
+inline std::string shown(bool value) { return value ? "true" : "false"; }
 
-std::string shown(std::int32_t value) { return std::to_string(value); }
-
-std::string shown(bool value) { return value ? "true" : "false"; }
-
-std::string shown(double value) {
+inline std::string shown(double value) {
   std::ostringstream out;
   char bits[24];
   std::snprintf(bits, sizeof bits, "0x%016llx", static_cast<unsigned long long>(bitsOf(value)));
@@ -41,11 +37,11 @@ std::string shown(double value) {
   return out.str();
 }
 
-std::string shown(std::optional<std::int32_t> value) {
+inline std::string shown(std::optional<std::int32_t> value) {
   return value ? std::to_string(*value) : "nothing";
 }
 
-std::string shown(const std::array<std::int32_t, 3>& values) {
+inline std::string shown(const std::array<std::int32_t, 3>& values) {
   return std::to_string(values[0]) + "," + std::to_string(values[1]) + "," +
          std::to_string(values[2]);
 }
@@ -70,34 +66,6 @@ class Differences {
   std::string text;
 };
 
-// Every reader of one field: the integer readers, the double reader and both splits.
-Differences compareAllReaders(const std::string& text) {
-  const std::string_view view(text.data(), text.size());
-  Differences found;
-  found.check("leadingInt", leadingInt(view), referenceLeadingInt(text));
-  found.check("leadingIntInRange", leadingIntInRange(view), referenceLeadingIntInRange(text));
-  found.checkBits("leadingDouble", leadingDouble(view), referenceLeadingDouble(text));
-  found.check("threeInts '/'", threeInts(view, '/'), referenceThreeInts(text, '/'));
-  found.check("threeInts ':'", threeInts(view, ':'), referenceThreeInts(text, ':'));
-  return found;
-}
-
-Differences compareSalesLine(const std::string& line) {
-  const Transaction fast{std::string_view(line.data(), line.size())};
-  const ReferenceSalesLine reference = referenceSalesLine(line);
-  Differences found;
-  found.check("day", fast.getDate().getDay(), reference.day);
-  found.check("month", fast.getDate().getMonth(), reference.month);
-  found.check("year", fast.getDate().getYear(), reference.year);
-  found.check("hour", fast.getTime().getHour(), reference.hour);
-  found.check("minute", fast.getTime().getMinute(), reference.minute);
-  found.check("second", fast.getTime().getSecond(), reference.second);
-  found.check("isAM", fast.getTime().getIsAM(), reference.isAM);
-  found.checkBits("price", fast.getPrice(), reference.price);
-  found.checkBits("volume", fast.getVolume(), reference.volume);
-  return found;
-}
-
 // Reports the first few disagreeing inputs in full and counts all of them, so that one systematic
 // difference does not bury the output under a million messages.
 class MismatchLog {
@@ -112,88 +80,6 @@ class MismatchLog {
   static constexpr std::size_t kShown = 20;
   std::size_t count = 0;
 };
-
-// Inputs chosen for where a hand-written reader is most likely to drift from the stream: white
-// space of each kind, signs, leading zeros, numbers cut short, words the stream does not read,
-// values at and beyond the limits of int32 and double, subnormals, and bytes that are neither
-// digits nor blanks.
-// clang-format off
-const std::string kHardFields[] = {
-    // white space of each kind, and bytes that look like white space but are not
-    "", " ", "\t", "\n", "\v", "\f", "\r", " \t\n\v\f\r42", "\v7", "\f7", "\r7", "\n-3",
-    "\x85" "5", "\xa0" "5", "5\xa0", "\xff", "\x80" "1", "1\x80",
-    // signs and leading zeros
-    "+5", "-5", "+-5", "-+5", "++5", "--5", "+", "-", "- 5", "+ 5", "+.5", "-.5",
-    "0", "-0", "+0", "00", "007", "08", "09", "-08", "0000000000000000000000000000012",
-    "-0.0", "0.000", "-0e0", "0e999", "-0e-999",
-    // exponents, complete and cut short
-    "12.5e", "1e", "1e+", "1e-", "1E", "1e+-5", "1e-+5", "1ee5", "1e5e3", "1e5.3", "1.5.3",
-    "1e+5", "1E-5", "1e05", "1e0005", "1.e5", ".5e1", ".e5", "e5", "E5",
-    // words and forms the stream does not read as numbers
-    "inf", "-inf", "+inf", "INF", "infinity", "nan", "-nan", "NAN", "nan(0x1)", ".", "-.", "+.",
-    "..5", ".5", "5.", "-5.", "5..", "0x1A", "0X1A", "0x", "-0x1A", "0b101", "1,5", "1 5",
-    // the range of double: overflow, underflow, subnormals and the rounding at both ends
-    "1e999", "-1e999", "1e309", "1e308", "-1e308", "1e-999", "-1e-999", "1e-310", "-1e-310",
-    "4.9e-324", "-4.9e-324", "2e-324", "3e-324", "2.4703282292062327e-324",
-    "2.4703282292062328e-324", "2.2250738585072014e-308", "2.2250738585072011e-308",
-    "1.7976931348623157e308", "1.7976931348623158e308", "1.7976931348623159e308",
-    "1.797693134862315807937289714053e308", "1.797693134862315807937289714054e308",
-    "1e99999999999999999999", "1e-99999999999999999999", "0.1", "0.3", "12146.25",
-    "9007199254740993", "9007199254740992.5", "2.5000000000000000000000000000000000001",
-    "0.30000000000000001665334536937734810635447502136230468750000000000000001",
-    // digit strings longer than any limit
-    std::string(400, '9'), "-" + std::string(400, '9'), "0." + std::string(400, '0') + "1",
-    "1" + std::string(320, '0'), "1" + std::string(308, '0'), "0." + std::string(330, '0') + "5",
-    std::string(500, '0') + "1", "1" + std::string(400, '0') + "e-400",
-    // the limits of int32 and of the wider types the stream reads through
-    "2147483647", "2147483648", "-2147483648", "-2147483649", "4294967295", "4294967296",
-    "4294967297", "-4294967296", "9223372036854775807", "9223372036854775808",
-    "-9223372036854775808", "-9223372036854775809", "18446744073709551615",
-    "18446744073709551616", "99999999999999999999", "-99999999999999999999",
-    // text after numbers, separators, and NUL bytes inside
-    "12abc", "12.5abc", "3.9", "31/03/2017", "9:30:00", "/3/", "//", "::", "1/2/3/4", "1:2:3:4",
-    " 31 / 03 / 2017", "31/03/2017\r", "12\r", "12.5\r\n", "7,", "-7/+8/9", "2147483648/1/1",
-    "1\0" "2"s, "\0" "12"s, "12\0"s, "1.5\0" "e3"s, "1e\0" "3"s, "/\0" "5/6"s, "-\0" "5"s,
-};
-// clang-format on
-
-TEST(FastReaderDifferential, HardFieldsAgreeWithTheStreamReference) {
-  MismatchLog log;
-  for (const std::string& text : kHardFields) log.record(text, compareAllReaders(text));
-}
-
-// Lines that split differently at commas and blanks: CRs where files from other systems put them,
-// half-day words that are nearly "AM", missing and empty fields, numbers at the limits, NUL bytes
-// and multi-byte characters inside words.
-// clang-format off
-const std::string kHardLines[] = {
-    // the half of the day and the blanks around the words
-    "31/03/2017 9:30:00 AM,12.5,1000", "31/03/2017 9:30:00 AM,12.5,1000\r",
-    "31/03/2017 9:30:00 AM\r,12.5,1000", "31/03/2017 9:30:00 AM\r",
-    "31/03/2017 9:30:00 PM,12.5,1000,extra", "31/03/2017 9:30:00 am,12.5,1000",
-    "31/03/2017 9:30:00 AMX,12.5,1000", "31/03/2017 9:30:00 AM AM,12.5,1000",
-    "31/03/2017\t9:30:00\tAM,12.5,1000", "31/03/2017\v9:30:00\fAM\n,12.5,1000",
-    "  31/03/2017   9:30:00   AM   ,  12.5  ,  1000  ",
-    // missing and empty fields
-    "31/03/2017 9:30:00,12.5,1000", "31/03/2017,12.5,1000", "31/03/2017 9:30:00 AM,,",
-    "31/03/2017 9:30:00 AM,", ",,,", ",12.5,1000", "", "\r",
-    // numbers the stream clamps, rounds to zero or does not read
-    "31/03/2017 9:30:00 AM,1e999,-1e999", "31/03/2017 9:30:00 AM,1e-999,-1e-999",
-    "31/03/2017 9:30:00 AM,4.9e-324,2e-324", "31/03/2017 9:30:00 AM,-0,-0.0",
-    "31/03/2017 9:30:00 AM,12.5e,1e+", "31/03/2017 9:30:00 AM,inf,nan",
-    "31/03/2017 9:30:00 AM,0x1A,.", "2147483648/-2147483649/99999999999999999999 1:2:3 AM,1,2",
-    // NUL bytes and multi-byte characters
-    "31/03/2017 9:30:00 A\0M,1,2"s, "31/03/2017 9:30:00 AM\0,1,2"s, "31/03/2017\0 9:30:00 AM,1,2"s,
-    "31/03/2017 9:30:00 AM,1\0" "2,3"s, "31/03/2017 9:30:00 AM,12.5,10\0" "00"s,
-    "\xef\xbb\xbf" "31/03/2017 9:30:00 AM,12.5,1000", "31/03/2017 9:30:00 \xc2\xa0" "AM,12.5,1000",
-    "31/03/2017 9:30:00 AM,\xa0" "12.5,1000",
-};
-// clang-format on
-
-TEST(FastReaderDifferential, HardLinesAgreeWithTheStreamReference) {
-  MismatchLog log;
-  for (const std::string& line : kHardLines) log.record(line, compareSalesLine(line));
-}
 
 // Builds inputs out of the pieces numbers and sales lines are made of, with every piece the stream
 // treats specially showing up often: blanks of each kind, signs, leading zeros, points, exponents
@@ -438,55 +324,3 @@ class TextMaker {
  private:
   std::mt19937_64 random;
 };
-
-TEST(FastReaderDifferential, IntegerReadersAgreeOnGeneratedFields) {
-  TextMaker maker(20170331);
-  MismatchLog log;
-  for (std::size_t i = differentialCaseCount(); i > 0; --i) {
-    const std::string text = maker.field();
-    const std::string_view view(text.data(), text.size());
-    Differences found;
-    found.check("leadingInt", leadingInt(view), referenceLeadingInt(text));
-    found.check("leadingIntInRange", leadingIntInRange(view), referenceLeadingIntInRange(text));
-    log.record(text, found);
-  }
-}
-
-TEST(FastReaderDifferential, DoubleReaderAgreesOnGeneratedFields) {
-  TextMaker maker(930);
-  MismatchLog log;
-  for (std::size_t i = differentialCaseCount(); i > 0; --i) {
-    const std::string text = maker.field();
-    Differences found;
-    found.checkBits("leadingDouble", leadingDouble(std::string_view(text.data(), text.size())),
-                    referenceLeadingDouble(text));
-    log.record(text, found);
-  }
-}
-
-// Each input holds up to four fields and is split two ways; a quarter as many inputs as the field
-// tests keeps the running times alike.
-TEST(FastReaderDifferential, ThreeIntsAgreesOnGeneratedSeparatedFields) {
-  TextMaker maker(310317);
-  MismatchLog log;
-  for (std::size_t i = differentialCaseCount() / 4; i > 0; --i) {
-    const std::string text = maker.separatedFields();
-    const std::string_view view(text.data(), text.size());
-    Differences found;
-    found.check("threeInts '/'", threeInts(view, '/'), referenceThreeInts(text, '/'));
-    found.check("threeInts ':'", threeInts(view, ':'), referenceThreeInts(text, ':'));
-    log.record(text, found);
-  }
-}
-
-// A line holds eight numbers and three words; a quarter as many lines as the field tests read.
-TEST(FastReaderDifferential, SalesLinesAgreeOnGeneratedLines) {
-  TextMaker maker(1000);
-  MismatchLog log;
-  for (std::size_t i = differentialCaseCount() / 4; i > 0; --i) {
-    const std::string line = maker.line();
-    log.record(line, compareSalesLine(line));
-  }
-}
-
-}  // namespace
