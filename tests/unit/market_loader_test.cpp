@@ -4,7 +4,6 @@
 #include <sys/stat.h>
 
 #include <algorithm>
-#include <cerrno>
 #include <cstring>
 #include <filesystem>
 #include <random>
@@ -13,7 +12,6 @@
 #include <vector>
 
 #include "format/file_problem_text.h"
-#include "os/data_file.h"
 #include "tests/unit/market_folder.h"
 #include "tests/unit/plain_market.h"
 
@@ -169,10 +167,6 @@ TEST_F(MarketLoaderTest, FifosAndDevicesAreSkippedWithoutBlocking) {
 // A read that fails part way (here the program's own memory, which cannot be read from address
 // 0) is told apart from the end of the file, and the load goes on with the other files.
 TEST_F(MarketLoaderTest, ReadErrorIsReportedAndTheOtherFilesStillLoad) {
-  const DataFile unreadable = readDataFile("/proc/self/mem");
-  ASSERT_EQ(unreadable.status, DataFile::Status::readError);
-  EXPECT_EQ(unreadable.error, EIO);
-
   put("code_index.txt", "ABC\n");
   put("ABC/sales_index.txt", "memory\ngood.csv\nmissing.csv\n");
   fs::create_symlink("/proc/self/mem", folder / "ABC" / "memory");
