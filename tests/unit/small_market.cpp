@@ -26,16 +26,14 @@ std::string nameOfKind(const ::testing::TestParamInfo<MarketKind>& kind) {
 
 void SmallMarketTest::SetUp() {
   folder.put("code_index.txt", "ACME\n" + kHostileCode + "\n");
-  folder.putStock("ACME",
-                  {"5/3/2017 10:15:00 AM,12.75,100", "5/3/2017 12:15:00 PM,12.75,200",
-                   "5/3/2017 1:05:00 PM,-1,300", "6/3/2017 9:00:00 AM,13,1"});
+  folder.putStock("ACME", {"5/3/2017 10:15:00 AM,12.75,100", "5/3/2017 12:15:00 PM,12.75,200",
+                           "5/3/2017 1:05:00 PM,-1,300", "6/3/2017 9:00:00 AM,13,1"});
   folder.put("ACME/sales_index.txt", "sales.csv\ngone.csv\n");
   // -0, the largest finite price and volume (their product is infinite), the smallest subnormal,
   // and a stored time that is no clock time.
-  folder.putStock(kHostileCode,
-                  {"5/3/2017 12:30:00 AM,-0,1", "5/3/2017 12:15:00 PM,1e308,1e308",
-                   "5/3/2017 1:05:00 PM,4.9406564584124654e-324,3",
-                   "5/3/2017 13:00:00 PM,1234567.891,2"});
+  folder.putStock(kHostileCode, {"5/3/2017 12:30:00 AM,-0,1", "5/3/2017 12:15:00 PM,1e308,1e308",
+                                 "5/3/2017 1:05:00 PM,4.9406564584124654e-324,3",
+                                 "5/3/2017 13:00:00 PM,1234567.891,2"});
   LoadSettings load;
   load.folder = folder.path().string();
   load.threads = 2;

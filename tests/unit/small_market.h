@@ -4,9 +4,9 @@
 // program has: the full load, and the market read a stock at a time either holding every stock
 // from the start or holding only the one asked last (so an answer that kept a stock past its
 // question would read a freed one).
-// Every answer must be the same on each. ACME trades three times on kSmallMarketDay and once a day later;
-// the hostile code trades at the values that lose something when rounded or printed carelessly;
-// ACME's sales index also names a file that is missing.
+// Every answer must be the same on each. ACME trades three times on kSmallMarketDay and once a day
+// later; the hostile code trades at the values that lose something when rounded or printed
+// carelessly; ACME's sales index also names a file that is missing.
 
 #include <gtest/gtest.h>
 
@@ -42,8 +42,8 @@ class SmallMarketTest : public ::testing::TestWithParam<MarketKind> {
 std::string nameOfKind(const ::testing::TestParamInfo<MarketKind>& kind);
 
 // Runs every test of `Suite`, a SmallMarketTest, on each kind of market.
-#define STOCKMARKET_ON_EVERY_MARKET(Suite)                                                   \
-  INSTANTIATE_TEST_SUITE_P(Markets, Suite,                                                  \
-                           ::testing::Values(MarketKind::full, MarketKind::lazyHoldingAll, \
-                                             MarketKind::lazyHoldingOne),                  \
-                           nameOfKind)
+#define STOCKMARKET_ON_EVERY_MARKET(Suite)                                                         \
+  INSTANTIATE_TEST_SUITE_P(                                                                        \
+      Markets, Suite,                                                                              \
+      ::testing::Values(MarketKind::full, MarketKind::lazyHoldingAll, MarketKind::lazyHoldingOne), \
+      nameOfKind)
