@@ -6,6 +6,8 @@
 #include <cmath>
 #include <string>
 
+#include "tests/unit/requires.h"
+
 namespace {
 
 // Ticks are ascending multiples of a 1, 2 or 5 step that cover the range within the axis.
@@ -72,6 +74,13 @@ TEST(ChartAxes, ClockTextsOnTheTwentyFourHourClock) {
   EXPECT_EQ(clockTimeText(Time(12, 5, 9, false)), "12:05:09");
   EXPECT_EQ(clockTimeText(Time(3, 59, 27, false)), "15:59:27");
   EXPECT_EQ(clockTimeText(Time(13, 75, -1, true)), "13:75:-1 AM");
+}
+
+TEST(ChartAxesDeathTest, ReversedOrInfiniteRangeOrTooFewTicksBreaksTheRequirement) {
+  EXPECT_REQUIRES_BROKEN(valueAxis(2, 1, 8));
+  EXPECT_REQUIRES_BROKEN(valueAxis(0, HUGE_VAL, 8));
+  EXPECT_REQUIRES_BROKEN(valueAxis(NAN, 1, 8));
+  EXPECT_REQUIRES_BROKEN(valueAxis(0, 1, 1));
 }
 
 }  // namespace

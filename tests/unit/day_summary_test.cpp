@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "tests/unit/requires.h"
 #include "tests/unit/small_market.h"
 
 namespace {
@@ -185,6 +186,11 @@ TEST_P(StockSummaryTest, ADateGivesThatDayEvenWithoutTradesAndNoDateEveryTrading
   EXPECT_EQ(all->days[0].close->price, -1.0);
   EXPECT_EQ(all->days[1].date, Date(6, 3, 2017));
   EXPECT_FALSE(findStockSummary(*market, "NOPE", std::nullopt));
+}
+
+TEST(DaySummaryDeathTest, TradeOfAnotherDateBreaksTheRequirement) {
+  EXPECT_REQUIRES_BROKEN(
+      summarizeDay(kDay, dayOf({Transaction(Date(7, 3, 2017), Time(9, 0, 0, true), 1, 1)})));
 }
 
 }  // namespace

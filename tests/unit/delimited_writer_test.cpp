@@ -4,6 +4,7 @@
 
 #include <string>
 
+#include "tests/unit/requires.h"
 #include "tests/unit/written.h"
 
 namespace {
@@ -32,6 +33,10 @@ TEST(DelimitedWriter, CsvQuotesWhatWouldSplitAFieldAndTsvEscapesIt) {
       EXPECT_EQ(text, expected + (format == Format::csv ? ",1\n" : "\t1\n")) << row.field;
     }
   }
+}
+
+TEST(DelimitedWriterDeathTest, AFormatWithoutDelimitersBreaksTheRequirement) {
+  EXPECT_REQUIRES_BROKEN(collected([](Output& out) { DelimitedWriter rows(out, Format::json); }));
 }
 
 }  // namespace

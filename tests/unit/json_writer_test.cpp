@@ -8,6 +8,7 @@
 #include <string>
 #include <string_view>
 
+#include "tests/unit/requires.h"
 #include "tests/unit/written.h"
 
 namespace {
@@ -58,6 +59,12 @@ TEST(JsonWriter, PutsTheCommasAndNullsWhatJsonCannotHold) {
     json.endObject().key("d").boolean(false).endObject().endDocument();
   });
   EXPECT_EQ(text, "{\"a\":[1.5,-0.0,null],\"b\":null,\"c\":{},\"d\":false}\n");
+}
+
+TEST(JsonWriterDeathTest, ADocumentEndedOpenOrClosedTooOftenBreaksTheRequirement) {
+  EXPECT_REQUIRES_BROKEN(
+      collected([](Output& out) { JsonWriter(out).beginObject().endDocument(); }));
+  EXPECT_REQUIRES_BROKEN(collected([](Output& out) { JsonWriter(out).endArray(); }));
 }
 
 }  // namespace

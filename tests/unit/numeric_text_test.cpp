@@ -7,6 +7,7 @@
 #include <string_view>
 
 #include "tests/unit/reader_differential.h"
+#include "tests/unit/requires.h"
 #include "tests/unit/stream_reference.h"
 
 namespace {
@@ -175,6 +176,12 @@ TEST(NumericTextDifferential, ThreeIntsAgreesOnGeneratedSeparatedFields) {
     found.check("threeInts ':'", threeInts(view, ':'), referenceThreeInts(text, ':'));
     log.record(text, found);
   }
+}
+
+TEST(NumericTextDeathTest, DecimalTooLongForTheShortPathBreaksTheRequirement) {
+  EXPECT_REQUIRES_BROKEN(shortDecimal(1'000'000'000'000'000'000, 0));
+  EXPECT_REQUIRES_BROKEN(shortDecimal(1, kShortDecimalDecimals + 1));
+  EXPECT_REQUIRES_BROKEN(shortDecimal(1, -1));
 }
 
 }  // namespace

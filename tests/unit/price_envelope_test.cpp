@@ -8,6 +8,8 @@
 #include <string>
 #include <vector>
 
+#include "tests/unit/requires.h"
+
 namespace {
 
 const Date kDay(6, 3, 2017);
@@ -91,6 +93,14 @@ TEST(PriceEnvelope, StoredTimesOutsideTheClockLandInTheEndColumns) {
   const PriceEnvelope envelope = priceEnvelope(day, 10, 9 * 3600, 16 * 3600);
   EXPECT_EQ(envelope.columns.front().first, 2);
   EXPECT_EQ(envelope.columns.back().first, 1);
+}
+
+TEST(PriceEnvelopeDeathTest, NoColumnsOrNoSpanOrASpanBeyondTheLimitBreaksTheRequirement) {
+  const BinarySearchTree<Transaction> none;
+  EXPECT_REQUIRES_BROKEN(priceEnvelope(none, 0, 0, 3600));
+  EXPECT_REQUIRES_BROKEN(priceEnvelope(none, 10, 3600, 3600));
+  EXPECT_REQUIRES_BROKEN(priceEnvelope(none, 10, 0, kMaxEnvelopeSpan + 1));
+  EXPECT_REQUIRES_BROKEN(priceEnvelope(none, 10, -kMaxEnvelopeSpan - 1, 0));
 }
 
 }  // namespace

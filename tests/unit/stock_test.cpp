@@ -5,6 +5,8 @@
 #include <string>
 #include <vector>
 
+#include "tests/unit/requires.h"
+
 namespace {
 
 std::vector<std::string> datesOf(const Stock& stock) {
@@ -89,6 +91,21 @@ TEST(Stock, AddTradesFilesAWholeDayOnceOnly) {
   EXPECT_EQ(datesOf(stock), (std::vector<std::string>{"1/3/2017", "2/3/2017", "3/3/2017"}));
   EXPECT_DEBUG_DEATH(stock.addTrades(Date(2, 3, 2017), BinarySearchTree<Transaction>(day)), "");
   EXPECT_DEBUG_DEATH(stock.addTrades(Date(9, 3, 2017), BinarySearchTree<Transaction>(day)), "");
+}
+
+TEST(StockDeathTest, FilingADayTwiceOrATradeUnderAnotherDateBreaksTheRequirement) {
+  const Date day(1, 3, 2017);
+  const auto dayHolding = [](const Date& date) {
+    BinarySearchTree<Transaction> trades;
+    trades.insert(Transaction(date, Time(9, 0, 0, true), 1, 1));
+    return trades;
+  };
+  EXPECT_REQUIRES_BROKEN({
+    Stock stock;
+    stock.addTrades(day, dayHolding(day));
+    stock.addTrades(day, dayHolding(day));
+  });
+  EXPECT_REQUIRES_BROKEN(Stock().addTrades(day, dayHolding(Date(2, 3, 2017))));
 }
 
 }  // namespace
