@@ -20,7 +20,7 @@ struct LoadReport {
     };
     std::string path;
     Kind kind;
-    int error;  // the errno of unreadable and readError, else 0
+    int error;  // the errno the system gave, which tells why a file was unreadable or cut short
   };
   // A sales file line whose fields did not read cleanly.
   struct Place {
