@@ -21,8 +21,10 @@ std::vector<std::optional<double>> pricesOf(const DaySummary& day) {
 void writeText(const StockSummary& summary, Output& out) {
   static const char* const kHeader[] = {"code",  "date",   "open",  "high", "low",
                                         "close", "volume", "value", "vwap", "trades"};
-  const auto shown = [](const std::optional<double>& value) {
-    return value ? formatNumber(*value) : std::string("-");
+  // Totals and prices in every digit they have; the average to six, the digits a price is
+  // shown with elsewhere.
+  const auto shown = [](const std::optional<double>& value, int significant = kExactDigits) {
+    return value ? formatPlainNumber(*value, significant) : std::string("-");
   };
   writeColumns(out, summary.days.size() + 1,
                {false, false, true, true, true, true, true, true, true, true},
@@ -32,9 +34,9 @@ void writeText(const StockSummary& summary, Output& out) {
                  switch (column) {
                    case 0: return summary.code;
                    case 1: return day.date.toString();
-                   case 6: return formatNumber(day.volume);
-                   case 7: return formatNumber(day.value);
-                   case 8: return shown(day.vwap);
+                   case 6: return formatPlainNumber(day.volume);
+                   case 7: return formatPlainNumber(day.value);
+                   case 8: return shown(day.vwap, 6);
                    case 9: return std::to_string(day.trades);
                    default: return shown(pricesOf(day)[column - 2]);
                  }

@@ -2,7 +2,8 @@
 
 // A stock's day summaries, written in any format, one row per day, earliest first. Text: aligned
 // columns under a header line (code, date, open, high, low, close, volume, value, vwap, trades),
-// numbers with six significant digits and "-" for a price a day without trades has not. csv and
+// numbers in plain digits (writePlainNumber: every digit of a total, six of the average) and "-"
+// for a price a day without trades has not. csv and
 // tsv: the header code,date,open,high,low,close,volume,value,vwap,trades, an absent value empty;
 // json: {"code","days":[{"date","open","high","low","close","volume","value","vwap","trades"},
 // ...]}, an absent value null. O(days).

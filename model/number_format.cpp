@@ -1,6 +1,7 @@
 #include "model/number_format.h"
 
 #include <algorithm>
+#include <cassert>
 #include <charconv>
 #include <cmath>
 #include <cstdint>
@@ -64,6 +65,29 @@ char* writeNumber(char* out, double value) {
 std::string formatNumber(double value) {
   char text[kMaxNumberLength];
   return std::string(text, writeNumber(text, value));
+}
+
+char* writePlainNumber(char* out, double value, int significant) {
+  assert(significant >= 1 && significant <= kExactDigits);
+  if (std::isnan(value)) return std::copy_n("nan", 3, out);
+  const double magnitude = std::fabs(value);
+  int integerDigits = 0;
+  for (double power = 1; integerDigits < kExactDigits && magnitude >= power; power *= 10) {
+    ++integerDigits;
+  }
+  const int precision = std::max(significant, integerDigits);
+  char* end =
+      std::to_chars(out, out + kMaxNumberLength, value, std::chars_format::general, precision).ptr;
+  // Rounding may carry into a new decade (999999.7 to six digits is 1e+06), a whole number then.
+  if (std::find(out, end, 'e') != end && magnitude >= 1e-4 && magnitude < 1e15) {
+    end = std::to_chars(out, out + kMaxNumberLength, value, std::chars_format::fixed, 0).ptr;
+  }
+  return end;
+}
+
+std::string formatPlainNumber(double value, int significant) {
+  char text[kMaxNumberLength];
+  return std::string(text, writePlainNumber(text, value, significant));
 }
 
 namespace {

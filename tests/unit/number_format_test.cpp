@@ -41,6 +41,44 @@ TEST(NumberFormat, WritesSixSignificantDigits) {
   for (const auto& c : cases) EXPECT_EQ(formatNumber(c.first), c.second) << c.second;
 }
 
+// Totals keep every digit up to the fifteen a double holds; only beyond them, or below 1e-4,
+// an exponent. An average asks for six digits, yet loses no integer digit.
+TEST(PlainNumber, WritesEveryDigitOfATotalWithoutAnExponent) {
+  const double infinity = std::numeric_limits<double>::infinity();
+  const struct {
+    double value;
+    int significant;
+    const char* text;
+  } cases[] = {
+      {9119146, 15, "9119146"},
+      {9119146.55, 15, "9119146.55"},
+      {0.1 + 0.2, 15, "0.3"},
+      {29346400000, 15, "29346400000"},
+      {123456789012345, 15, "123456789012345"},
+      {1e15, 15, "1e+15"},
+      {1.5e20, 15, "1.5e+20"},
+      {0.0001, 15, "0.0001"},
+      {0.00001, 15, "1e-05"},
+      {-12.5, 15, "-12.5"},
+      {0, 15, "0"},
+      {-0.0, 15, "-0"},
+      {23.253636270909833, 6, "23.2536"},
+      {1234567.891, 6, "1234568"},
+      {999999.7, 6, "1000000"},
+      {99999.97, 6, "100000"},
+      {0.000123456789, 6, "0.000123457"},
+      {DBL_MAX, 15, "1.79769313486232e+308"},
+      {infinity, 15, "inf"},
+      {-infinity, 6, "-inf"},
+      {-std::numeric_limits<double>::quiet_NaN(), 15, "nan"},
+  };
+  for (const auto& c : cases) {
+    EXPECT_EQ(formatPlainNumber(c.value, c.significant), c.text) << c.text;
+    char text[kMaxNumberLength];
+    EXPECT_LE(writePlainNumber(text, -c.value, c.significant) - text, kMaxNumberLength);
+  }
+}
+
 std::string shown(double value) {
   std::uint64_t bits = 0;
   std::memcpy(&bits, &value, sizeof bits);

@@ -45,4 +45,25 @@ TEST_P(SummaryWriterTest, EveryTradingDayReadsBackFromJson) {
   EXPECT_EQ(document["days"][1]["date"], "2017-03-06");
 }
 
+// The totals of a busy day are read whole: every digit, no exponent; the average keeps six.
+TEST(SummaryWriter, TextWritesTotalsInPlainDigits) {
+  DaySummary busy;
+  busy.date = Date(5, 3, 2017);
+  busy.trades = 161;
+  busy.open = busy.high = TimedPrice{23.4, Time(10, 1, 41, true)};
+  busy.low = TimedPrice{22.9, Time(3, 19, 34, false)};
+  busy.close = TimedPrice{23.1, Time(4, 0, 0, false)};
+  busy.volume = 29346400000;
+  busy.value = 9119146;
+  busy.vwap = 23.253636270909833;
+  DaySummary noisy = busy;
+  noisy.volume = 0.1 + 0.2;
+  noisy.value = 1234567.891;
+  noisy.vwap = 1234567.891;
+  EXPECT_EQ(written(StockSummary{"ACME", {busy, noisy}}, Format::text, writeStockSummary),
+            "code  date      open  high   low  close       volume        value     vwap  trades\n"
+            "ACME  5/3/2017  23.4  23.4  22.9   23.1  29346400000      9119146  23.2536     161\n"
+            "ACME  5/3/2017  23.4  23.4  22.9   23.1          0.3  1234567.891  1234568     161\n");
+}
+
 }  // namespace
