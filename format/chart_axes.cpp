@@ -3,7 +3,10 @@
 #include <algorithm>
 #include <cassert>
 #include <cfloat>
+#include <charconv>
 #include <cmath>
+
+#include "model/number_format.h"
 
 namespace {
 
@@ -16,6 +19,12 @@ double roundStep(double raw) {
     if (factor * power >= raw * (1 - 1e-12)) return std::min(factor * power, DBL_MAX);
   }
   return std::min(10 * power, DBL_MAX);
+}
+
+// The decimals of a plain number's text: the digits after its point.
+std::size_t decimalsOf(const std::string& text) {
+  const std::size_t point = text.find('.');
+  return point == std::string::npos ? 0 : text.size() - point - 1;
 }
 
 std::string twoDigits(std::int64_t value) {
@@ -56,6 +65,53 @@ ValueAxis valueAxis(double lowest, double highest, int maxTicks) {
     }
   }
   return axis;
+}
+
+std::vector<std::string> sameDecimalTexts(const std::vector<double>& values) {
+  std::vector<std::string> texts;
+  std::size_t decimals = 0;
+  bool plain = true;
+  for (const double value : values) {
+    texts.push_back(formatPlainNumber(value));
+    plain = plain && std::isfinite(value) && texts.back().find('e') == std::string::npos;
+    decimals = std::max(decimals, decimalsOf(texts.back()));
+  }
+  for (std::size_t i = 0; i < values.size(); ++i) {
+    if (!plain) {
+      texts[i] = formatNumber(values[i]);  // an exponent's six digits: an axis label stays short
+      continue;
+    }
+    char text[64];
+    // + 0.0 makes a -0 tick 0: a gridline has no sign.
+    const auto written = std::to_chars(text, text + sizeof text, values[i] + 0.0,
+                                       std::chars_format::fixed, static_cast<int>(decimals));
+    texts[i].assign(text, written.ptr);
+  }
+  return texts;
+}
+
+std::string volumeText(double volume) {
+  const double magnitude = std::fabs(volume);
+  if (!std::isfinite(volume) || magnitude < 999.5) return formatPlainNumber(volume, 3);
+  static const struct {
+    double size;
+    char suffix;
+  } kUnits[] = {{1e3, 'K'}, {1e6, 'M'}, {1e9, 'B'}, {1e12, 'T'}};
+  for (const auto& unit : kUnits) {
+    // A unit up once three digits would round to a thousand of it: 999.6K is 1M.
+    if (magnitude >= unit.size * 999.5) continue;
+    const double scaled = volume / unit.size;
+    const int decimals = std::fabs(scaled) < 9.995 ? 2 : std::fabs(scaled) < 99.95 ? 1 : 0;
+    char text[32];
+    char* end =
+        std::to_chars(text, text + sizeof text, scaled, std::chars_format::fixed, decimals).ptr;
+    if (decimals > 0) {
+      while (end[-1] == '0') --end;
+      if (end[-1] == '.') --end;
+    }
+    return std::string(text, end) + unit.suffix;
+  }
+  return formatNumber(volume);
 }
 
 TimeSpan wholeHourSpan(std::int64_t first, std::int64_t last) {

@@ -3,7 +3,9 @@
 // The axes that the SVG and the terminal charts share: a value axis with ticks at round steps
 // (1, 2 or 5 times a power of ten) that covers a range of prices or volumes, and the clock texts of
 // the time axis (24-hour). Any finite range works, from -DBL_MAX to DBL_MAX and down to a single
-// value; scales map through halves so a span wider than DBL_MAX never overflows. All O(ticks).
+// value; scales map through halves so a span wider than DBL_MAX never overflows. The numbers on
+// them are written for a person: prices with one number of decimals per axis, volumes short
+// (29.3B). All O(ticks).
 
 #include <cstdint>
 #include <string>
@@ -24,6 +26,17 @@ struct ValueAxis {
 // An axis over [lowest, highest] with at most about `maxTicks` ticks (at least 2).
 // REQUIRES: lowest <= highest, both finite; maxTicks >= 2.
 ValueAxis valueAxis(double lowest, double highest, int maxTicks);
+
+// The texts of `values` in plain digits (writePlainNumber) with one number of decimals, the most
+// any of them needs, so the labels of an axis line up: 0.995, 1.000, 1.005. Values that need an
+// exponent (from 1e15 on, below 1e-4) make every text the six-digit form of formatNumber.
+// O(values).
+std::vector<std::string> sameDecimalTexts(const std::vector<double>& values);
+
+// A volume for a heading or the volume axis, short: three significant digits and K, M, B or T
+// for thousands, millions, billions and trillions (12.5K, 50M, 29.3B), plain digits below a
+// thousand (750, 0.5), and the six-digit exponent form from 999.5T on; "inf" and "nan" as such.
+std::string volumeText(double volume);
 
 // The time axis of a day whose first and last trades are at `first` and `last` seconds since
 // midnight: both clamped to the day and rounded out to whole hours, at least one hour long.

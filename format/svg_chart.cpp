@@ -137,12 +137,19 @@ class Svg {
     if (!detail.empty()) text(kRight, 28, detail, "end", "#444444");
   }
 
-  // The y axis of a panel between `top` and `bottom`: gridlines and labels at the ticks.
-  void valueAxis(const ValueAxis& axis, double top, double bottom) {
-    for (const double tick : axis.ticks) {
-      const double y = bottom - axis.fraction(tick) * (bottom - top);
+  // The y axis of a panel between `top` and `bottom`: gridlines at the ticks and the prices at
+  // them, or for the volume panel the volumes.
+  void valueAxis(const ValueAxis& axis, double top, double bottom, bool volumes = false) {
+    std::vector<std::string> labels;
+    if (volumes) {
+      for (const double tick : axis.ticks) labels.push_back(volumeText(tick));
+    } else {
+      labels = sameDecimalTexts(axis.ticks);
+    }
+    for (std::size_t i = 0; i < axis.ticks.size(); ++i) {
+      const double y = bottom - axis.fraction(axis.ticks[i]) * (bottom - top);
       line(kLeft, y, kRight, y, kGridColour);
-      text(kLeft - 6, y + kFontSize * 0.35, formatNumber(tick), "end", "#444444");
+      text(kLeft - 6, y + kFontSize * 0.35, labels[i], "end", "#444444");
     }
     line(kLeft, top, kLeft, bottom, kAxisColour);
     line(kLeft, bottom, kRight, bottom, kAxisColour);
@@ -185,10 +192,10 @@ ValueAxis paddedPriceAxis(double low, double high) {
 }
 
 std::string summaryLine(const DaySummary& summary) {
-  return "open " + formatNumber(summary.open->price) + "  high " +
-         formatNumber(summary.high->price) + "  low " + formatNumber(summary.low->price) +
-         "  close " + formatNumber(summary.close->price) + "  volume " +
-         formatNumber(summary.volume) + "  trades " + std::to_string(summary.trades);
+  return "open " + formatPlainNumber(summary.open->price) + "  high " +
+         formatPlainNumber(summary.high->price) + "  low " + formatPlainNumber(summary.low->price) +
+         "  close " + formatPlainNumber(summary.close->price) + "  volume " +
+         volumeText(summary.volume) + "  trades " + std::to_string(summary.trades);
 }
 
 // The day chart's geometry: the time axis and the price and volume axes.
@@ -338,7 +345,7 @@ std::string svgDayChart(std::string_view code, const DaySummary& summary,
   frame.volume = valueAxis(0, largestVolume(envelope), 3);
   timeAxis(svg, frame.span, frame);
   svg.valueAxis(frame.price, kPriceTop, kPriceBottom);
-  svg.valueAxis(frame.volume, kVolumeTop, kVolumeBottom);
+  svg.valueAxis(frame.volume, kVolumeTop, kVolumeBottom, true);
   svg.text(kLeft + 4, kVolumeTop + kFontSize, "volume", "start", "#666666");
   const bool fewTrades = trades.size() < columns;
   drawVolume(svg, frame, envelope, fewTrades ? 2 : 1);
@@ -355,13 +362,13 @@ std::string svgDayChart(std::string_view code, const DaySummary& summary,
   const auto [closeX, closeY] = at(*summary.close);
   const auto [highX, highY] = at(*summary.high);
   const auto [lowX, lowY] = at(*summary.low);
-  endMark(svg, openX, openY, "open " + formatNumber(summary.open->price));
-  endMark(svg, closeX, closeY, "close " + formatNumber(summary.close->price));
+  endMark(svg, openX, openY, "open " + formatPlainNumber(summary.open->price));
+  endMark(svg, closeX, closeY, "close " + formatPlainNumber(summary.close->price));
   extremeMark(svg, highX, highY, kHighColour,
-       "high " + formatNumber(summary.high->price) + " at " + clockTimeText(summary.high->time),
+       "high " + formatPlainNumber(summary.high->price) + " at " + clockTimeText(summary.high->time),
        true);
   extremeMark(svg, lowX, lowY, kLowColour,
-       "low " + formatNumber(summary.low->price) + " at " + clockTimeText(summary.low->time),
+       "low " + formatPlainNumber(summary.low->price) + " at " + clockTimeText(summary.low->time),
        false);
   return svg.finish();
 }
@@ -422,7 +429,7 @@ std::string svgCandleChart(std::string_view code, const std::vector<DaySummary>&
   const ValueAxis price = paddedPriceAxis(lowest, highest);
   const ValueAxis volume = valueAxis(0, largest, 3);
   svg.valueAxis(price, kPriceTop, kPriceBottom);
-  svg.valueAxis(volume, kVolumeTop, kVolumeBottom);
+  svg.valueAxis(volume, kVolumeTop, kVolumeBottom, true);
   svg.text(kLeft + 4, kVolumeTop + kFontSize, "volume", "start", "#666666");
   const double slot = (kRight - kLeft) / static_cast<double>(all.size());
   const double body = std::max(slot * 0.7, 1.0);

@@ -3,9 +3,11 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
+#include <utility>
 
 #include "answer/price_envelope.h"
 #include "format/chart_axes.h"
+#include "format/columns.h"
 #include "model/number_format.h"
 
 namespace {
@@ -139,6 +141,36 @@ std::string axisRule(std::size_t labelWidth, int cells, const std::vector<int>& 
   return text + "\n";
 }
 
+// A line of text: each piece after its separator.
+using Pieces = std::vector<std::pair<std::string, std::string>>;
+
+// `pieces` as lines of at most `width` columns (a terminal's, format/columns.h), each ending in
+// "\n": a piece that does not fit on the line begun starts a new one without its separator, and
+// a piece wider than a whole line is cut to it, marked by an ellipsis.
+std::string wrapped(const Pieces& pieces, std::size_t width, bool ascii) {
+  std::string text;
+  std::size_t used = 0;
+  for (const auto& [separator, piece] : pieces) {
+    std::string shown = piece;
+    if (displayWidth(shown) > width) {
+      shown.resize(prefixWithin(shown, width - 1));
+      shown += ascii ? "~" : "\u2026";
+    }
+    const std::size_t columns = displayWidth(shown);
+    if (used > 0 && used + displayWidth(separator) + columns > width) {
+      text += '\n';
+      used = 0;
+    }
+    if (used > 0) {
+      text += separator;
+      used += displayWidth(separator);
+    }
+    text += shown;
+    used += columns;
+  }
+  return text + '\n';
+}
+
 std::string cleanCode(std::string_view code) {
   // The terminal gets the code's text, not its control bytes.
   std::string text;
@@ -153,16 +185,20 @@ std::string cleanCode(std::string_view code) {
 
 std::string terminalDayPlot(std::string_view code, const DaySummary& summary,
                             const BinarySearchTree<Transaction>& trades, int width, bool ascii) {
-  std::string text = cleanCode(code) + "  " + summary.date.toString();
-  if (summary.trades == 0) return text + "\nNo trades\n";
-  text += "  open " + formatNumber(summary.open->price) + "  close " +
-          formatNumber(summary.close->price) + "  volume " + formatNumber(summary.volume) + "\n";
+  width = std::max(width, kMinWidth);
+  Pieces title = {{"", cleanCode(code)}, {"  ", summary.date.toString()}};
+  if (summary.trades == 0) return wrapped(title, width, ascii) + "No trades\n";
+  title.insert(title.end(), {{"  ", "open " + formatPlainNumber(summary.open->price)},
+                             {"  ", "close " + formatPlainNumber(summary.close->price)},
+                             {"  ", "volume " + volumeText(summary.volume)}});
+  std::string text = wrapped(title, width, ascii);
   const double low = summary.low->price;
   const double high = summary.high->price;
-  const std::string highLabel = formatNumber(high);
-  const std::string lowLabel = formatNumber(low);
+  const std::vector<std::string> labels = sameDecimalTexts({high, low});
+  const std::string& highLabel = labels[0];
+  const std::string& lowLabel = labels[1];
   const std::size_t labelWidth = std::max(highLabel.size(), lowLabel.size());
-  const int cells = std::max(width, kMinWidth) - static_cast<int>(labelWidth) - 2;
+  const int cells = width - static_cast<int>(labelWidth) - 2;
 
   DotGrid grid(cells, ascii);
   const std::int64_t first = std::clamp<std::int64_t>(summary.open->time.secondsSinceMidnight(), 0, 86400);
@@ -192,22 +228,24 @@ std::string terminalDayPlot(std::string_view code, const DaySummary& summary,
   std::vector<int> ticks;
   for (const auto& hour : hours) ticks.push_back(hour.first);
   text += axisRule(labelWidth, cells, ticks, ascii);
-  std::string labels(static_cast<std::size_t>(cells), ' ');
+  std::string times(static_cast<std::size_t>(cells), ' ');
   const std::string firstText = clockTimeText(summary.open->time);
   const std::string lastText = clockTimeText(summary.close->time);
-  placeLabel(labels, 0, firstText);
-  if (lastText.size() <= labels.size()) {
-    placeLabel(labels, labels.size() - lastText.size(), lastText);
+  placeLabel(times, 0, firstText);
+  if (lastText.size() <= times.size()) {
+    placeLabel(times, times.size() - lastText.size(), lastText);
   }
   for (const auto& [cell, label] : hours) {
     const auto at = static_cast<std::size_t>(std::max(cell - static_cast<int>(label.size()) / 2, 0));
-    placeLabel(labels, at, label);
+    placeLabel(times, at, label);
   }
-  while (!labels.empty() && labels.back() == ' ') labels.pop_back();
-  text += std::string(labelWidth + 2, ' ') + labels + "\n";
-  text += "high " + highLabel + " at " + clockTimeText(summary.high->time) + "  low " + lowLabel +
-          " at " + clockTimeText(summary.low->time) + "\n";
-  return text;
+  while (!times.empty() && times.back() == ' ') times.pop_back();
+  text += std::string(labelWidth + 2, ' ') + times + "\n";
+  return text + wrapped({{"", "high " + formatPlainNumber(high) + " at " +
+                                  clockTimeText(summary.high->time)},
+                         {"  ", "low " + formatPlainNumber(low) + " at " +
+                                    clockTimeText(summary.low->time)}},
+                        width, ascii);
 }
 
 std::string terminalDailyPlot(std::string_view code, const std::vector<DaySummary>& days,
@@ -216,19 +254,23 @@ std::string terminalDailyPlot(std::string_view code, const std::vector<DaySummar
   for (const DaySummary& day : days) {
     if (day.close) traded.push_back(&day);
   }
-  std::string text = cleanCode(code) + "  daily closes";
-  if (traded.empty()) return text + "\nNo trades\n";
-  text += " " + traded.front()->date.toString() + " to " + traded.back()->date.toString() + "  (" +
-          std::to_string(traded.size()) + " days)\n";
+  width = std::max(width, kMinWidth);
+  Pieces title = {{"", cleanCode(code)}, {"  ", "daily closes"}};
+  if (traded.empty()) return wrapped(title, width, ascii) + "No trades\n";
+  title.insert(title.end(),
+               {{" ", traded.front()->date.toString() + " to " + traded.back()->date.toString()},
+                {"  ", "(" + std::to_string(traded.size()) + " days)"}});
+  std::string text = wrapped(title, width, ascii);
   double low = traded.front()->low->price, high = traded.front()->high->price;
   for (const DaySummary* day : traded) {
     low = std::min(low, day->low->price);
     high = std::max(high, day->high->price);
   }
-  const std::string highLabel = formatNumber(high);
-  const std::string lowLabel = formatNumber(low);
+  const std::vector<std::string> labels = sameDecimalTexts({high, low});
+  const std::string& highLabel = labels[0];
+  const std::string& lowLabel = labels[1];
   const std::size_t labelWidth = std::max(highLabel.size(), lowLabel.size());
-  const int cells = std::max(width, kMinWidth) - static_cast<int>(labelWidth) - 2;
+  const int cells = width - static_cast<int>(labelWidth) - 2;
   // One text cell per column: a range bar and a dot at the close.
   std::vector<std::vector<std::string>> picture(
       kPlotRows, std::vector<std::string>(static_cast<std::size_t>(cells), " "));
@@ -262,13 +304,13 @@ std::string terminalDailyPlot(std::string_view code, const std::vector<DaySummar
     text += line + "\n";
   }
   text += axisRule(labelWidth, cells, {}, ascii);
-  std::string labels(static_cast<std::size_t>(cells), ' ');
+  std::string dates(static_cast<std::size_t>(cells), ' ');
   const std::string firstText = traded.front()->date.toString();
   const std::string lastText = traded.back()->date.toString();
-  placeLabel(labels, 0, firstText);
-  if (lastText.size() <= labels.size()) placeLabel(labels, labels.size() - lastText.size(), lastText);
-  while (!labels.empty() && labels.back() == ' ') labels.pop_back();
-  text += std::string(labelWidth + 2, ' ') + labels + "\n";
+  placeLabel(dates, 0, firstText);
+  if (lastText.size() <= dates.size()) placeLabel(dates, dates.size() - lastText.size(), lastText);
+  while (!dates.empty() && dates.back() == ' ') dates.pop_back();
+  text += std::string(labelWidth + 2, ' ') + dates + "\n";
   return text;
 }
 

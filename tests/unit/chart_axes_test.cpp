@@ -5,6 +5,7 @@
 #include <cfloat>
 #include <cmath>
 #include <string>
+#include <vector>
 
 #include "tests/unit/requires.h"
 
@@ -50,6 +51,40 @@ TEST(ChartAxes, ValueAxisTicksAtRoundStepsOverAnyFiniteRange) {
   const ValueAxis sample = valueAxis(22.9, 23.4, 8);
   EXPECT_DOUBLE_EQ(sample.step, 0.1);
   EXPECT_DOUBLE_EQ(sample.ticks.front(), 22.9);
+}
+
+TEST(ChartAxes, TickTextsOfAnAxisShareTheirDecimals) {
+  const struct {
+    std::vector<double> values;
+    std::vector<std::string> texts;
+  } cases[] = {
+      {{0.995, 1, 1.005}, {"0.995", "1.000", "1.005"}},
+      {{22.9, 23, 23.1}, {"22.9", "23.0", "23.1"}},
+      {{229 * 0.1, 230 * 0.1}, {"22.9", "23.0"}},  // 22.900000000000002 is 22.9
+      {{-0.5, -0.0, 0.5}, {"-0.5", "0.0", "0.5"}},
+      {{0, 200000, 400000}, {"0", "200000", "400000"}},
+      {{9119146, 9119146.5}, {"9119146.0", "9119146.5"}},
+      {{-DBL_MAX, 0, DBL_MAX}, {"-1.79769e+308", "0", "1.79769e+308"}},
+      {{0.00001, 0.00002}, {"1e-05", "2e-05"}},
+  };
+  for (const auto& c : cases) EXPECT_EQ(sameDecimalTexts(c.values), c.texts) << c.texts.back();
+  for (const auto& axis : {valueAxis(0.99, 1.01, 8), valueAxis(22.9, 23.4, 8)}) {
+    const std::vector<std::string> texts = sameDecimalTexts(axis.ticks);
+    for (const std::string& text : texts) EXPECT_EQ(text.size(), texts.front().size()) << text;
+  }
+}
+
+TEST(ChartAxes, VolumesAreShortWithAUnit) {
+  const struct {
+    double volume;
+    const char* text;
+  } cases[] = {
+      {0, "0"},          {750, "750"},          {0.5, "0.5"},         {999.4, "999"},
+      {999.5, "1K"},     {1700, "1.7K"},        {12500, "12.5K"},     {392160, "392K"},
+      {999600, "1M"},    {5e7, "50M"},          {29346400000, "29.3B"}, {-12500, "-12.5K"},
+      {4.2e12, "4.2T"},  {1.5e15, "1.5e+15"},   {INFINITY, "inf"},    {NAN, "nan"},
+  };
+  for (const auto& c : cases) EXPECT_EQ(volumeText(c.volume), c.text) << c.text;
 }
 
 TEST(ChartAxes, WholeHourSpanRoundsOutAndStaysInTheDay) {

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include "format/columns.h"
+
 #include <string>
 #include <vector>
 
@@ -28,7 +30,7 @@ BinarySearchTree<Transaction> fixedDay() {
 }
 
 // The plots of the fixed day and of four days at 60 columns, as they look on a terminal.
-const char* const kUnicodeDay = R"(AXR  6/3/2017  open 23.4  close 23.2  volume 1700
+const char* const kUnicodeDay = R"(AXR  6/3/2017  open 23.4  close 23.2  volume 1.7K
 23.8 │            ⡏⠉⠉⠉⠉⠉⡇
      │            ⡇     ⡇
      │            ⡇     ⡇
@@ -50,7 +52,7 @@ const char* const kUnicodeDay = R"(AXR  6/3/2017  open 23.4  close 23.2  volume 
 high 23.8 at 11:00:00  low 22.9 at 12:30:00
 )";
 
-const char* const kAsciiDay = R"(AXR  6/3/2017  open 23.4  close 23.2  volume 1700
+const char* const kAsciiDay = R"(AXR  6/3/2017  open 23.4  close 23.2  volume 1.7K
 23.8 |            |-----|
      |            |     |
      |            |     |
@@ -88,7 +90,7 @@ const char* const kAsciiDaily = R"(AXR  daily closes 6/3/2017 to 9/3/2017  (4 da
      |      |                          *
      |      |                          |
      |      |
-  22 |      |
+22.0 |      |
      +------------------------------------------------------
       6/3/2017                                      9/3/2017
 )";
@@ -133,6 +135,45 @@ TEST(TerminalPlot, DailyClosesInAsciiAtSixtyColumns) {
   }
   EXPECT_EQ(lines, 19u);
   EXPECT_LE(longest, 60u);
+}
+
+// Every line of a plot within `width` columns on screen; the lines, for a closer look.
+std::vector<std::string> expectWithin(const std::string& plot, std::size_t width) {
+  std::vector<std::string> lines;
+  for (std::size_t at = 0, end; (end = plot.find('\n', at)) != std::string::npos; at = end + 1) {
+    lines.push_back(plot.substr(at, end - at));
+    EXPECT_LE(displayWidth(lines.back()), width) << lines.back();
+  }
+  return lines;
+}
+
+// At 40 columns the title and the footer wrap between their parts; a code wider than a line is
+// cut to it; the picture keeps its rows.
+TEST(TerminalPlot, TitleAndFooterStayWithinANarrowTerminal) {
+  const BinarySearchTree<Transaction> day = fixedDay();
+  const DaySummary summary = summarizeDay(kDay, day);
+  Stock stock;
+  for (std::int32_t i = 0; i < day.size(); ++i) stock.addTransaction(day.getAt(i));
+  const std::vector<DaySummary> days = summarizeTradingDays(stock);
+  for (const bool ascii : {false, true}) {
+    const std::vector<std::string> lines =
+        expectWithin(terminalDayPlot("\xC3\x89" "CU", summary, day, 40, ascii), 40);
+    ASSERT_EQ(lines.size(), 22u);
+    EXPECT_EQ(lines[0], "\xC3\x89" "CU  6/3/2017  open 23.4  close 23.2");
+    EXPECT_EQ(lines[1], "volume 1.7K");
+    EXPECT_EQ(lines[20], "high 23.8 at 11:00:00");
+    EXPECT_EQ(lines[21], "low 22.9 at 12:30:00");
+    const std::string longCode(229, 'A');
+    for (const std::string& plot :
+         {terminalDayPlot(longCode, summary, day, 40, ascii),
+          terminalDayPlot(longCode, summarizeDay(kDay, {}), {}, 40, ascii),
+          terminalDailyPlot(longCode, days, 40, ascii), terminalDailyPlot(longCode, {}, 40, ascii),
+          terminalDailyPlot("\xC3\x89" "CU", days, 30, ascii)}) {
+      expectWithin(plot, 40);
+    }
+    EXPECT_EQ(expectWithin(terminalDailyPlot(longCode, days, 40, ascii), 40)[0],
+              std::string(39, 'A') + (ascii ? "~" : "\u2026"));
+  }
 }
 
 }  // namespace
