@@ -179,10 +179,10 @@ TEST(SvgChart, SmallDayDrawsEachTradeAsAPointJoinedBySteps) {
   // A point per trade and two rings each for the high and the low.
   EXPECT_EQ(count(svg, "<circle"), 12u + 4u);
   EXPECT_EQ(count(svg, "<path d=\"M"), 2u);  // the volume bars and the steps
-  EXPECT_NE(svg.find(">high 21.1 at 11:20:00<"), std::string::npos);
+  EXPECT_NE(svg.find(">high 21.100011 at 11:20:00<"), std::string::npos);
   EXPECT_NE(svg.find(">low 20 at 09:30:00<"), std::string::npos);
   EXPECT_NE(svg.find(">open 20<"), std::string::npos);
-  EXPECT_NE(svg.find(">close 21.1<"), std::string::npos);
+  EXPECT_NE(svg.find(">close 21.100011<"), std::string::npos);
   EXPECT_NE(svg.find(">09:30<"), std::string::npos);  // a half-hour tick on a short day
 }
 
