@@ -58,8 +58,9 @@ bench:
 	  python3 bench/run_bench.py $(BUILD_DIR) $(RUN_BENCH_ARGS); false; \
 	fi
 
-# `make charts`: the day charts of the sample market's stocks on CHART_DATE as SVG and PNG in
-# $(BUILD_DIR)/charts, to look at; installs rsvg-convert (Debian librsvg2-bin) when it is missing.
+# `make charts`: the day charts of the sample market's stocks on CHART_DATE and the charts of all
+# their days as SVG and PNG in $(BUILD_DIR)/charts, to look at; installs rsvg-convert (Debian
+# librsvg2-bin) when it is missing.
 CHART_CODES ?= AXR BNQ CVL DTM EGW
 CHART_DATE  ?= 6/3/2017
 charts: build
@@ -70,7 +71,7 @@ charts: build
 	    librsvg2-bin; }
 	mkdir -p $(BUILD_DIR)/charts
 	for code in $(CHART_CODES); do \
-	  $(BUILD_DIR)/stockmarket -d examples/data --chart $$code $(CHART_DATE) \
+	  $(BUILD_DIR)/stockmarket -d examples/data --chart $$code $(CHART_DATE) --chart $$code \
 	    -o $(BUILD_DIR)/charts || exit 1; \
 	done
 	for svg in $(BUILD_DIR)/charts/*.svg; do rsvg-convert "$$svg" -o "$${svg%.svg}.png" || exit 1; done

@@ -5,9 +5,12 @@
 #include <charconv>
 #include <cmath>
 #include <cstdint>
+#include <optional>
+#include <tuple>
 
 #include "answer/price_envelope.h"
 #include "format/chart_axes.h"
+#include "format/chart_labels.h"
 #include "format/xml_text.h"
 #include "model/number_format.h"
 
@@ -25,6 +28,7 @@ constexpr double kVolumeBottom = 480;
 constexpr double kTimeLabels = 498;  // baseline of the x-axis labels
 constexpr int kFontSize = 13;
 constexpr double kCharWidth = 7.2;  // the width of a character of that size, near enough
+constexpr double kLabelPadding = 2;  // between a label's text and the edge of its backing
 
 constexpr char kPriceColour[] = "#1f5fbf";
 constexpr char kVolumeColour[] = "#9fb4c8";
@@ -34,6 +38,9 @@ constexpr char kMarkColour[] = "#333333";
 constexpr char kGridColour[] = "#e4e4e4";
 constexpr char kAxisColour[] = "#888888";
 constexpr char kFallColour[] = "#c0392b";
+// The volume bars of the candle chart, in lighter tints of their candle's colour.
+constexpr char kRiseVolumeColour[] = "#9db6de";
+constexpr char kFallVolumeColour[] = "#e2a49d";
 
 // Appends one coordinate with one decimal, locale-free.
 void appendCoordinate(std::string& out, double value) {
@@ -104,16 +111,28 @@ class Svg {
     out += "/>\n";
   }
 
-  // A light box under a label of `width` at (x, baseline), so the price line does not cross it.
-  void labelBacking(double x, double baseline, double width, std::string_view anchor) {
-    const double left = anchor == "end" ? x - width : x;
+  // A label in `box`: a light backing, so gridlines do not cross the text, and its lines on it,
+  // each in its colour.
+  void label(const LabelBox& box, const std::vector<std::pair<std::string, const char*>>& lines) {
     out += "<rect";
-    coordinate("x", left - 2);
-    coordinate("y", baseline - kFontSize);
-    coordinate("width", width + 4);
-    coordinate("height", kFontSize + 4);
+    coordinate("x", box.left);
+    coordinate("y", box.top);
+    coordinate("width", box.right - box.left);
+    coordinate("height", box.bottom - box.top);
     out += " fill=\"#ffffff\" fill-opacity=\"0.8\"/>\n";
+    double baseline = box.top + kLabelPadding + kFontSize * 0.8;
+    for (const auto& [content, colour] : lines) {
+      text(box.left + kLabelPadding, baseline, content, "start", colour);
+      baseline += kFontSize + 2;
+    }
   }
+
+  void beginGroup(const char* id) {
+    out += "<g";
+    attribute("id", id);
+    out += ">\n";
+  }
+  void endGroup() { out += "</g>\n"; }
 
   // A <path> whose data the caller appends between beginPath and endPath.
   std::string& beginPath() {
@@ -223,35 +242,105 @@ void timeAxis(Svg& svg, const TimeSpan& span, const DayFrame& frame) {
   }
 }
 
-// A labelled mark at (x, y), for the high and the low: the label above or below the point,
-// kept inside the plot sideways.
-void extremeMark(Svg& svg, double x, double y, const char* colour, const std::string& label,
-                 bool above) {
-  svg.circle(x, y, 4, "#ffffff", colour);
-  svg.circle(x, y, 2, colour);
-  const double width = static_cast<double>(label.size()) * kCharWidth;
-  const double labelX = std::clamp(x - width / 2, kLeft + 2, kRight - 2 - width);
-  const double baseline = above ? y - 9 : y + 9 + kFontSize;
-  svg.labelBacking(labelX, baseline, width, "start");
-  svg.text(labelX, baseline, label, "start", colour);
+// The width of `text` in the chart's font, near enough and rather more than less: the widths of
+// a common sans-serif face (DejaVu Sans, the widest of those a viewer picks) in ems.
+double textWidth(std::string_view text) {
+  double ems = 0;
+  for (const char c : text) {
+    if (c >= '0' && c <= '9') {
+      ems += 0.64;
+    } else if (c == ' ' || c == '.' || c == ':' || c == ',' || c == '-') {
+      ems += 0.36;
+    } else if (c == 'i' || c == 'l' || c == 'j') {
+      ems += 0.3;
+    } else if (c == 'f' || c == 'r' || c == 't') {
+      ems += 0.42;
+    } else if (c == 'm' || c == 'w' || (c >= 'A' && c <= 'Z')) {
+      ems += 0.9;
+    } else {
+      ems += 0.64;
+    }
+  }
+  return ems * kFontSize;
 }
 
-// A labelled mark at (x, y), for the open and the close: the label beside the point, towards the
-// inside of the plot, and below it in the upper half (where the high's label goes above) or
-// above it in the lower half (where the low's goes below), so the two never meet.
-void endMark(Svg& svg, double x, double y, const std::string& label) {
-  svg.rect(x - 3.5, y - 3.5, 7, 7, "#ffffff", kMarkColour);
-  const bool leftHalf = x < (kLeft + kRight) / 2;
-  const bool upperHalf = y < (kPriceTop + kPriceBottom) / 2;
-  const double labelX = leftHalf ? x + 8 : x - 8;
-  const double baseline = upperHalf ? y + 6 + kFontSize : y - 6;
-  const char* anchor = leftHalf ? "start" : "end";
-  svg.labelBacking(labelX, baseline, static_cast<double>(label.size()) * kCharWidth, anchor);
-  svg.text(labelX, baseline, label, anchor, kMarkColour);
+// The labels of the open, the close, the high and the low, each placed where it covers neither
+// the price line nor a mark nor another label (format/chart_labels.h), joined to its point by a
+// leader line where it stands away from it. Labels of one point (an open that is the high) are
+// one label of several lines. In a group of their own, drawn last.
+struct MarkLabel {
+  double x, y, markRadius;
+  LabelLayout::Side side;
+  std::vector<std::pair<std::string, const char*>> lines;  // each text with its colour
+};
+
+constexpr double kLineHeight = kFontSize + 2;
+
+void drawLabels(Svg& svg, LabelLayout& layout, std::vector<MarkLabel> labels) {
+  for (std::size_t i = 0; i < labels.size(); ++i) {
+    for (std::size_t j = i + 1; j < labels.size();) {
+      if (std::hypot(labels[j].x - labels[i].x, labels[j].y - labels[i].y) < 6) {
+        labels[i].lines.insert(labels[i].lines.end(), labels[j].lines.begin(),
+                               labels[j].lines.end());
+        labels[i].markRadius = std::max(labels[i].markRadius, labels[j].markRadius);
+        labels.erase(labels.begin() + static_cast<std::ptrdiff_t>(j));
+      } else {
+        ++j;
+      }
+    }
+  }
+  svg.beginGroup("labels");
+  for (const MarkLabel& label : labels) {
+    double width = 0;
+    for (const auto& line : label.lines) width = std::max(width, textWidth(line.first));
+    const double height = kLineHeight * static_cast<double>(label.lines.size()) - 2;
+    const std::optional<LabelPlace> place =
+        layout.place(label.x, label.y, label.markRadius, width + 2 * kLabelPadding,
+                     height + 2 * kLabelPadding, label.side);
+    if (!place) continue;  // no free room: the heading still tells the price
+    if (place->leader) {
+      svg.line(place->leaderX1, place->leaderY1, place->leaderX2, place->leaderY2,
+               label.lines.front().second, 0.75);
+    }
+    svg.label(place->box, label.lines);
+  }
+  svg.endGroup();
 }
+
+// A path of level and upright strokes, written into the document and kept as ink in `layout`,
+// so that no label covers it.
+class StepPath {
+ public:
+  StepPath(std::string& data, LabelLayout& layout) : data(data), layout(layout) {}
+  void moveTo(double toX, double toY) {
+    data += "M";
+    appendCoordinate(data, toX);
+    data += " ";
+    appendCoordinate(data, toY);
+    x = toX, y = toY;
+  }
+  void horizontalTo(double toX) {
+    data += "H";
+    appendCoordinate(data, toX);
+    layout.addLine(x, y, toX, y);
+    x = toX;
+  }
+  void verticalTo(double toY) {
+    data += "V";
+    appendCoordinate(data, toY);
+    layout.addLine(x, y, x, toY);
+    y = toY;
+  }
+
+ private:
+  std::string& data;
+  LabelLayout& layout;
+  double x = 0, y = 0;
+};
 
 // Each trade a point, joined by steps; the trades in clock order, a small day only.
-void drawTrades(Svg& svg, const DayFrame& frame, const BinarySearchTree<Transaction>& trades) {
+void drawTrades(Svg& svg, const DayFrame& frame, const BinarySearchTree<Transaction>& trades,
+                LabelLayout& layout) {
   struct Point {
     Time::ClockKey key;
     double x, y;
@@ -265,34 +354,41 @@ void drawTrades(Svg& svg, const DayFrame& frame, const BinarySearchTree<Transact
   }
   std::stable_sort(points.begin(), points.end(),
                    [](const Point& a, const Point& b) { return a.key < b.key; });
-  std::string& path = svg.beginPath();
+  StepPath path(svg.beginPath(), layout);
   for (std::size_t i = 0; i < points.size(); ++i) {
-    path += i == 0 ? "M" : "H";
-    appendCoordinate(path, points[i].x);
-    path += i == 0 ? " " : "V";
-    appendCoordinate(path, points[i].y);
+    if (i == 0) {
+      path.moveTo(points[i].x, points[i].y);
+    } else {
+      path.horizontalTo(points[i].x);
+      path.verticalTo(points[i].y);
+    }
   }
   svg.endPath(kPriceColour, 1.5);
-  for (const Point& point : points) svg.circle(point.x, point.y, 2, kPriceColour);
+  for (const Point& point : points) {
+    svg.circle(point.x, point.y, 2, kPriceColour);
+    layout.addBox({point.x - 2, point.y - 2, point.x + 2, point.y + 2});
+  }
 }
 
 // Per column a vertical stroke from the first price through the low and the high to the last,
 // held level until the next column with trades.
-void drawEnvelope(Svg& svg, const DayFrame& frame, const PriceEnvelope& envelope) {
-  std::string& path = svg.beginPath();
+void drawEnvelope(Svg& svg, const DayFrame& frame, const PriceEnvelope& envelope,
+                  LabelLayout& layout) {
+  StepPath path(svg.beginPath(), layout);
   bool started = false;
   for (std::size_t c = 0; c < envelope.columns.size(); ++c) {
     const EnvelopeColumn& column = envelope.columns[c];
     if (column.trades == 0) continue;
     const double x = kLeft + (static_cast<double>(c) + 0.5) * (kRight - kLeft) /
                                  static_cast<double>(envelope.columns.size());
-    path += started ? "H" : "M";
-    appendCoordinate(path, x);
-    path += started ? "V" : " ";
-    appendCoordinate(path, priceY(frame.price, column.first));
+    if (started) {
+      path.horizontalTo(x);
+      path.verticalTo(priceY(frame.price, column.first));
+    } else {
+      path.moveTo(x, priceY(frame.price, column.first));
+    }
     for (const double price : {column.low, column.high, column.last}) {
-      path += "V";
-      appendCoordinate(path, priceY(frame.price, price));
+      path.verticalTo(priceY(frame.price, price));
     }
     started = true;
   }
@@ -346,13 +442,14 @@ std::string svgDayChart(std::string_view code, const DaySummary& summary,
   timeAxis(svg, frame.span, frame);
   svg.valueAxis(frame.price, kPriceTop, kPriceBottom);
   svg.valueAxis(frame.volume, kVolumeTop, kVolumeBottom, true);
-  svg.text(kLeft + 4, kVolumeTop + kFontSize, "volume", "start", "#666666");
+  svg.text(kLeft + 4, kVolumeTop - 4, "volume", "start", "#666666");
   const bool fewTrades = trades.size() < columns;
   drawVolume(svg, frame, envelope, fewTrades ? 2 : 1);
+  LabelLayout layout({kLeft, kPriceTop, kRight, kPriceBottom});
   if (fewTrades) {
-    drawTrades(svg, frame, trades);
+    drawTrades(svg, frame, trades, layout);
   } else {
-    drawEnvelope(svg, frame, envelope);
+    drawEnvelope(svg, frame, envelope, layout);
   }
   const auto at = [&frame](const TimedPrice& trade) {
     return std::make_pair(frame.x(trade.time.secondsSinceMidnight()),
@@ -362,14 +459,31 @@ std::string svgDayChart(std::string_view code, const DaySummary& summary,
   const auto [closeX, closeY] = at(*summary.close);
   const auto [highX, highY] = at(*summary.high);
   const auto [lowX, lowY] = at(*summary.low);
-  endMark(svg, openX, openY, "open " + formatPlainNumber(summary.open->price));
-  endMark(svg, closeX, closeY, "close " + formatPlainNumber(summary.close->price));
-  extremeMark(svg, highX, highY, kHighColour,
-       "high " + formatPlainNumber(summary.high->price) + " at " + clockTimeText(summary.high->time),
-       true);
-  extremeMark(svg, lowX, lowY, kLowColour,
-       "low " + formatPlainNumber(summary.low->price) + " at " + clockTimeText(summary.low->time),
-       false);
+  for (const auto& [x, y] : {at(*summary.open), at(*summary.close)}) {
+    svg.rect(x - 3.5, y - 3.5, 7, 7, "#ffffff", kMarkColour);
+    layout.addBox({x - 4, y - 4, x + 4, y + 4});
+  }
+  for (const auto& [x, y, colour] : {std::make_tuple(highX, highY, kHighColour),
+                                     std::make_tuple(lowX, lowY, kLowColour)}) {
+    svg.circle(x, y, 4, "#ffffff", colour);
+    svg.circle(x, y, 2, colour);
+    layout.addBox({x - 4.5, y - 4.5, x + 4.5, y + 4.5});
+  }
+  // The extremes first: above the high and below the low there is always room.
+  using Side = LabelLayout::Side;
+  drawLabels(svg, layout,
+             {{highX, highY, 4.5, Side::above,
+               {{"high " + formatPlainNumber(summary.high->price) + " at " +
+                     clockTimeText(summary.high->time),
+                 kHighColour}}},
+              {lowX, lowY, 4.5, Side::below,
+               {{"low " + formatPlainNumber(summary.low->price) + " at " +
+                     clockTimeText(summary.low->time),
+                 kLowColour}}},
+              {openX, openY, 4, Side::left,
+               {{"open " + formatPlainNumber(summary.open->price), kMarkColour}}},
+              {closeX, closeY, 4, Side::right,
+               {{"close " + formatPlainNumber(summary.close->price), kMarkColour}}}});
   return svg.finish();
 }
 
@@ -405,6 +519,27 @@ std::vector<Candle> candles(const std::vector<DaySummary>& days, std::size_t mos
   return merged;
 }
 
+// What a hollow and a filled candle mean, at the bottom right under the dates.
+void candleLegend(Svg& svg) {
+  static const struct {
+    const char* fill;
+    const char* stroke;
+    const char* text;
+  } kEntries[] = {{"#ffffff", kPriceColour, "rose: close at or above open"},
+                  {kFallColour, kFallColour, "fell: close below open"}};
+  constexpr double kBaseline = 526, kBox = 10, kGap = 6, kBetween = 20;
+  svg.beginGroup("legend");
+  double x = kRight;
+  for (auto entry = std::rbegin(kEntries); entry != std::rend(kEntries); ++entry) {
+    x -= textWidth(entry->text);
+    svg.text(x, kBaseline, entry->text, "start", "#444444");
+    x -= kGap + kBox;
+    svg.rect(x, kBaseline - kBox, kBox, kBox, entry->fill, entry->stroke);
+    x -= kBetween;
+  }
+  svg.endGroup();
+}
+
 }  // namespace
 
 std::string svgCandleChart(std::string_view code, const std::vector<DaySummary>& days) {
@@ -430,7 +565,7 @@ std::string svgCandleChart(std::string_view code, const std::vector<DaySummary>&
   const ValueAxis volume = valueAxis(0, largest, 3);
   svg.valueAxis(price, kPriceTop, kPriceBottom);
   svg.valueAxis(volume, kVolumeTop, kVolumeBottom, true);
-  svg.text(kLeft + 4, kVolumeTop + kFontSize, "volume", "start", "#666666");
+  svg.text(kLeft + 4, kVolumeTop - 4, "volume", "start", "#666666");
   const double slot = (kRight - kLeft) / static_cast<double>(all.size());
   const double body = std::max(slot * 0.7, 1.0);
   // A date is about ten characters wide; label every n-th candle so that labels never touch.
@@ -452,8 +587,10 @@ std::string svgCandleChart(std::string_view code, const std::vector<DaySummary>&
     svg.rect(x - body / 2, top, body, std::max(bottom - top, 1.0), falls ? colour : "#ffffff",
              colour);
     const double barTop = volumeY(volume, candle.volume);
-    svg.rect(x - body / 2, barTop, body, kVolumeBottom - barTop, kVolumeColour, "none");
+    svg.rect(x - body / 2, barTop, body, kVolumeBottom - barTop,
+             falls ? kFallVolumeColour : kRiseVolumeColour, "none");
   }
+  candleLegend(svg);
   return svg.finish();
 }
 

@@ -3,13 +3,19 @@
 // Price charts as SVG 1.1 documents: self-contained (no scripts, fonts, links or other files),
 // with a viewBox so they scale, in one font size. The day chart draws the price over clock time
 // with the volume under it on its own axis, the high and the low marked with price and time, the
-// open and the close marked, and the code and the date in the title. A day with fewer trades
-// than pixel columns shows each trade as a point joined by steps (a price holds until the next
-// trade); a bigger day shows its envelope, so the document stays some tens of kilobytes at any
-// size of day. The candle chart shows every trading day of a stock as one candle, merging
-// neighbouring days when there are more days than room. Codes are written as XML-safe text
-// (format/xml_text.h), so every document parses. The writers are pure: O(n) in the trades of the
-// day (one pass for the envelope) or the number of days.
+// open and the close marked, and the code and the date in the title. The labels of the marks,
+// in a group "labels" of their own, never cover the price line, a mark or each other: each
+// stands beside its point where there is room, else away from it with a leader line
+// (format/chart_labels.h); only a day drawn from side to side of the panel may have a leader
+// cross it, and a label with no free room at all is left out (the heading tells it). A day with
+// fewer trades than pixel columns shows each trade as a point joined by steps (a price holds
+// until the next trade); a bigger day shows its envelope, so the document stays some tens of
+// kilobytes at any size of day. The candle chart shows every trading day of a stock as one
+// candle, merging neighbouring days when there are more days than room, its volume bar in a tint
+// of the candle's colour, and a legend says what a hollow (rising) and a filled (falling) candle
+// mean. Codes are written as XML-safe text (format/xml_text.h), so every document parses. The
+// writers are pure: O(n) in the trades of the day (one pass for the envelope) or the number of
+// days, plus placing four labels.
 
 #include <string>
 #include <string_view>

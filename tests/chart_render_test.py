@@ -2,7 +2,9 @@
 """The day chart as a user gets it: `PROGRAM -d <sample> --chart AXR 6/3/2017 -o -` is parsed as
 XML (the trades as points, round y ticks, hour ticks, an escaped code), rendered to PNG with
 rsvg-convert, and the PNG decoded here: the price line's colour is in the picture, and the high
-and low marks change the pixels where they stand. Exit 77 (skipped) without rsvg-convert."""
+and low marks change the pixels where they stand. On every stock's day chart, no pixel of the
+price line changes when the labels are drawn: they never cover it. The chart of all days colours
+each volume bar as its candle. Exit 77 (skipped) without rsvg-convert."""
 
 import os
 import re
@@ -28,7 +30,8 @@ def fail(message):
 
 
 def chart(program, folder, code, date):
-    run = subprocess.run([program, "-d", folder, "--chart", code, date, "-o", "-"],
+    run = subprocess.run([program, "-d", folder, "--chart", code] + ([date] if date else [])
+                         + ["-o", "-"],
                          stdout=subprocess.PIPE, stderr=subprocess.PIPE, timeout=60)
     if run.returncode != 0:
         fail("--chart %s %s exited %d: %s" % (code, date, run.returncode, run.stderr))
@@ -85,6 +88,38 @@ def render(svg_bytes, folder, name):
     subprocess.run(["rsvg-convert", svg_path, "-o", png_path], check=True, timeout=60)
     with open(png_path, "rb") as f:
         return decode_png(f.read())
+
+
+def price_pixels(picture):
+    return {(x, y) for y, row in enumerate(picture) for x, pixel in enumerate(row)
+            if pixel == PRICE_COLOUR}
+
+
+def check_labels_clear(program, sample, scratch, code):
+    """The chart with its labels and without them: the price line's pixels are the same."""
+    svg_bytes = chart(program, sample, code, "6/3/2017")
+    unlabelled = re.sub(rb'<g id="labels">\n.*?</g>\n', b"", svg_bytes, flags=re.S)
+    if unlabelled == svg_bytes or b"</text>" not in svg_bytes[svg_bytes.index(b'<g id="labels">'):]:
+        fail("%s: no group of labels" % code)
+    line = price_pixels(render(unlabelled, scratch, "unlabelled"))
+    covered = line - price_pixels(render(svg_bytes, scratch, "labelled"))
+    if not line or covered:
+        fail("%s: the labels cover %d of the price line's %d pixels, such as %r"
+             % (code, len(covered), len(line), sorted(covered)[:5]))
+
+
+def check_candle_volumes(program, sample, scratch):
+    """Each volume bar of the chart of all days in the tint of its candle's colour."""
+    root = ET.fromstring(chart(program, sample, "AXR", None))
+    tints = [r.get("fill") for r in root.iter(SVG + "rect")
+             if r.get("stroke") == "none" and r.get("fill") in ("#9db6de", "#e2a49d")]
+    candles = [r for r in root.iter(SVG + "rect") if r.get("stroke") in ("#1f5fbf", "#c0392b")]
+    falling = sum(1 for r in candles if r.get("fill") == "#c0392b") - 1  # the legend's box
+    if len(tints) != 15 or tints.count("#e2a49d") != falling:
+        fail("volume bars %r for %d falling candles" % (tints, falling))
+    texts = [t.text for t in root.iter(SVG + "text")]
+    if "rose: close at or above open" not in texts or "fell: close below open" not in texts:
+        fail("no legend of the candles: %r" % texts)
 
 
 def check_round_ticks(labels):
@@ -157,6 +192,9 @@ def main():
                             if picture[y + dy][x + dx] != other[y + dy][x + dx])
             if differing < 10:
                 fail("the %s mark at (%d, %d) changes %d pixels" % (colour, x, y, differing))
+        for stock in ("AXR", "BNQ", "CVL", "DTM", "EGW"):
+            check_labels_clear(program, sample, scratch, stock)
+        check_candle_volumes(program, sample, scratch)
     print("ok")
     return 0
 

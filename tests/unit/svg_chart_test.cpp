@@ -130,9 +130,14 @@ std::vector<Panel> panelsOf(const std::vector<Element>& elements) {
 
 // Every mark lies on the plot its axes bound: each point and each box (its centre) within one
 // panel, each path wholly within one; the lines of the grid and the ticks and every text within
-// the picture. The background and the backings of labels are no marks.
+// the picture. The background and the backings of labels are no marks, nor is the legend, which
+// stands under the plots to say what the marks mean.
 void expectMarksOnTheirAxes(const std::string& svg) {
-  const std::vector<Element> elements = elementsOf(svg);
+  const std::size_t legend = svg.find("<g id=\"legend\">");
+  const std::vector<Element> elements =
+      elementsOf(legend == std::string::npos
+                     ? svg
+                     : svg.substr(0, legend) + svg.substr(svg.find("</g>", legend) + 4));
   const std::vector<Panel> panels = panelsOf(elements);
   ASSERT_EQ(panels.size(), 2u) << "a price and a volume panel";
   const auto onOnePanel = [&panels](const std::vector<std::pair<double, double>>& points) {
@@ -270,10 +275,192 @@ TEST(SvgChart, CandlesFilledWhenTheCloseFallsAndMergedPastThePixelColumns) {
   const std::string svg = svgCandleChart("AXR", two);
   expectSelfContained(svg);
   expectMarksOnTheirAxes(svg);
-  EXPECT_EQ(count(svg, "fill=\"#ffffff\" stroke=\"#1f5fbf\""), 1u);
-  EXPECT_EQ(count(svg, "fill=\"#c0392b\" stroke=\"#c0392b\""), 1u);
+  // Each once more in the legend.
+  EXPECT_EQ(count(svg, "fill=\"#ffffff\" stroke=\"#1f5fbf\""), 2u);
+  EXPECT_EQ(count(svg, "fill=\"#c0392b\" stroke=\"#c0392b\""), 2u);
   EXPECT_NE(svg.find(">2/1/2000<"), std::string::npos);
   EXPECT_NE(svgCandleChart("AXR", {}).find(">No trades<"), std::string::npos);
+}
+
+// The geometry of a day chart read back from its document: the price line's strokes, its trade
+// points, and the labels' backings and leader lines.
+struct Segment {
+  double x1, y1, x2, y2;
+};
+struct Box {
+  double left, top, right, bottom;
+};
+struct DrawnChart {
+  std::vector<Segment> priceLine;
+  std::vector<Box> points;
+  std::vector<Box> labels;
+  std::vector<Segment> leaders;
+  std::size_t texts = 0;
+};
+
+double attributeOf(const std::string& element, const std::string& name) {
+  const std::size_t at = element.find(" " + name + "=\"");
+  EXPECT_NE(at, std::string::npos) << name << " in " << element;
+  return std::stod(element.substr(at + name.size() + 3));
+}
+
+// The elements `<tag ...>` of `text`, each as its text up to the closing '>'.
+std::vector<std::string> elements(const std::string& text, const std::string& tag) {
+  std::vector<std::string> found;
+  for (std::size_t at = text.find("<" + tag + " "); at != std::string::npos;
+       at = text.find("<" + tag + " ", at + 1)) {
+    found.push_back(text.substr(at, text.find('>', at) - at + 1));
+  }
+  return found;
+}
+
+DrawnChart readChart(const std::string& svg) {
+  DrawnChart chart;
+  const std::size_t group = svg.find("<g id=\"labels\">");
+  EXPECT_NE(group, std::string::npos);
+  const std::string labels = svg.substr(group, svg.find("</g>", group) - group);
+  const std::string drawing = svg.substr(0, group);
+  for (const std::string& path : elements(drawing, "path")) {
+    if (path.find("stroke=\"#1f5fbf\"") == std::string::npos) continue;
+    const std::string d = path.substr(9, path.find('"', 9) - 9);
+    double x = 0, y = 0;
+    for (std::size_t at = 0; at < d.size();) {
+      const char command = d[at++];
+      std::size_t used = 0;
+      const double first = std::stod(d.substr(at), &used);
+      at += used;
+      if (command == 'M') {
+        x = first;
+        y = std::stod(d.substr(at), &used);
+        at += used;
+      } else if (command == 'H') {
+        chart.priceLine.push_back({x, y, first, y});
+        x = first;
+      } else {
+        chart.priceLine.push_back({x, y, x, first});
+        y = first;
+      }
+    }
+  }
+  for (const std::string& circle : elements(drawing, "circle")) {
+    if (circle.find("fill=\"#1f5fbf\"") == std::string::npos) continue;
+    const double x = attributeOf(circle, "cx"), y = attributeOf(circle, "cy");
+    chart.points.push_back({x - 2, y - 2, x + 2, y + 2});
+  }
+  for (const std::string& rect : elements(labels, "rect")) {
+    const double x = attributeOf(rect, "x"), y = attributeOf(rect, "y");
+    chart.labels.push_back({x, y, x + attributeOf(rect, "width"), y + attributeOf(rect, "height")});
+  }
+  for (const std::string& line : elements(labels, "line")) {
+    chart.leaders.push_back({attributeOf(line, "x1"), attributeOf(line, "y1"),
+                             attributeOf(line, "x2"), attributeOf(line, "y2")});
+  }
+  chart.texts = elements(labels, "text").size();
+  return chart;
+}
+
+bool overlaps(const Box& a, const Box& b) {
+  return a.left <= b.right && b.left <= a.right && a.top <= b.bottom && b.top <= a.bottom;
+}
+Box boundsOf(const Segment& s) {
+  return {std::min(s.x1, s.x2), std::min(s.y1, s.y2), std::max(s.x1, s.x2),
+          std::max(s.y1, s.y2)};
+}
+// True iff segment `s` passes through `box`: sampled finely, as the lines are short.
+bool crosses(const Segment& s, const Box& box) {
+  for (int i = 0; i <= 200; ++i) {
+    const double t = i / 200.0;
+    const double x = s.x1 + (s.x2 - s.x1) * t, y = s.y1 + (s.y2 - s.y1) * t;
+    if (x >= box.left && x <= box.right && y >= box.top && y <= box.bottom) return true;
+  }
+  return false;
+}
+
+// No label's backing touches a stroke or a point of the price line or another label, and no
+// leader line crosses the price line: each label stands clear of what the chart shows.
+void expectLabelsClearOfThePriceLine(const std::string& svg, const std::string& day,
+                                     bool leadersClear) {
+  const DrawnChart chart = readChart(svg);
+  ASSERT_FALSE(chart.priceLine.empty() && chart.points.empty()) << day;
+  EXPECT_GE(chart.texts, 4u) << day << ": every label placed";
+  for (std::size_t i = 0; i < chart.labels.size(); ++i) {
+    const Box& label = chart.labels[i];
+    for (const Segment& stroke : chart.priceLine) {
+      EXPECT_FALSE(overlaps(label, boundsOf(stroke)))
+          << day << ": label at " << label.left << "," << label.top << " covers the stroke "
+          << stroke.x1 << "," << stroke.y1 << " to " << stroke.x2 << "," << stroke.y2;
+    }
+    for (const Box& point : chart.points) {
+      EXPECT_FALSE(overlaps(label, point)) << day << ": label covers a trade at " << point.left;
+    }
+    for (std::size_t j = i + 1; j < chart.labels.size(); ++j) {
+      EXPECT_FALSE(overlaps(label, chart.labels[j])) << day << ": two labels meet";
+    }
+  }
+  for (const Segment& leader : chart.leaders) {
+    if (!leadersClear) break;
+    for (const Segment& stroke : chart.priceLine) {
+      const Box around = boundsOf(stroke);
+      EXPECT_FALSE(crosses(leader, {around.left - 0.5, around.top - 0.5, around.right + 0.5,
+                                    around.bottom + 0.5}))
+          << day << ": a leader from " << leader.x1 << "," << leader.y1 << " crosses the stroke "
+          << stroke.x1 << "," << stroke.y1 << " to " << stroke.x2 << "," << stroke.y2;
+    }
+  }
+}
+
+// A day from (time in seconds since midnight, price) pairs, each of volume 100.
+BinarySearchTree<Transaction> dayFrom(const std::vector<std::pair<std::int64_t, double>>& trades) {
+  BinarySearchTree<Transaction> day;
+  for (const auto& [seconds, price] : trades) {
+    const auto hour24 = static_cast<std::int32_t>(seconds / 3600);
+    const Time time(hour24 > 12 ? hour24 - 12 : hour24, static_cast<std::int32_t>(seconds / 60 % 60),
+                    static_cast<std::int32_t>(seconds % 60), hour24 < 12);
+    day.insert(Transaction(kDay, time, price, 100));
+  }
+  return day;
+}
+
+TEST(SvgChart, LabelsNeverCoverThePriceLine) {
+  std::vector<std::pair<std::string, BinarySearchTree<Transaction>>> days;
+  // The open is the high at the very start, the close the low at the very end, at whole hours
+  // (so at the panel's edges), on a line that fills the panel's width.
+  days.emplace_back("edges", dayFrom({{36000, 23.4}, {36022, 23.35}, {38000, 23.38},
+                                      {45000, 23.1}, {50000, 23.3}, {57600, 22.9}}));
+  // Rising all day: the open is the low, the close the high.
+  std::vector<std::pair<std::int64_t, double>> rising;
+  for (int i = 0; i < 200; ++i) rising.emplace_back(36000 + i * 100, 10 + i * 0.01);
+  days.emplace_back("rising", dayFrom(rising));
+  // One price all day, and a single trade.
+  days.emplace_back("flat", dayFrom({{36000, 5}, {40000, 5}, {50000, 5}, {55000, 5}}));
+  days.emplace_back("one trade", dayFrom({{40000, 1.005}}));
+  // A dense zigzag in small steps, and an envelope of a busy day that fills the panel from side
+  // to side: its labels go above and below the data, their leaders over it.
+  std::vector<std::pair<std::int64_t, double>> zigzag;
+  for (int i = 0; i < 600; ++i) zigzag.emplace_back(34200 + i * 39, 20 + (i % 37) / 10.0);
+  days.emplace_back("zigzag", dayFrom(zigzag));
+  days.emplace_back("busy", dayOf(100000, 230));
+  for (const auto& [name, day] : days) {
+    expectLabelsClearOfThePriceLine(svgDayChart("AXR", summarizeDay(kDay, day), day), name,
+                                    name != "busy");
+  }
+}
+
+TEST(SvgChart, CandleVolumesTakeTheirCandlesColourAndALegendTellsFilledFromHollow) {
+  DaySummary rise, fall;
+  rise.date = Date(6, 3, 2017), fall.date = Date(7, 3, 2017);
+  rise.trades = fall.trades = 2;
+  rise.open = TimedPrice{10, Time(10, 0, 0, true)}, rise.close = TimedPrice{11, Time(3, 0, 0, false)};
+  fall.open = TimedPrice{11, Time(10, 0, 0, true)}, fall.close = TimedPrice{10, Time(3, 0, 0, false)};
+  rise.high = fall.high = TimedPrice{12, Time(11, 0, 0, true)};
+  rise.low = fall.low = TimedPrice{9, Time(11, 30, 0, true)};
+  rise.volume = 29346400000, fall.volume = 5e7;
+  const std::string svg = svgCandleChart("AXR", {rise, fall, rise});
+  EXPECT_EQ(count(svg, "fill=\"#9db6de\" stroke=\"none\""), 2u);
+  EXPECT_EQ(count(svg, "fill=\"#e2a49d\" stroke=\"none\""), 1u);
+  EXPECT_NE(svg.find(">rose: close at or above open<"), std::string::npos);
+  EXPECT_NE(svg.find(">fell: close below open<"), std::string::npos);
+  EXPECT_NE(svg.find(">40B<"), std::string::npos);  // the volume axis, short
 }
 
 }  // namespace
