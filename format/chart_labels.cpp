@@ -114,16 +114,10 @@ bool LabelLayout::lineIsFree(double x1, double y1, double x2, double y2,
   return true;
 }
 
-std::optional<LabelPlace> LabelLayout::place(double x, double y, double markRadius, double width,
-                                             double height, Side preferred) {
-  struct Candidate {
-    LabelBox box;
-    double score;
-    bool leader;
-  };
-  std::vector<Candidate> candidates;
-  // Beside the point, on each side, and above and below it reaching either way: no leader.
-  const double gap = markRadius + 4;
+std::vector<LabelLayout::Candidate> LabelLayout::besidePlaces(double x, double y, double gap,
+                                                              double width, double height,
+                                                              Side preferred) const {
+  // On either side of the point, and above and below it, centred or reaching either way.
   const LabelBox beside[] = {
       {x + gap, y - height / 2, x + gap + width, y + height / 2},
       {x - gap - width, y - height / 2, x - gap, y + height / 2},
@@ -134,20 +128,23 @@ std::optional<LabelPlace> LabelLayout::place(double x, double y, double markRadi
       {x - 4, y + gap, x - 4 + width, y + gap + height},
       {x + 4 - width, y + gap, x + 4, y + gap + height},
   };
+  std::vector<Candidate> places;
   for (LabelBox box : beside) {
-    candidates.push_back({box, onSide(box, x, y, preferred) ? 0.0 : 1.0, false});
+    places.push_back({box, onSide(box, x, y, preferred) ? 0.0 : 1.0, false});
     // Near the panel's side, the same place slid inwards, as long as it still reaches the point.
     const double slide = std::clamp(box.left, panel.left + kBoxMargin,
                                     panel.right - kBoxMargin - width) - box.left;
     if (slide != 0 && box.left + slide <= x + 4 && box.right + slide >= x - 4) {
       box.left += slide, box.right += slide;
-      candidates.push_back({box, onSide(box, x, y, preferred) ? 0.5 : 1.5, false});
+      places.push_back({box, onSide(box, x, y, preferred) ? 0.5 : 1.5, false});
     }
   }
-  // Farther away, on a grid around the point, with a leader: the nearest first, the preferred
-  // side before the others at about the same distance.
-  const double reachX = panel.right - panel.left, reachY = panel.bottom - panel.top;
-  const auto tryAway = [&](const LabelBox& box) {
+  return places;
+}
+
+void LabelLayout::addAwayPlaces(std::vector<Candidate>& places, double x, double y, double gap,
+                                double width, double height, Side preferred) const {
+  const auto away = [&](const LabelBox& box) {
     if (box.top < panel.top || box.bottom > panel.bottom || box.left < panel.left ||
         box.right > panel.right) {
       return;
@@ -155,50 +152,61 @@ std::optional<LabelPlace> LabelLayout::place(double x, double y, double markRadi
     const auto [nx, ny] = nearestOn(box, x, y);
     const double distance = std::hypot(nx - x, ny - y);
     if (distance < gap + 6) return;  // a place beside the point covers these
-    candidates.push_back({box, 2 + distance + (onSide(box, x, y, preferred) ? 0 : 20), true});
+    places.push_back({box, 2 + distance + (onSide(box, x, y, preferred) ? 0 : 20), true});
   };
+  const double reachX = panel.right - panel.left, reachY = panel.bottom - panel.top;
   for (double dy = -reachY; dy <= reachY; dy += kStepY) {
     for (double dx = -reachX / 2; dx <= reachX / 2; dx += kStepX) {
-      tryAway(boxAt(x + dx, y + dy, width, height));
+      away(boxAt(x + dx, y + dy, width, height));
     }
     // Flush with either side of the panel, where a point at its edge leads best.
     const double top = y + dy - height / 2;
-    tryAway({panel.left + kBoxMargin, top, panel.left + kBoxMargin + width, top + height});
-    tryAway({panel.right - kBoxMargin - width, top, panel.right - kBoxMargin, top + height});
+    away({panel.left + kBoxMargin, top, panel.left + kBoxMargin + width, top + height});
+    away({panel.right - kBoxMargin - width, top, panel.right - kBoxMargin, top + height});
   }
+}
+
+std::optional<LabelPlace> LabelLayout::leaderTo(const LabelBox& box, double x, double y,
+                                                double markRadius, bool clear) const {
+  const LabelBox mark{x - markRadius, y - markRadius, x + markRadius, y + markRadius};
+  // To the nearest point of the label, else to one of its corners.
+  const std::pair<double, double> ends[] = {nearestOn(box, x, y),
+                                            {box.left, box.top},
+                                            {box.right, box.top},
+                                            {box.left, box.bottom},
+                                            {box.right, box.bottom}};
+  for (const auto& [nx, ny] : ends) {
+    const double length = std::hypot(nx - x, ny - y);
+    const double ux = (nx - x) / length, uy = (ny - y) / length;
+    // Checked from where it leaves the mark: under it, the mark hides the line anyway.
+    const double out = (markRadius + kLineMargin + 0.5) / std::max(std::fabs(ux), std::fabs(uy));
+    if (out >= length) continue;
+    if (clear && !lineIsFree(x + ux * out, y + uy * out, nx, ny, mark)) continue;
+    return LabelPlace{box, true, x + ux * (markRadius + 1), y + uy * (markRadius + 1), nx, ny};
+  }
+  return std::nullopt;
+}
+
+std::optional<LabelPlace> LabelLayout::place(double x, double y, double markRadius, double width,
+                                             double height, Side preferred) {
+  const double gap = markRadius + 4;
+  std::vector<Candidate> candidates = besidePlaces(x, y, gap, width, height, preferred);
+  addAwayPlaces(candidates, x, y, gap, width, height, preferred);
   std::stable_sort(candidates.begin(), candidates.end(),
                    [](const Candidate& a, const Candidate& b) { return a.score < b.score; });
-  // The leader leaves the point's mark, which hides whatever ink lies wholly under it.
-  const LabelBox mark{x - markRadius, y - markRadius, x + markRadius, y + markRadius};
-  const double start = markRadius + 1;
   // Where the data leaves no clear way, as a day that fills the panel from side to side, the
   // nearest free place whose leader crosses it: a thin line over the data rather than no label.
   for (const bool clearLeader : {true, false}) {
     for (const Candidate& candidate : candidates) {
       if (!isFree(candidate.box, kBoxMargin)) continue;
-      if (!candidate.leader) {
-        addBox(candidate.box);
-        return LabelPlace{candidate.box, false, 0, 0, 0, 0};
+      std::optional<LabelPlace> place = LabelPlace{candidate.box, false, 0, 0, 0, 0};
+      if (candidate.leader) place = leaderTo(candidate.box, x, y, markRadius, clearLeader);
+      if (!place) continue;
+      if (place->leader) {
+        addLine(place->leaderX1, place->leaderY1, place->leaderX2, place->leaderY2);
       }
-      // A leader to the nearest point of the label, else to one of its corners.
-      const LabelBox& box = candidate.box;
-      const std::pair<double, double> ends[] = {nearestOn(box, x, y),
-                                                {box.left, box.top},
-                                                {box.right, box.top},
-                                                {box.left, box.bottom},
-                                                {box.right, box.bottom}};
-      for (const auto& [nx, ny] : ends) {
-        const double length = std::hypot(nx - x, ny - y);
-        const double ux = (nx - x) / length, uy = (ny - y) / length;
-        const LabelPlace place{box, true, x + ux * start, y + uy * start, nx, ny};
-        // Checked from where it leaves the mark: under it, the mark hides the line anyway.
-        const double out = (markRadius + kLineMargin + 0.5) / std::max(std::fabs(ux), std::fabs(uy));
-        if (out >= length) continue;
-        if (clearLeader && !lineIsFree(x + ux * out, y + uy * out, nx, ny, mark)) continue;
-        addLine(place.leaderX1, place.leaderY1, nx, ny);
-        addBox(box);
-        return place;
-      }
+      addBox(place->box);
+      return place;
     }
   }
   return std::nullopt;

@@ -53,6 +53,22 @@ class LabelLayout {
   struct Stretch {
     double top, bottom;
   };
+  // A place tried for a label: the lower the score, the sooner.
+  struct Candidate {
+    LabelBox box;
+    double score;
+    bool leader;
+  };
+  // The places beside (x, y), `gap` from it, that need no leader.
+  std::vector<Candidate> besidePlaces(double x, double y, double gap, double width, double height,
+                                      Side preferred) const;
+  // Adds the places on a grid over the panel, farther from (x, y), that need a leader.
+  void addAwayPlaces(std::vector<Candidate>& places, double x, double y, double gap, double width,
+                     double height, Side preferred) const;
+  // The leader from the mark of radius `markRadius` at (x, y) to `box`; with `clear`, only one
+  // that meets no ink. Nothing when none will do.
+  std::optional<LabelPlace> leaderTo(const LabelBox& box, double x, double y, double markRadius,
+                                     bool clear) const;
   // True iff the line, widened by a margin, meets no ink but what lies wholly under `mark`.
   bool lineIsFree(double x1, double y1, double x2, double y2, const LabelBox& mark) const;
   // True iff column `column` has no ink from `top` to `bottom`, ink wholly under `under` apart.

@@ -25,14 +25,18 @@ std::size_t count(const std::string& text, const std::string& part) {
   return found;
 }
 
+// The 12-hour clock time `seconds` after midnight.
+Time clockAt(std::int64_t seconds) {
+  const auto hour24 = static_cast<std::int32_t>(seconds / 3600);
+  return Time(hour24 > 12 ? hour24 - 12 : hour24, static_cast<std::int32_t>(seconds / 60 % 60),
+              static_cast<std::int32_t>(seconds % 60), hour24 < 12);
+}
+
 // A day of `trades` trades from 9:30 AM on, one every `every` seconds, prices on a zigzag.
 BinarySearchTree<Transaction> dayOf(std::int64_t trades, std::int64_t every) {
   std::vector<Transaction> ascending;
   for (std::int64_t i = 0; i < trades; ++i) {
-    const std::int64_t seconds = 9 * 3600 + 1800 + i * every / 1000;
-    const auto hour24 = static_cast<std::int32_t>(seconds / 3600);
-    const Time time(hour24 > 12 ? hour24 - 12 : hour24, static_cast<std::int32_t>(seconds / 60 % 60),
-                    static_cast<std::int32_t>(seconds % 60), hour24 < 12);
+    const Time time = clockAt(9 * 3600 + 1800 + i * every / 1000);
     ascending.emplace_back(kDay, time, 20 + static_cast<double>(i % 37) / 10 + static_cast<double>(i) / 1e6,
                            static_cast<double>(1 + i % 5));
   }
@@ -413,10 +417,7 @@ void expectLabelsClearOfThePriceLine(const std::string& svg, const std::string& 
 BinarySearchTree<Transaction> dayFrom(const std::vector<std::pair<std::int64_t, double>>& trades) {
   BinarySearchTree<Transaction> day;
   for (const auto& [seconds, price] : trades) {
-    const auto hour24 = static_cast<std::int32_t>(seconds / 3600);
-    const Time time(hour24 > 12 ? hour24 - 12 : hour24, static_cast<std::int32_t>(seconds / 60 % 60),
-                    static_cast<std::int32_t>(seconds % 60), hour24 < 12);
-    day.insert(Transaction(kDay, time, price, 100));
+    day.insert(Transaction(kDay, clockAt(seconds), price, 100));
   }
   return day;
 }
@@ -450,8 +451,10 @@ TEST(SvgChart, CandleVolumesTakeTheirCandlesColourAndALegendTellsFilledFromHollo
   DaySummary rise, fall;
   rise.date = Date(6, 3, 2017), fall.date = Date(7, 3, 2017);
   rise.trades = fall.trades = 2;
-  rise.open = TimedPrice{10, Time(10, 0, 0, true)}, rise.close = TimedPrice{11, Time(3, 0, 0, false)};
-  fall.open = TimedPrice{11, Time(10, 0, 0, true)}, fall.close = TimedPrice{10, Time(3, 0, 0, false)};
+  rise.open = TimedPrice{10, Time(10, 0, 0, true)};
+  rise.close = TimedPrice{11, Time(3, 0, 0, false)};
+  fall.open = TimedPrice{11, Time(10, 0, 0, true)};
+  fall.close = TimedPrice{10, Time(3, 0, 0, false)};
   rise.high = fall.high = TimedPrice{12, Time(11, 0, 0, true)};
   rise.low = fall.low = TimedPrice{9, Time(11, 30, 0, true)};
   rise.volume = 29346400000, fall.volume = 5e7;
