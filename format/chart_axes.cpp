@@ -76,6 +76,10 @@ std::vector<std::string> sameDecimalTexts(const std::vector<double>& values) {
     plain = plain && std::isfinite(value) && texts.back().find('e') == std::string::npos;
     decimals = std::max(decimals, decimalsOf(texts.back()));
   }
+  // A large value given the decimals of a tiny one would make a label wider than any number.
+  for (const double value : values) {
+    plain = plain && std::fabs(value) < std::pow(10.0, kMaxNumberLength - 2 - decimals);
+  }
   for (std::size_t i = 0; i < values.size(); ++i) {
     if (!plain) {
       texts[i] = formatNumber(values[i]);  // an exponent's six digits: an axis label stays short

@@ -29,8 +29,8 @@ ValueAxis valueAxis(double lowest, double highest, int maxTicks);
 
 // The texts of `values` in plain digits (writePlainNumber) with one number of decimals, the most
 // any of them needs, so the labels of an axis line up: 0.995, 1.000, 1.005. Values that need an
-// exponent (from 1e15 on, below 1e-4) make every text the six-digit form of formatNumber.
-// O(values).
+// exponent (from 1e15 on, below 1e-4), or would be longer than kMaxNumberLength with the shared
+// decimals, make every text the six-digit form of formatNumber. O(values).
 std::vector<std::string> sameDecimalTexts(const std::vector<double>& values);
 
 // A volume for a heading or the volume axis, short: three significant digits and K, M, B or T

@@ -51,7 +51,9 @@ LabelLayout::LabelLayout(const LabelBox& panel)
       columns(static_cast<std::size_t>(std::max(0.0, std::ceil(panel.right - panel.left))) + 1) {}
 
 long LabelLayout::columnOf(double x) const {
-  return static_cast<long>(std::floor(x - panel.left));
+  // Kept near the panel before the cast, which would be undefined for a value past long's range.
+  const double clamped = std::clamp(x, panel.left - 2, panel.right + 2);
+  return static_cast<long>(std::floor((std::isnan(x) ? panel.left - 2 : clamped) - panel.left));
 }
 
 void LabelLayout::addLine(double x1, double y1, double x2, double y2) {
@@ -189,6 +191,7 @@ std::optional<LabelPlace> LabelLayout::leaderTo(const LabelBox& box, double x, d
 
 std::optional<LabelPlace> LabelLayout::place(double x, double y, double markRadius, double width,
                                              double height, Side preferred) {
+  if (!(std::isfinite(x) && std::isfinite(y))) return std::nullopt;
   const double gap = markRadius + 4;
   std::vector<Candidate> candidates = besidePlaces(x, y, gap, width, height, preferred);
   addAwayPlaces(candidates, x, y, gap, width, height, preferred);

@@ -276,7 +276,8 @@ struct MarkLabel {
 
 constexpr double kLineHeight = kFontSize + 2;
 
-void drawLabels(Svg& svg, LabelLayout& layout, std::vector<MarkLabel> labels) {
+// `labels` with those of points closer than a mark's width joined to the first of them.
+std::vector<MarkLabel> joinedAtOnePoint(std::vector<MarkLabel> labels) {
   for (std::size_t i = 0; i < labels.size(); ++i) {
     for (std::size_t j = i + 1; j < labels.size();) {
       if (std::hypot(labels[j].x - labels[i].x, labels[j].y - labels[i].y) < 6) {
@@ -289,8 +290,12 @@ void drawLabels(Svg& svg, LabelLayout& layout, std::vector<MarkLabel> labels) {
       }
     }
   }
+  return labels;
+}
+
+void drawLabels(Svg& svg, LabelLayout& layout, const std::vector<MarkLabel>& labels) {
   svg.beginGroup("labels");
-  for (const MarkLabel& label : labels) {
+  for (const MarkLabel& label : joinedAtOnePoint(labels)) {
     double width = 0;
     for (const auto& line : label.lines) width = std::max(width, textWidth(line.first));
     const double height = kLineHeight * static_cast<double>(label.lines.size()) - 2;

@@ -66,6 +66,7 @@ TEST(ChartAxes, TickTextsOfAnAxisShareTheirDecimals) {
       {{9119146, 9119146.5}, {"9119146.0", "9119146.5"}},
       {{-DBL_MAX, 0, DBL_MAX}, {"-1.79769e+308", "0", "1.79769e+308"}},
       {{0.00001, 0.00002}, {"1e-05", "2e-05"}},
+      {{123456789012345, 0.000123456789012345}, {"1.23457e+14", "0.000123457"}},
   };
   for (const auto& c : cases) EXPECT_EQ(sameDecimalTexts(c.values), c.texts) << c.texts.back();
   for (const auto& axis : {valueAxis(0.99, 1.01, 8), valueAxis(22.9, 23.4, 8)}) {

@@ -173,6 +173,11 @@ TEST(TerminalPlot, TitleAndFooterStayWithinANarrowTerminal) {
     }
     EXPECT_EQ(expectWithin(terminalDailyPlot(longCode, days, 40, ascii), 40)[0],
               std::string(39, 'A') + (ascii ? "~" : "\u2026"));
+    // Prices of fifteen digits each side of the point, at the narrowest plot.
+    BinarySearchTree<Transaction> wide;
+    wide.insert(Transaction(kDay, Time(10, 0, 0, true), 123456789012345, 1));
+    wide.insert(Transaction(kDay, Time(11, 0, 0, true), 0.000123456789012345, 1));
+    expectWithin(terminalDayPlot("X", summarizeDay(kDay, wide), wide, 30, ascii), 30);
   }
 }
 
