@@ -1,17 +1,84 @@
 #include "answer/price_chart.h"
 
-std::optional<PriceChart> findPriceChart(const Market& market, const std::string& code,
-                                         const std::optional<Date>& date) {
-  const Stock* stock = market.find(code);
-  if (stock == nullptr) return std::nullopt;
+#include <algorithm>
+#include <cassert>
+#include <utility>
+
+namespace {
+
+// Each trade of the day in clock order, ties in stored order.
+std::vector<ChartTrade> tradesInClockOrder(const BinarySearchTree<Transaction>& trades) {
+  std::vector<std::pair<Time::ClockKey, ChartTrade>> keyed;
+  keyed.reserve(static_cast<std::size_t>(trades.size()));
+  for (std::int32_t i = 0; i < trades.size(); ++i) {
+    const Transaction& trade = trades.getAt(i);
+    keyed.push_back(
+        {trade.getTime().clockKey(), {trade.getTime().secondsSinceMidnight(), trade.getPrice()}});
+  }
+  std::stable_sort(keyed.begin(), keyed.end(),
+                   [](const auto& a, const auto& b) { return a.first < b.first; });
+  std::vector<ChartTrade> ordered;
+  ordered.reserve(keyed.size());
+  for (const auto& entry : keyed) ordered.push_back(entry.second);
+  return ordered;
+}
+
+std::vector<Candle> mergedCandles(const std::vector<DaySummary>& days, std::size_t most) {
+  assert(most >= 1);
+  std::vector<Candle> merged;
+  const std::size_t perCandle = (days.size() + most - 1) / most;
+  for (std::size_t first = 0; first < days.size(); first += perCandle) {
+    const std::size_t last = std::min(first + perCandle, days.size()) - 1;
+    Candle candle{days[first].date, 0, 0, 0, 0, 0};
+    bool any = false;
+    for (std::size_t d = first; d <= last; ++d) {
+      const DaySummary& day = days[d];
+      if (!day.open) continue;
+      if (!any) {
+        candle.open = day.open->price;
+        candle.high = day.high->price;
+        candle.low = day.low->price;
+      }
+      candle.high = std::max(candle.high, day.high->price);
+      candle.low = std::min(candle.low, day.low->price);
+      candle.close = day.close->price;
+      candle.volume += day.volume;
+      any = true;
+    }
+    if (any) merged.push_back(candle);
+  }
+  return merged;
+}
+
+}  // namespace
+
+PriceChart dayChart(const std::string& code, const Date& date,
+                    const BinarySearchTree<Transaction>& trades, const ChartLayout& layout) {
   PriceChart chart;
   chart.code = code;
   chart.date = date;
-  if (date) {
-    chart.trades = &stock->tradesOn(*date);
-    chart.day = summarizeDay(*date, *chart.trades);
-  } else {
-    chart.days = summarizeTradingDays(*stock);
-  }
+  chart.day = summarizeDay(date, trades);
+  if (chart.day.trades == 0) return chart;
+  const EnvelopeShape shape = layout.day(chart.day);
+  chart.envelope = priceEnvelope(trades, shape.columns, shape.start, shape.end);
+  if (shape.keepsTrades && trades.size() < shape.columns) chart.trades = tradesInClockOrder(trades);
   return chart;
+}
+
+PriceChart candleChart(const std::string& code, std::vector<DaySummary> days,
+                       const ChartLayout& layout) {
+  PriceChart chart;
+  chart.code = code;
+  chart.days = std::move(days);
+  if (!chart.days.empty()) chart.candles = mergedCandles(chart.days, layout.candles(chart.days));
+  return chart;
+}
+
+std::optional<PriceChart> findPriceChart(const Market& market, const std::string& code,
+                                         const std::optional<Date>& date,
+                                         const ChartLayout& layout) {
+  const Stock* stock = market.find(code);
+  if (stock == nullptr) return std::nullopt;
+  if (date) return dayChart(code, *date, stock->tradesOn(*date), layout);
+  return candleChart(code, summarizeTradingDays(*stock), layout);
 }

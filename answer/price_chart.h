@@ -1,30 +1,79 @@
 #pragma once
 
-// What a chart of a stock draws, as a value: one day (its summary and its trades, read in place)
-// or, without a date, the summary of every trading day. The writers of format/ turn it into an
-// SVG file or a terminal plot; neither finds the stock or walks the days itself. The day refers
-// to the stored trades, so the value is only valid until the market is next asked for a stock.
-// Finding it is O(log d) plus one pass over the day, or over every trade without a date.
+// What a chart of a stock draws, as a value: one day (its summary, its envelope over the columns
+// the drawing has and, for a day smaller than that, each trade) or, without a date, the summary
+// of every trading day and the candles that fit the drawing. The writers of format/ turn it into
+// an SVG file or a terminal plot without reading the market: the drawing says up front, in a
+// ChartLayout, how wide it is, and the value is made for that width. A value: it owns all it
+// holds. Finding it is O(log d) plus one pass over the day (O(n + columns)), or over every trade
+// without a date (plus O(days) for the candles).
 
+#include <cstddef>
+#include <cstdint>
+#include <functional>
 #include <optional>
 #include <string>
 #include <vector>
 
 #include "answer/day_summary.h"
+#include "answer/price_envelope.h"
 #include "market/market.h"
 #include "model/date.h"
+
+// The envelope a drawing of a day needs: its columns and its span in seconds since midnight.
+struct EnvelopeShape {
+  std::int32_t columns = 1;  // REQUIRES: >= 1, and start < end (see priceEnvelope)
+  std::int64_t start = 0;
+  std::int64_t end = 1;
+  // True iff each trade is kept too when the day has fewer trades than columns.
+  bool keepsTrades = false;
+};
+
+// How a chart will be drawn, which decides what of the stock its value carries.
+struct ChartLayout {
+  // The envelope of a day with trades, given its summary.
+  std::function<EnvelopeShape(const DaySummary& day)> day;
+  // At most how many candles, given every trading day (at least one).
+  std::function<std::size_t(const std::vector<DaySummary>& days)> candles;
+};
+
+// A trade as a chart places it: on the clock and by its price.
+struct ChartTrade {
+  std::int64_t seconds;  // Time::secondsSinceMidnight()
+  double price;
+};
+
+// Neighbouring trading days merged into one candle: the first open, the last close, the
+// extremes, the volume summed, and the first day's date.
+struct Candle {
+  Date date;
+  double open, high, low, close, volume;
+};
 
 struct PriceChart {
   std::string code;
   std::optional<Date> date;
-  // With a date: the day's summary and its trades (never null, empty without trades).
+  // With a date: the day's summary; on a day with trades its envelope, and each trade in clock
+  // order (ties in stored order) when the layout keeps them and the day has fewer than its columns.
   DaySummary day;
-  const BinarySearchTree<Transaction>* trades = nullptr;
-  // Without a date: every trading day, the earliest first.
+  PriceEnvelope envelope;
+  std::vector<ChartTrade> trades;
+  // Without a date: every trading day, the earliest first, and at most the layout's candles.
   std::vector<DaySummary> days;
+  std::vector<Candle> candles;
 };
+
+// The chart of `trades`, the stored day of `code` on `date`, drawn as `layout` says. O(n +
+// columns). REQUIRES: every trade in `trades` has `date`.
+PriceChart dayChart(const std::string& code, const Date& date,
+                    const BinarySearchTree<Transaction>& trades, const ChartLayout& layout);
+
+// The chart of `days`, the summaries of the trading days of `code`, earliest first. O(days).
+PriceChart candleChart(const std::string& code, std::vector<DaySummary> days,
+                       const ChartLayout& layout);
 
 // The chart of `code` on `date`, or of all its days without one; nothing when the market has no
 // stock of that code.
 std::optional<PriceChart> findPriceChart(const Market& market, const std::string& code,
-                                         const std::optional<Date>& date);
+                                         const std::optional<Date>& date,
+                                         const ChartLayout& layout);

@@ -100,7 +100,7 @@ std::string chartFile(const OneShot& question, Format) {
 // A chart is a picture, the same in every format: an SVG file.
 bool answerChart(const AnswerSetting& setting, const OneShot& question) {
   const std::optional<PriceChart> chart =
-      findPriceChart(setting.market, *question.code, question.date);
+      findPriceChart(setting.market, *question.code, question.date, svgChartLayout());
   if (!chart) return noSuchStock(setting, *question.code);
   const std::string svg = svgChart(*chart);
   return writeAnswerFile(setting.console, setting.outputFolder, chartFile(question, setting.format),
@@ -109,10 +109,10 @@ bool answerChart(const AnswerSetting& setting, const OneShot& question) {
 
 // A plot is drawn for a person at a terminal, in whatever format the other answers take.
 bool answerPlot(const AnswerSetting& setting, const OneShot& question) {
-  const std::optional<PriceChart> chart =
-      findPriceChart(setting.market, *question.code, question.date);
-  if (!chart) return noSuchStock(setting, *question.code);
   const bool ascii = setting.ascii || !terminalSpeaksUtf8();
+  const std::optional<PriceChart> chart = findPriceChart(
+      setting.market, *question.code, question.date, terminalPlotLayout(terminalWidth(), ascii));
+  if (!chart) return noSuchStock(setting, *question.code);
   setting.console.writeText(terminalPlot(*chart, terminalWidth(), ascii));
   return !setting.console.outputFailed();
 }

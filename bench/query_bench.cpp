@@ -19,6 +19,7 @@
 
 #include "answer/day_summary.h"
 #include "answer/price_change_report.h"
+#include "answer/price_chart.h"
 #include "answer/price_envelope.h"
 #include "app/answer_file.h"
 #include "app/stock_market.h"
@@ -190,7 +191,7 @@ void BM_SvgDayChart(benchmark::State& state) {
   const BinarySearchTree<Transaction>& day = busyDay(state.range(0));
   std::size_t bytes = 0;
   for (auto _ : state) {
-    const std::string svg = svgDayChart("BUSY", summarizeDay(Date(5, 3, 2017), day), day);
+    const std::string svg = svgChart(dayChart("BUSY", Date(5, 3, 2017), day, svgChartLayout()));
     bytes = svg.size();
     benchmark::DoNotOptimize(svg.data());
   }
@@ -209,7 +210,7 @@ void BM_SvgDayChartFile(benchmark::State& state) {
   fs::create_directories(folder);
   for (auto _ : state) {
     out.str("");
-    const std::string svg = svgDayChart("BUSY", summarizeDay(Date(5, 3, 2017), day), day);
+    const std::string svg = svgChart(dayChart("BUSY", Date(5, 3, 2017), day, svgChartLayout()));
     writeAnswerFile(console, folder.string(), "BUSY-chart.svg", FileNotice::onConsole,
                     [&svg](Output& file) { file.write(svg); });
   }

@@ -8,7 +8,6 @@
 #include <optional>
 #include <tuple>
 
-#include "answer/price_envelope.h"
 #include "format/chart_axes.h"
 #include "format/chart_labels.h"
 #include "format/xml_text.h"
@@ -344,34 +343,26 @@ class StepPath {
 };
 
 // Each trade a point, joined by steps; the trades in clock order, a small day only.
-void drawTrades(Svg& svg, const DayFrame& frame, const BinarySearchTree<Transaction>& trades,
+void drawTrades(Svg& svg, const DayFrame& frame, const std::vector<ChartTrade>& trades,
                 LabelLayout& layout) {
-  struct Point {
-    Time::ClockKey key;
-    double x, y;
+  const auto at = [&frame](const ChartTrade& trade) {
+    return std::make_pair(frame.x(trade.seconds), priceY(frame.price, trade.price));
   };
-  std::vector<Point> points;
-  points.reserve(static_cast<std::size_t>(trades.size()));
-  for (std::int32_t i = 0; i < trades.size(); ++i) {
-    const Transaction& trade = trades.getAt(i);
-    points.push_back({trade.getTime().clockKey(), frame.x(trade.getTime().secondsSinceMidnight()),
-                      priceY(frame.price, trade.getPrice())});
-  }
-  std::stable_sort(points.begin(), points.end(),
-                   [](const Point& a, const Point& b) { return a.key < b.key; });
   StepPath path(svg.beginPath(), layout);
-  for (std::size_t i = 0; i < points.size(); ++i) {
+  for (std::size_t i = 0; i < trades.size(); ++i) {
+    const auto [x, y] = at(trades[i]);
     if (i == 0) {
-      path.moveTo(points[i].x, points[i].y);
+      path.moveTo(x, y);
     } else {
-      path.horizontalTo(points[i].x);
-      path.verticalTo(points[i].y);
+      path.horizontalTo(x);
+      path.verticalTo(y);
     }
   }
   svg.endPath(kPriceColour, 1.5);
-  for (const Point& point : points) {
-    svg.circle(point.x, point.y, 2, kPriceColour);
-    layout.addBox({point.x - 2, point.y - 2, point.x + 2, point.y + 2});
+  for (const ChartTrade& trade : trades) {
+    const auto [x, y] = at(trade);
+    svg.circle(x, y, 2, kPriceColour);
+    layout.addBox({x - 2, y - 2, x + 2, y + 2});
   }
 }
 
@@ -425,34 +416,33 @@ double largestVolume(const PriceEnvelope& envelope) {
   return largest;
 }
 
-}  // namespace
+// The plot has a column per pixel.
+constexpr auto kColumns = static_cast<std::int32_t>(kRight - kLeft);
 
-std::string svgDayChart(std::string_view code, const DaySummary& summary,
-                        const BinarySearchTree<Transaction>& trades) {
+std::string svgDayChart(const PriceChart& chart) {
+  const DaySummary& summary = chart.day;
   Svg svg;
-  const std::string heading = std::string(code) + "  " + summary.date.toString();
+  const std::string heading = chart.code + "  " + summary.date.toString();
   if (summary.trades == 0) {
     svg.title(heading, "");
     svg.text(kWidth / 2, kHeight / 2, "No trades", "middle");
     return svg.finish();
   }
   svg.title(heading, summaryLine(summary));
+  const PriceEnvelope& envelope = chart.envelope;
   DayFrame frame;
-  frame.span = wholeHourSpan(summary.open->time.secondsSinceMidnight(),
-                             summary.close->time.secondsSinceMidnight());
+  frame.span = {envelope.start, envelope.end};
   frame.price = paddedPriceAxis(summary.low->price, summary.high->price);
-  const auto columns = static_cast<std::int32_t>(kRight - kLeft);
-  const PriceEnvelope envelope = priceEnvelope(trades, columns, frame.span.start, frame.span.end);
   frame.volume = valueAxis(0, largestVolume(envelope), 3);
   timeAxis(svg, frame.span, frame);
   svg.valueAxis(frame.price, kPriceTop, kPriceBottom);
   svg.valueAxis(frame.volume, kVolumeTop, kVolumeBottom, true);
   svg.text(kLeft + 4, kVolumeTop - 4, "volume", "start", "#666666");
-  const bool fewTrades = trades.size() < columns;
+  const bool fewTrades = summary.trades < kColumns;
   drawVolume(svg, frame, envelope, fewTrades ? 2 : 1);
   LabelLayout layout({kLeft, kPriceTop, kRight, kPriceBottom});
   if (fewTrades) {
-    drawTrades(svg, frame, trades, layout);
+    drawTrades(svg, frame, chart.trades, layout);
   } else {
     drawEnvelope(svg, frame, envelope, layout);
   }
@@ -492,38 +482,6 @@ std::string svgDayChart(std::string_view code, const DaySummary& summary,
   return svg.finish();
 }
 
-namespace {
-
-// Neighbouring days merged into one candle: the first open, the last close, the extremes, the
-// volume summed, and the first day's date.
-struct Candle {
-  Date date;
-  double open, high, low, close, volume;
-};
-
-std::vector<Candle> candles(const std::vector<DaySummary>& days, std::size_t most) {
-  std::vector<Candle> merged;
-  const std::size_t perCandle = (days.size() + most - 1) / most;
-  for (std::size_t first = 0; first < days.size(); first += perCandle) {
-    const std::size_t last = std::min(first + perCandle, days.size()) - 1;
-    Candle candle{days[first].date, 0, 0, 0, 0, 0};
-    bool any = false;
-    for (std::size_t d = first; d <= last; ++d) {
-      const DaySummary& day = days[d];
-      if (!day.open) continue;
-      if (!any) candle.open = day.open->price, candle.high = day.high->price,
-                candle.low = day.low->price;
-      candle.high = std::max(candle.high, day.high->price);
-      candle.low = std::min(candle.low, day.low->price);
-      candle.close = day.close->price;
-      candle.volume += day.volume;
-      any = true;
-    }
-    if (any) merged.push_back(candle);
-  }
-  return merged;
-}
-
 // What a hollow and a filled candle mean, at the bottom right under the dates.
 void candleLegend(Svg& svg) {
   static const struct {
@@ -545,12 +503,14 @@ void candleLegend(Svg& svg) {
   svg.endGroup();
 }
 
-}  // namespace
+// The most candles the plot has room for: one per three pixels.
+constexpr auto kMostCandles = static_cast<std::size_t>((kRight - kLeft) / 3);
 
-std::string svgCandleChart(std::string_view code, const std::vector<DaySummary>& days) {
+std::string svgCandleChart(const PriceChart& chart) {
+  const std::vector<DaySummary>& days = chart.days;
+  const std::vector<Candle>& all = chart.candles;
   Svg svg;
-  std::string heading = std::string(code);
-  const std::vector<Candle> all = candles(days, static_cast<std::size_t>((kRight - kLeft) / 3));
+  std::string heading = chart.code;
   if (all.empty()) {
     svg.title(heading, "");
     svg.text(kWidth / 2, kHeight / 2, "No trades", "middle");
@@ -599,7 +559,19 @@ std::string svgCandleChart(std::string_view code, const std::vector<DaySummary>&
   return svg.finish();
 }
 
+}  // namespace
+
+ChartLayout svgChartLayout() {
+  ChartLayout layout;
+  layout.day = [](const DaySummary& day) {
+    const TimeSpan span = wholeHourSpan(day.open->time.secondsSinceMidnight(),
+                                        day.close->time.secondsSinceMidnight());
+    return EnvelopeShape{kColumns, span.start, span.end, true};
+  };
+  layout.candles = [](const std::vector<DaySummary>&) { return kMostCandles; };
+  return layout;
+}
+
 std::string svgChart(const PriceChart& chart) {
-  return chart.date ? svgDayChart(chart.code, chart.day, *chart.trades)
-                    : svgCandleChart(chart.code, chart.days);
+  return chart.date ? svgDayChart(chart) : svgCandleChart(chart);
 }

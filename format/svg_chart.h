@@ -14,25 +14,18 @@
 // candle, merging neighbouring days when there are more days than room, its volume bar in a tint
 // of the candle's colour, and a legend says what a hollow (rising) and a filled (falling) candle
 // mean. Codes are written as XML-safe text (format/xml_text.h), so every document parses. The
-// writers are pure: O(n) in the trades of the day (one pass for the envelope) or the number of
-// days, plus placing four labels.
+// writers are pure and read the chart value alone: O(columns) plus the trades kept, or the
+// number of days, plus placing four labels.
 
 #include <string>
-#include <string_view>
-#include <vector>
 
-#include "answer/day_summary.h"
 #include "answer/price_chart.h"
-#include "model/transaction.h"
-#include "store/binary_search_tree.h"
 
-// The chart a PriceChart describes: the day's, or the candles of every day.
+// What the charts need of a stock: the day's envelope over a column per pixel of the plot, across
+// the whole hours of its trading, each trade of a day smaller than that, and a candle per three
+// pixels at most.
+ChartLayout svgChartLayout();
+
+// The chart a PriceChart found with svgChartLayout() describes: the day's, or the candles of
+// every day.
 std::string svgChart(const PriceChart& chart);
-
-// The chart of `trades`, one stored day of `code`, whose summary is `summary`.
-// REQUIRES: `summary` is summarizeDay of `trades`.
-std::string svgDayChart(std::string_view code, const DaySummary& summary,
-                        const BinarySearchTree<Transaction>& trades);
-
-// The candle chart of `days`, the summaries of the trading days of `code`, earliest first.
-std::string svgCandleChart(std::string_view code, const std::vector<DaySummary>& days);

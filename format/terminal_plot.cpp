@@ -1,11 +1,11 @@
 #include "format/terminal_plot.h"
 
 #include <algorithm>
+#include <cassert>
 #include <cmath>
 #include <cstdint>
 #include <utility>
 
-#include "answer/price_envelope.h"
 #include "format/chart_axes.h"
 #include "format/columns.h"
 #include "model/number_format.h"
@@ -181,12 +181,48 @@ std::string cleanCode(std::string_view code) {
   return text;
 }
 
-}  // namespace
+// The y labels of a picture of prices from `low` to `high`, and the cells left beside them in a
+// plot `width` characters wide (at least kMinWidth).
+struct PlotFrame {
+  std::string highLabel;
+  std::string lowLabel;
+  std::size_t labelWidth;
+  int cells;
+};
 
-std::string terminalDayPlot(std::string_view code, const DaySummary& summary,
-                            const BinarySearchTree<Transaction>& trades, int width, bool ascii) {
+PlotFrame plotFrame(double low, double high, int width) {
+  const std::vector<std::string> labels = sameDecimalTexts({high, low});
+  PlotFrame frame{labels[0], labels[1], std::max(labels[0].size(), labels[1].size()), 0};
+  frame.cells = std::max(width, kMinWidth) - static_cast<int>(frame.labelWidth) - 2;
+  return frame;
+}
+
+// The lowest low and the highest high of the days with trades. REQUIRES: one has trades.
+std::pair<double, double> priceRange(const std::vector<DaySummary>& days) {
+  std::optional<std::pair<double, double>> range;
+  for (const DaySummary& day : days) {
+    if (!day.close) continue;
+    if (!range) range.emplace(day.low->price, day.high->price);
+    range->first = std::min(range->first, day.low->price);
+    range->second = std::max(range->second, day.high->price);
+  }
+  assert(range);
+  return *range;
+}
+
+// The day plot runs from the first trade to the last, at least a second, within the day.
+std::pair<std::int64_t, std::int64_t> daySpan(const DaySummary& summary) {
+  const std::int64_t first =
+      std::clamp<std::int64_t>(summary.open->time.secondsSinceMidnight(), 0, 86400);
+  const std::int64_t last =
+      std::clamp<std::int64_t>(summary.close->time.secondsSinceMidnight(), first + 1, 86401);
+  return {first, last};
+}
+
+std::string terminalDayPlot(const PriceChart& chart, int width, bool ascii) {
+  const DaySummary& summary = chart.day;
   width = std::max(width, kMinWidth);
-  Pieces title = {{"", cleanCode(code)}, {"  ", summary.date.toString()}};
+  Pieces title = {{"", cleanCode(chart.code)}, {"  ", summary.date.toString()}};
   if (summary.trades == 0) return wrapped(title, width, ascii) + "No trades\n";
   title.insert(title.end(), {{"  ", "open " + formatPlainNumber(summary.open->price)},
                              {"  ", "close " + formatPlainNumber(summary.close->price)},
@@ -194,17 +230,17 @@ std::string terminalDayPlot(std::string_view code, const DaySummary& summary,
   std::string text = wrapped(title, width, ascii);
   const double low = summary.low->price;
   const double high = summary.high->price;
-  const std::vector<std::string> labels = sameDecimalTexts({high, low});
-  const std::string& highLabel = labels[0];
-  const std::string& lowLabel = labels[1];
-  const std::size_t labelWidth = std::max(highLabel.size(), lowLabel.size());
-  const int cells = width - static_cast<int>(labelWidth) - 2;
+  const PlotFrame frame = plotFrame(low, high, width);
+  const std::string& highLabel = frame.highLabel;
+  const std::string& lowLabel = frame.lowLabel;
+  const std::size_t labelWidth = frame.labelWidth;
+  const int cells = frame.cells;
 
   DotGrid grid(cells, ascii);
-  const std::int64_t first = std::clamp<std::int64_t>(summary.open->time.secondsSinceMidnight(), 0, 86400);
-  const std::int64_t last =
-      std::clamp<std::int64_t>(summary.close->time.secondsSinceMidnight(), first + 1, 86401);
-  const PriceEnvelope envelope = priceEnvelope(trades, grid.width(), first, last);
+  const PriceEnvelope& envelope = chart.envelope;
+  assert(envelope.columns.size() == static_cast<std::size_t>(grid.width()));
+  const std::int64_t first = envelope.start;
+  const std::int64_t last = envelope.end;
   std::optional<int> held;  // the row of the last price drawn
   for (int x = 0; x < grid.width(); ++x) {
     const EnvelopeColumn& column = envelope.columns[static_cast<std::size_t>(x)];
@@ -248,53 +284,39 @@ std::string terminalDayPlot(std::string_view code, const DaySummary& summary,
                         width, ascii);
 }
 
-std::string terminalDailyPlot(std::string_view code, const std::vector<DaySummary>& days,
-                              int width, bool ascii) {
+std::string terminalDailyPlot(const PriceChart& chart, int width, bool ascii) {
   std::vector<const DaySummary*> traded;
-  for (const DaySummary& day : days) {
+  for (const DaySummary& day : chart.days) {
     if (day.close) traded.push_back(&day);
   }
   width = std::max(width, kMinWidth);
-  Pieces title = {{"", cleanCode(code)}, {"  ", "daily closes"}};
+  Pieces title = {{"", cleanCode(chart.code)}, {"  ", "daily closes"}};
   if (traded.empty()) return wrapped(title, width, ascii) + "No trades\n";
   title.insert(title.end(),
                {{" ", traded.front()->date.toString() + " to " + traded.back()->date.toString()},
                 {"  ", "(" + std::to_string(traded.size()) + " days)"}});
   std::string text = wrapped(title, width, ascii);
-  double low = traded.front()->low->price, high = traded.front()->high->price;
-  for (const DaySummary* day : traded) {
-    low = std::min(low, day->low->price);
-    high = std::max(high, day->high->price);
-  }
-  const std::vector<std::string> labels = sameDecimalTexts({high, low});
-  const std::string& highLabel = labels[0];
-  const std::string& lowLabel = labels[1];
-  const std::size_t labelWidth = std::max(highLabel.size(), lowLabel.size());
-  const int cells = width - static_cast<int>(labelWidth) - 2;
+  const auto [low, high] = priceRange(chart.days);
+  const PlotFrame frame = plotFrame(low, high, width);
+  const std::string& highLabel = frame.highLabel;
+  const std::string& lowLabel = frame.lowLabel;
+  const std::size_t labelWidth = frame.labelWidth;
+  const int cells = frame.cells;
   // One text cell per column: a range bar and a dot at the close.
   std::vector<std::vector<std::string>> picture(
       kPlotRows, std::vector<std::string>(static_cast<std::size_t>(cells), " "));
-  const std::size_t n = traded.size();
-  const std::size_t perColumn = (n + static_cast<std::size_t>(cells) - 1) / static_cast<std::size_t>(cells);
-  const std::size_t columns = (n + perColumn - 1) / perColumn;
+  const std::size_t columns = chart.candles.size();
   const char* bar = ascii ? "|" : "\u2502";
   const char* dot = ascii ? "*" : "\u25CF";
   for (std::size_t c = 0; c < columns; ++c) {
-    const std::size_t from = c * perColumn;
-    const std::size_t to = std::min(from + perColumn, n);
-    double dayLow = traded[from]->low->price, dayHigh = traded[from]->high->price;
-    for (std::size_t d = from; d < to; ++d) {
-      dayLow = std::min(dayLow, traded[d]->low->price);
-      dayHigh = std::max(dayHigh, traded[d]->high->price);
-    }
+    const Candle& candle = chart.candles[c];
     const auto x = static_cast<std::size_t>((static_cast<double>(c) + 0.5) *
                                             static_cast<double>(cells) /
                                             static_cast<double>(columns));
-    const int top = rowOf(dayHigh, low, high, kPlotRows);
-    const int bottom = rowOf(dayLow, low, high, kPlotRows);
+    const int top = rowOf(candle.high, low, high, kPlotRows);
+    const int bottom = rowOf(candle.low, low, high, kPlotRows);
     for (int row = top; row <= bottom; ++row) picture[static_cast<std::size_t>(row)][x] = bar;
-    picture[static_cast<std::size_t>(rowOf(traded[to - 1]->close->price, low, high, kPlotRows))]
-           [x] = dot;
+    picture[static_cast<std::size_t>(rowOf(candle.close, low, high, kPlotRows))][x] = dot;
   }
   for (int row = 0; row < kPlotRows; ++row) {
     const std::string& label = row == 0 ? highLabel : row == kPlotRows - 1 ? lowLabel : std::string();
@@ -314,7 +336,22 @@ std::string terminalDailyPlot(std::string_view code, const std::vector<DaySummar
   return text;
 }
 
+}  // namespace
+
+ChartLayout terminalPlotLayout(int width, bool ascii) {
+  ChartLayout layout;
+  layout.day = [width, ascii](const DaySummary& day) {
+    const auto [first, last] = daySpan(day);
+    const int cells = plotFrame(day.low->price, day.high->price, width).cells;
+    return EnvelopeShape{cells * (ascii ? 1 : 2), first, last, false};
+  };
+  layout.candles = [width](const std::vector<DaySummary>& days) {
+    const auto [low, high] = priceRange(days);
+    return static_cast<std::size_t>(plotFrame(low, high, width).cells);
+  };
+  return layout;
+}
+
 std::string terminalPlot(const PriceChart& chart, int width, bool ascii) {
-  return chart.date ? terminalDayPlot(chart.code, chart.day, *chart.trades, width, ascii)
-                    : terminalDailyPlot(chart.code, chart.days, width, ascii);
+  return chart.date ? terminalDayPlot(chart, width, ascii) : terminalDailyPlot(chart, width, ascii);
 }

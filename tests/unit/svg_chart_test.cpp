@@ -45,6 +45,14 @@ BinarySearchTree<Transaction> dayOf(std::int64_t trades, std::int64_t every) {
   return day;
 }
 
+// The SVG documents of a day and of the candles of `days`, as --chart draws them.
+std::string dayChartOf(const std::string& code, const BinarySearchTree<Transaction>& day) {
+  return svgChart(dayChart(code, kDay, day, svgChartLayout()));
+}
+std::string candleChartOf(const std::string& code, const std::vector<DaySummary>& days) {
+  return svgChart(candleChart(code, days, svgChartLayout()));
+}
+
 // A document that holds nothing that reaches outside it, and is one svg element with a viewBox.
 void expectSelfContained(const std::string& svg) {
   EXPECT_EQ(svg.rfind("<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<svg ", 0), 0u);
@@ -181,7 +189,7 @@ void expectMarksOnTheirAxes(const std::string& svg) {
 
 TEST(SvgChart, SmallDayDrawsEachTradeAsAPointJoinedBySteps) {
   const BinarySearchTree<Transaction> day = dayOf(12, 600000);
-  const std::string svg = svgDayChart("AXR", summarizeDay(kDay, day), day);
+  const std::string svg = dayChartOf("AXR", day);
   expectSelfContained(svg);
   expectMarksOnTheirAxes(svg);
   EXPECT_NE(svg.find("<title>AXR  6/3/2017</title>"), std::string::npos);
@@ -197,7 +205,7 @@ TEST(SvgChart, SmallDayDrawsEachTradeAsAPointJoinedBySteps) {
 
 TEST(SvgChart, MillionTradeDayDrawsItsEnvelopeInWellUnderAMegabyte) {
   const BinarySearchTree<Transaction> day = dayOf(1000000, 23);
-  const std::string svg = svgDayChart("BUSY", summarizeDay(kDay, day), day);
+  const std::string svg = dayChartOf("BUSY", day);
   expectSelfContained(svg);
   expectMarksOnTheirAxes(svg);
   EXPECT_LT(svg.size(), 1000000u);
@@ -206,7 +214,7 @@ TEST(SvgChart, MillionTradeDayDrawsItsEnvelopeInWellUnderAMegabyte) {
 }
 
 TEST(SvgChart, DayWithoutTradesSaysSo) {
-  const std::string svg = svgDayChart("AXR", summarizeDay(kDay, {}), {});
+  const std::string svg = dayChartOf("AXR", {});
   expectSelfContained(svg);
   EXPECT_NE(svg.find(">No trades<"), std::string::npos);
   EXPECT_NE(svg.find("AXR  6/3/2017"), std::string::npos);
@@ -215,10 +223,10 @@ TEST(SvgChart, DayWithoutTradesSaysSo) {
 TEST(SvgChart, CodeIsEscapedAndCleanedInEveryText) {
   const BinarySearchTree<Transaction> day = dayOf(3, 1000000);
   const std::string code = std::string("<A&'\"\x01\xFF", 7);
-  const std::string svg = svgDayChart(code, summarizeDay(kDay, day), day);
+  const std::string svg = dayChartOf(code, day);
   expectSelfContained(svg);
   EXPECT_EQ(count(svg, "&lt;A&amp;&apos;&quot;\xEF\xBF\xBD\xEF\xBF\xBD  6/3/2017"), 2u);
-  const std::string candles = svgCandleChart(code, {summarizeDay(kDay, day)});
+  const std::string candles = candleChartOf(code, {summarizeDay(kDay, day)});
   EXPECT_NE(candles.find("&lt;A&amp;&apos;&quot;"), std::string::npos);
   EXPECT_EQ(candles.find('\x01'), std::string::npos);
 }
@@ -244,8 +252,7 @@ TEST(SvgChart, ExtremePricesStayOnTheAxes) {
     BinarySearchTree<Transaction> day;
     for (const Transaction& trade : days[d]) day.insert(trade);
     const DaySummary summary = summarizeDay(kDay, day);
-    for (const std::string& svg :
-         {svgDayChart("X", summary, day), svgCandleChart("X", {summary})}) {
+    for (const std::string& svg : {dayChartOf("X", day), candleChartOf("X", {summary})}) {
       expectSelfContained(svg);
       expectMarksOnTheirAxes(svg);
     }
@@ -266,7 +273,7 @@ TEST(SvgChart, CandlesFilledWhenTheCloseFallsAndMergedPastThePixelColumns) {
     day.volume = 1000 + i;
     days.push_back(day);
   }
-  const std::string many = svgCandleChart("AXR", days);
+  const std::string many = candleChartOf("AXR", days);
   expectSelfContained(many);
   expectMarksOnTheirAxes(many);
   EXPECT_LT(many.size(), 1000000u);
@@ -276,14 +283,14 @@ TEST(SvgChart, CandlesFilledWhenTheCloseFallsAndMergedPastThePixelColumns) {
   const std::vector<DaySummary> two(days.begin() + 1, days.begin() + 3);
   ASSERT_LT(two[0].open->price, two[0].close->price);
   ASSERT_GT(two[1].open->price, two[1].close->price);
-  const std::string svg = svgCandleChart("AXR", two);
+  const std::string svg = candleChartOf("AXR", two);
   expectSelfContained(svg);
   expectMarksOnTheirAxes(svg);
   // Each once more in the legend.
   EXPECT_EQ(count(svg, "fill=\"#ffffff\" stroke=\"#1f5fbf\""), 2u);
   EXPECT_EQ(count(svg, "fill=\"#c0392b\" stroke=\"#c0392b\""), 2u);
   EXPECT_NE(svg.find(">2/1/2000<"), std::string::npos);
-  EXPECT_NE(svgCandleChart("AXR", {}).find(">No trades<"), std::string::npos);
+  EXPECT_NE(candleChartOf("AXR", {}).find(">No trades<"), std::string::npos);
 }
 
 // The geometry of a day chart read back from its document: the price line's strokes, its trade
@@ -442,8 +449,7 @@ TEST(SvgChart, LabelsNeverCoverThePriceLine) {
   days.emplace_back("zigzag", dayFrom(zigzag));
   days.emplace_back("busy", dayOf(100000, 230));
   for (const auto& [name, day] : days) {
-    expectLabelsClearOfThePriceLine(svgDayChart("AXR", summarizeDay(kDay, day), day), name,
-                                    name != "busy");
+    expectLabelsClearOfThePriceLine(dayChartOf("AXR", day), name, name != "busy");
   }
 }
 
@@ -458,7 +464,7 @@ TEST(SvgChart, CandleVolumesTakeTheirCandlesColourAndALegendTellsFilledFromHollo
   rise.high = fall.high = TimedPrice{12, Time(11, 0, 0, true)};
   rise.low = fall.low = TimedPrice{9, Time(11, 30, 0, true)};
   rise.volume = 29346400000, fall.volume = 5e7;
-  const std::string svg = svgCandleChart("AXR", {rise, fall, rise});
+  const std::string svg = candleChartOf("AXR", {rise, fall, rise});
   EXPECT_EQ(count(svg, "fill=\"#9db6de\" stroke=\"none\""), 2u);
   EXPECT_EQ(count(svg, "fill=\"#e2a49d\" stroke=\"none\""), 1u);
   EXPECT_NE(svg.find(">rose: close at or above open<"), std::string::npos);

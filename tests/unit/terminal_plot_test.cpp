@@ -29,6 +29,22 @@ BinarySearchTree<Transaction> fixedDay() {
   return day;
 }
 
+// The plots of `code` `width` characters wide, as --plot draws them; of AXR 60 wide.
+std::string dayPlotOf(const std::string& code, const BinarySearchTree<Transaction>& day, int width,
+                      bool ascii) {
+  return terminalPlot(dayChart(code, kDay, day, terminalPlotLayout(width, ascii)), width, ascii);
+}
+std::string dailyPlotOf(const std::string& code, const std::vector<DaySummary>& days, int width,
+                        bool ascii) {
+  return terminalPlot(candleChart(code, days, terminalPlotLayout(width, ascii)), width, ascii);
+}
+std::string dayPlotOf(const BinarySearchTree<Transaction>& day, bool ascii) {
+  return dayPlotOf("AXR", day, 60, ascii);
+}
+std::string dailyPlotOf(const std::vector<DaySummary>& days) {
+  return dailyPlotOf("AXR", days, 60, true);
+}
+
 // The plots of the fixed day and of four days at 60 columns, as they look on a terminal.
 const char* const kUnicodeDay = R"(AXR  6/3/2017  open 23.4  close 23.2  volume 1.7K
 23.8 │            ⡏⠉⠉⠉⠉⠉⡇
@@ -97,20 +113,19 @@ const char* const kAsciiDaily = R"(AXR  daily closes 6/3/2017 to 9/3/2017  (4 da
 
 TEST(TerminalPlot, SmallDayInBrailleAtSixtyColumns) {
   const BinarySearchTree<Transaction> day = fixedDay();
-  const std::string plot = terminalDayPlot("AXR", summarizeDay(kDay, day), day, 60, false);
+  const std::string plot = dayPlotOf(day, false);
   EXPECT_EQ(plot, kUnicodeDay);
 }
 
 TEST(TerminalPlot, SmallDayInAsciiAtSixtyColumns) {
   const BinarySearchTree<Transaction> day = fixedDay();
-  const std::string plot = terminalDayPlot("AXR", summarizeDay(kDay, day), day, 60, true);
+  const std::string plot = dayPlotOf(day, true);
   EXPECT_EQ(plot, kAsciiDay);
   for (const char c : plot) EXPECT_TRUE(c == '\n' || (c >= ' ' && c <= '~')) << plot;
 }
 
 TEST(TerminalPlot, DayWithoutTradesSaysSo) {
-  EXPECT_EQ(terminalDayPlot("AXR", summarizeDay(kDay, {}), {}, 60, false),
-            "AXR  6/3/2017\nNo trades\n");
+  EXPECT_EQ(dayPlotOf({}, false), "AXR  6/3/2017\nNo trades\n");
 }
 
 TEST(TerminalPlot, DailyClosesInAsciiAtSixtyColumns) {
@@ -122,11 +137,11 @@ TEST(TerminalPlot, DailyClosesInAsciiAtSixtyColumns) {
     stock.addTransaction(Transaction(date, Time(11, 0, 0, true), closes[d][2], 1));
     stock.addTransaction(Transaction(date, Time(3, 0, 0, false), closes[d][0], 1));
   }
-  const std::string plot = terminalDailyPlot("AXR", summarizeTradingDays(stock), 60, true);
+  const std::string plot = dailyPlotOf(summarizeTradingDays(stock));
   EXPECT_EQ(plot, kAsciiDaily);
   // One column per day when there are more days than columns: still 16 plot rows, no wider.
   std::vector<DaySummary> many(500, summarizeTradingDays(stock)[0]);
-  const std::string wide = terminalDailyPlot("AXR", many, 60, true);
+  const std::string wide = dailyPlotOf(many);
   std::size_t lines = 0, longest = 0, at = 0;
   for (std::size_t end = wide.find('\n'); end != std::string::npos; end = wide.find('\n', at)) {
     longest = std::max(longest, end - at);
@@ -151,13 +166,14 @@ std::vector<std::string> expectWithin(const std::string& plot, std::size_t width
 // cut to it; the picture keeps its rows.
 TEST(TerminalPlot, TitleAndFooterStayWithinANarrowTerminal) {
   const BinarySearchTree<Transaction> day = fixedDay();
-  const DaySummary summary = summarizeDay(kDay, day);
   Stock stock;
   for (std::int32_t i = 0; i < day.size(); ++i) stock.addTransaction(day.getAt(i));
   const std::vector<DaySummary> days = summarizeTradingDays(stock);
   for (const bool ascii : {false, true}) {
-    const std::vector<std::string> lines =
-        expectWithin(terminalDayPlot("\xC3\x89" "CU", summary, day, 40, ascii), 40);
+    const std::vector<std::string> lines = expectWithin(dayPlotOf("\xC3\x89"
+                                                                  "CU",
+                                                                  day, 40, ascii),
+                                                        40);
     ASSERT_EQ(lines.size(), 22u);
     EXPECT_EQ(lines[0], "\xC3\x89" "CU  6/3/2017  open 23.4  close 23.2");
     EXPECT_EQ(lines[1], "volume 1.7K");
@@ -165,19 +181,20 @@ TEST(TerminalPlot, TitleAndFooterStayWithinANarrowTerminal) {
     EXPECT_EQ(lines[21], "low 22.9 at 12:30:00");
     const std::string longCode(229, 'A');
     for (const std::string& plot :
-         {terminalDayPlot(longCode, summary, day, 40, ascii),
-          terminalDayPlot(longCode, summarizeDay(kDay, {}), {}, 40, ascii),
-          terminalDailyPlot(longCode, days, 40, ascii), terminalDailyPlot(longCode, {}, 40, ascii),
-          terminalDailyPlot("\xC3\x89" "CU", days, 30, ascii)}) {
+         {dayPlotOf(longCode, day, 40, ascii), dayPlotOf(longCode, {}, 40, ascii),
+          dailyPlotOf(longCode, days, 40, ascii), dailyPlotOf(longCode, {}, 40, ascii),
+          dailyPlotOf("\xC3\x89"
+                      "CU",
+                      days, 30, ascii)}) {
       expectWithin(plot, 40);
     }
-    EXPECT_EQ(expectWithin(terminalDailyPlot(longCode, days, 40, ascii), 40)[0],
+    EXPECT_EQ(expectWithin(dailyPlotOf(longCode, days, 40, ascii), 40)[0],
               std::string(39, 'A') + (ascii ? "~" : "\u2026"));
     // Prices of fifteen digits each side of the point, at the narrowest plot.
     BinarySearchTree<Transaction> wide;
     wide.insert(Transaction(kDay, Time(10, 0, 0, true), 123456789012345, 1));
     wide.insert(Transaction(kDay, Time(11, 0, 0, true), 0.000123456789012345, 1));
-    expectWithin(terminalDayPlot("X", summarizeDay(kDay, wide), wide, 30, ascii), 30);
+    expectWithin(dayPlotOf("X", wide, 30, ascii), 30);
   }
 }
 
