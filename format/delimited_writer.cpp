@@ -1,8 +1,8 @@
 #include "format/delimited_writer.h"
 
 #include <cassert>
-#include <charconv>
 
+#include "format/field_text.h"
 #include "model/number_format.h"
 
 DelimitedWriter::DelimitedWriter(Output& out, Format format)
@@ -55,20 +55,25 @@ DelimitedWriter& DelimitedWriter::number(double value) {
 
 DelimitedWriter& DelimitedWriter::integer(std::int64_t value) {
   separate();
-  char* at = out.room(20);
-  out.advance(std::to_chars(at, at + 20, value).ptr);
+  writeIntegerField(out, value);
   return *this;
 }
 
 DelimitedWriter& DelimitedWriter::date(const Date& value) {
   separate();
-  out.advance(value.writeIsoTo(out.room(Date::kMaxTextLength)));
+  writeDateField(out, value);
   return *this;
 }
 
 DelimitedWriter& DelimitedWriter::time(const Time& value) {
   separate();
-  out.advance(value.writeIsoTo(out.room(Time::kMaxTextLength)));
+  writeTimeField(out, value);
+  return *this;
+}
+
+DelimitedWriter& DelimitedWriter::fields(std::string_view written) {
+  separate();
+  out.write(written);
   return *this;
 }
 
@@ -80,4 +85,16 @@ DelimitedWriter& DelimitedWriter::empty() {
 void DelimitedWriter::endRow() {
   out.put('\n');
   rowStarted = false;
+}
+
+std::string delimitedFields(Format format, const std::function<void(DelimitedWriter&)>& write) {
+  std::string text;
+  Output out([&text](std::string_view piece) {
+    text += piece;
+    return true;
+  });
+  DelimitedWriter fields(out, format);
+  write(fields);
+  out.finish();
+  return text;
 }

@@ -8,7 +8,9 @@
 // date or time are written). O(1) per field plus its length.
 
 #include <cstdint>
+#include <functional>
 #include <initializer_list>
+#include <string>
 #include <string_view>
 
 #include "format/format.h"
@@ -30,6 +32,9 @@ class DelimitedWriter {
   DelimitedWriter& date(const Date& value);
   DelimitedWriter& time(const Time& value);
   DelimitedWriter& empty();  // a field with nothing in it: a missing value
+  // Fields written before in the same format (delimitedFields), put in as they are: the fields
+  // that every row of an answer shares are quoted or escaped once, not once per row.
+  DelimitedWriter& fields(std::string_view written);
   void endRow();
 
  private:
@@ -39,3 +44,6 @@ class DelimitedWriter {
   char separator;
   bool rowStarted = false;
 };
+
+// The fields that `write` writes, in `format`, as text for DelimitedWriter::fields; no row end.
+std::string delimitedFields(Format format, const std::function<void(DelimitedWriter&)>& write);

@@ -1,9 +1,9 @@
 #include "format/json_writer.h"
 
 #include <cassert>
-#include <charconv>
 #include <cmath>
 
+#include "format/field_text.h"
 #include "model/number_format.h"
 
 namespace {
@@ -150,8 +150,7 @@ JsonWriter& JsonWriter::number(double value) {
 
 JsonWriter& JsonWriter::integer(std::int64_t value) {
   beforeValue();
-  char* at = out.room(20);
-  out.advance(std::to_chars(at, at + 20, value).ptr);
+  writeIntegerField(out, value);
   return *this;
 }
 
@@ -163,21 +162,13 @@ JsonWriter& JsonWriter::boolean(bool value) {
 
 JsonWriter& JsonWriter::date(const Date& value) {
   beforeValue();
-  char* at = out.room(Date::kMaxTextLength + 2);
-  *at++ = '"';
-  at = value.writeIsoTo(at);
-  *at++ = '"';
-  out.advance(at);
+  writeDateField(out, value, true);
   return *this;
 }
 
 JsonWriter& JsonWriter::time(const Time& value) {
   beforeValue();
-  char* at = out.room(Time::kMaxTextLength + 2);
-  *at++ = '"';
-  at = value.writeIsoTo(at);
-  *at++ = '"';
-  out.advance(at);
+  writeTimeField(out, value, true);
   return *this;
 }
 
