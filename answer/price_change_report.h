@@ -17,6 +17,12 @@ struct PriceChangeReport {
   std::string code;
   Date date;
   const BinarySearchTree<Transaction>* trades;  // never null; empty on a day without trades
+
+  // The number of trades. O(1).
+  std::int32_t tradeCount() const { return trades->size(); }
+  // The trade at `position` in stored order; REQUIRES: 0 <= position < tradeCount(). O(1) reading
+  // positions in turn.
+  const Transaction& trade(std::int32_t position) const { return trades->getAt(position); }
 };
 
 // The day of `code` on `date`; nothing when the market has no stock of that code.

@@ -48,26 +48,26 @@ const char kShortOptions[] = "+:hVj:d:o:";
 std::vector<option> longOptions() {
   std::vector<option> options;
   for (const SettingOption& setting : kSettingOptions) options.push_back(setting.entry);
-  for (std::size_t i = 0; i < kOneShotAnswerCount; ++i) {
-    const bool takesWords = kOneShotAnswers[i].operands == Operands::codeAndDate ||
-                            kOneShotAnswers[i].operands == Operands::codeAndOptionalDate;
-    options.push_back({kOneShotAnswers[i].option, takesWords ? required_argument : no_argument,
+  for (std::size_t i = 0; i < kAnswerOptionCount; ++i) {
+    const bool takesWords = kAnswerOptions[i].operands == Operands::codeAndDate ||
+                            kAnswerOptions[i].operands == Operands::codeAndOptionalDate;
+    options.push_back({kAnswerOptions[i].name, takesWords ? required_argument : no_argument,
                        nullptr, kFirstAnswer + static_cast<int>(i)});
   }
   options.push_back({nullptr, 0, nullptr, 0});
   return options;
 }
 
-const OneShotAnswer* answerOf(int value) {
-  if (value < kFirstAnswer || value >= kFirstAnswer + static_cast<int>(kOneShotAnswerCount)) {
+const AnswerOption* answerOf(int value) {
+  if (value < kFirstAnswer || value >= kFirstAnswer + static_cast<int>(kAnswerOptionCount)) {
     return nullptr;
   }
-  return &kOneShotAnswers[value - kFirstAnswer];
+  return &kAnswerOptions[value - kFirstAnswer];
 }
 
 // The option as the user would write it, for messages: "-d" or "--data".
 std::string nameOf(int value, bool longForm) {
-  if (const OneShotAnswer* answer = answerOf(value)) return std::string("--") + answer->option;
+  if (const AnswerOption* answer = answerOf(value)) return std::string("--") + answer->name;
   for (const SettingOption& setting : kSettingOptions) {
     if (setting.entry.val == value) {
       if (longForm || value >= 256) return std::string("--") + setting.entry.name;
@@ -109,7 +109,7 @@ std::string notADate(const std::string& text) {
 }
 
 // Reads the words of a one-shot answer after its option; the error text when they are wrong.
-std::optional<std::string> readOperands(const OneShotAnswer& answer, int argc, char** argv,
+std::optional<std::string> readOperands(const AnswerOption& answer, int argc, char** argv,
                                         std::vector<OneShot>& oneShots) {
   OneShot question{&answer, std::nullopt, std::nullopt};
   // A following word that is not an option; "" counts, so --list "" asks for the code "".
@@ -124,7 +124,7 @@ std::optional<std::string> readOperands(const OneShotAnswer& answer, int argc, c
       break;
     case Operands::codeAndDate:
       if (optind >= argc) {
-        return "option '--" + std::string(answer.option) + "' needs a stock code and a date";
+        return "option '--" + std::string(answer.name) + "' needs a stock code and a date";
       }
       question.code = optarg;
       question.date = Date::fromCalendarText(argv[optind]);
@@ -157,7 +157,7 @@ ParsedCommandLine parseCommandLine(int argc, char** argv) {
     if (choice == -1) break;
     // Whether the user wrote the option in its long form, for the messages.
     const bool longForm = previous < argc && argv[previous][0] == '-' && argv[previous][1] == '-';
-    if (const OneShotAnswer* answer = answerOf(choice)) {
+    if (const AnswerOption* answer = answerOf(choice)) {
       if (std::optional<std::string> error = readOperands(*answer, argc, argv, line.oneShots)) {
         return failure(std::move(*error));
       }
@@ -215,10 +215,11 @@ ParsedCommandLine parseCommandLine(int argc, char** argv) {
         break;
       }
       case ':':
-        if (const OneShotAnswer* answer = answerOf(optopt)) {
-          return failure("option '--" + std::string(answer->option) +
-                         (answer->operands == Operands::codeAndDate ? "' needs a stock code and a date"
-                                                                    : "' needs a stock code"));
+        if (const AnswerOption* answer = answerOf(optopt)) {
+          return failure("option '--" + std::string(answer->name) +
+                         (answer->operands == Operands::codeAndDate
+                              ? "' needs a stock code and a date"
+                              : "' needs a stock code"));
         }
         return failure("option '" + nameOf(optopt, longForm) + "' needs a value");
       default:
@@ -262,9 +263,9 @@ std::string usageText() {
       "\n";
   for (const SettingOption& setting : kSettingOptions) {
     if (setting.entry.val == 'h') {  // the answers come before help and version
-      for (std::size_t i = 0; i < kOneShotAnswerCount; ++i) {
-        const OneShotAnswer& answer = kOneShotAnswers[i];
-        std::string usage = std::string("    --") + answer.option;
+      for (std::size_t i = 0; i < kAnswerOptionCount; ++i) {
+        const AnswerOption& answer = kAnswerOptions[i];
+        std::string usage = std::string("    --") + answer.name;
         if (answer.operandsHelp[0] != '\0') usage += std::string(" ") + answer.operandsHelp;
         appendHelpEntry(text, usage, answer.help);
       }

@@ -103,7 +103,7 @@ std::unique_ptr<Market> openWhole(LoadSettings settings) {
 std::unique_ptr<Market> openMarket(const CommandLine& line) {
   LoadSettings settings = line.load;
   for (const OneShot& oneShot : line.oneShots) {
-    if (oneShot.kind->inspectsLines) settings.inspectLines = true;
+    if (oneShot.option->inspectsLines) settings.inspectLines = true;
   }
   std::unique_ptr<Market> market = line.lazy ? openLazily(line, settings) : openWhole(settings);
   warnAboutIndexes(market->indexReport(), settings.folder);

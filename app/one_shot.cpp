@@ -8,7 +8,7 @@
 #include "answer/stock_list.h"
 #include "app/answer_file.h"
 #include "app/diagnostics.h"
-#include "os/terminal.h"
+#include "format/answer_writers.h"
 #include "format/chart_file_name.h"
 #include "format/extreme_price_writer.h"
 #include "format/load_check_writer.h"
@@ -17,16 +17,36 @@
 #include "format/summary_writer.h"
 #include "format/svg_chart.h"
 #include "format/terminal_plot.h"
+#include "os/terminal.h"
 
 namespace {
 
-// An answer written to standard output in the run's format.
-template <typename Value, typename Write>
-bool writeToConsole(const AnswerSetting& setting, const Value& value, Write write) {
-  Output out = consoleOutput(setting.console);
-  write(value, setting.format, out);
-  return out.finish();
+// The answer the answer core's function `find` gives to the question's words, for each shape of
+// its words: nothing when the market has no such stock.
+template <auto find>
+auto byCodeAndDate(const AnswerSetting& setting, const OneShot& question) {
+  return find(setting.market, *question.code, *question.date);
 }
+template <auto find>
+auto byCodeAndOptionalDate(const AnswerSetting& setting, const OneShot& question) {
+  return find(setting.market, *question.code, question.date);
+}
+template <auto find>
+auto byCode(const AnswerSetting& setting, const OneShot& question) {
+  return find(setting.market, *question.code);
+}
+// An answer about the whole market, which is always there.
+template <auto find>
+auto ofMarket(const AnswerSetting& setting, const OneShot&) {
+  return std::optional(find(setting.market));
+}
+
+// True iff the answer is one the run may end well with: all but a check that found something.
+template <typename Value>
+bool sound(const Value&) {
+  return true;
+}
+bool sound(const LoadCheck& check) { return check.clean; }
 
 // "Stock does not exist." where the format has room for it: on standard output in text, as the
 // menu says it, and on standard error when standard output carries only data.
@@ -45,52 +65,47 @@ FileNotice fileNotice(const AnswerSetting& setting) {
   return setting.format == Format::text ? FileNotice::onConsole : FileNotice::onStandardError;
 }
 
-template <Extreme extreme>
-bool answerExtremePrice(const AnswerSetting& setting, const OneShot& question) {
-  const std::optional<ExtremePrice> answer =
-      findExtremePrice(setting.market, *question.code, *question.date, extreme);
+// Writes what `write` puts out where the question's answer goes: its file when its option names
+// one, else standard output. True iff all of it was written.
+template <typename Write>
+bool deliver(const AnswerSetting& setting, const OneShot& question, Write write) {
+  if (question.option->fileName != nullptr) {
+    return writeAnswerFile(setting.console, setting.outputFolder,
+                           question.option->fileName(question, setting.format), fileNotice(setting),
+                           write);
+  }
+  Output out = consoleOutput(setting.console);
+  write(out);
+  return out.finish();
+}
+
+// Finds the answer with `ask` and writes it in the run's format with `writers`.
+template <auto ask, const auto& writers>
+bool give(const AnswerSetting& setting, const OneShot& question) {
+  const auto answer = ask(setting, question);
   if (!answer) return noSuchStock(setting, *question.code);
-  writeToConsole(setting, *answer, writeExtremePrice);
-  return true;
+  const bool written = deliver(
+      setting, question, [&](Output& out) { writeAnswer(writers, *answer, setting.format, out); });
+  return written && sound(*answer);
+}
+
+// --list names two answers: the stocks, or with a code the trading days of that one.
+bool giveList(const AnswerSetting& setting, const OneShot& question) {
+  return question.code ? give<byCode<listTradingDays>, kTradingDaysWriters>(setting, question)
+                       : give<ofMarket<listStocks>, kStockListWriters>(setting, question);
+}
+
+std::optional<ExtremePrice> findHighestPrice(const Market& market, const std::string& code,
+                                             const Date& date) {
+  return findExtremePrice(market, code, date, Extreme::highest);
+}
+std::optional<ExtremePrice> findLowestPrice(const Market& market, const std::string& code,
+                                            const Date& date) {
+  return findExtremePrice(market, code, date, Extreme::lowest);
 }
 
 std::string reportFile(const OneShot& question, Format format) {
   return reportFileName(*question.date, format);
-}
-
-bool answerReport(const AnswerSetting& setting, const OneShot& question) {
-  const std::optional<PriceChangeReport> report =
-      findPriceChangeReport(setting.market, *question.code, *question.date);
-  if (!report) return noSuchStock(setting, *question.code);
-  return writeAnswerFile(
-      setting.console, setting.outputFolder, reportFile(question, setting.format),
-      fileNotice(setting),
-      [&](Output& out) { writePriceChangeReport(*report, setting.format, out); });
-}
-
-bool answerList(const AnswerSetting& setting, const OneShot& question) {
-  if (!question.code) {
-    writeToConsole(setting, listStocks(setting.market), writeStockList);
-    return true;
-  }
-  const std::optional<TradingDays> days = listTradingDays(setting.market, *question.code);
-  if (!days) return noSuchStock(setting, *question.code);
-  writeToConsole(setting, *days, writeTradingDays);
-  return true;
-}
-
-bool answerCheck(const AnswerSetting& setting, const OneShot&) {
-  const LoadCheck check = checkLoad(setting.market);
-  writeToConsole(setting, check, writeLoadCheck);
-  return check.clean;
-}
-
-bool answerSummary(const AnswerSetting& setting, const OneShot& question) {
-  const std::optional<StockSummary> summary =
-      findStockSummary(setting.market, *question.code, question.date);
-  if (!summary) return noSuchStock(setting, *question.code);
-  writeToConsole(setting, *summary, writeStockSummary);
-  return true;
 }
 
 std::string chartFile(const OneShot& question, Format) {
@@ -98,47 +113,49 @@ std::string chartFile(const OneShot& question, Format) {
 }
 
 // A chart is a picture, the same in every format: an SVG file.
-bool answerChart(const AnswerSetting& setting, const OneShot& question) {
-  const std::optional<PriceChart> chart =
-      findPriceChart(setting.market, *question.code, question.date, svgChartLayout());
-  if (!chart) return noSuchStock(setting, *question.code);
-  const std::string svg = svgChart(*chart);
-  return writeAnswerFile(setting.console, setting.outputFolder, chartFile(question, setting.format),
-                         fileNotice(setting), [&svg](Output& out) { out.write(svg); });
+std::optional<PriceChart> findSvgChart(const Market& market, const std::string& code,
+                                       const std::optional<Date>& date) {
+  return findPriceChart(market, code, date, svgChartLayout());
 }
+void writeSvgChart(const PriceChart& chart, Output& out) { out.write(svgChart(chart)); }
+const AnswerWriters<PriceChart> kSvgChartWriters = {writeSvgChart};
 
-// A plot is drawn for a person at a terminal, in whatever format the other answers take.
-bool answerPlot(const AnswerSetting& setting, const OneShot& question) {
-  const bool ascii = setting.ascii || !terminalSpeaksUtf8();
-  const std::optional<PriceChart> chart = findPriceChart(
-      setting.market, *question.code, question.date, terminalPlotLayout(terminalWidth(), ascii));
+// A plot is drawn for a person at the terminal, as wide as it is, in whatever format the other
+// answers take.
+bool asciiPlot(const AnswerSetting& setting) { return setting.ascii || !terminalSpeaksUtf8(); }
+std::optional<PriceChart> findPlot(const AnswerSetting& setting, const OneShot& question) {
+  return findPriceChart(setting.market, *question.code, question.date,
+                        terminalPlotLayout(terminalWidth(), asciiPlot(setting)));
+}
+bool givePlot(const AnswerSetting& setting, const OneShot& question) {
+  const std::optional<PriceChart> chart = findPlot(setting, question);
   if (!chart) return noSuchStock(setting, *question.code);
-  setting.console.writeText(terminalPlot(*chart, terminalWidth(), ascii));
+  setting.console.writeText(terminalPlot(*chart, terminalWidth(), asciiPlot(setting)));
   return !setting.console.outputFailed();
 }
 
 }  // namespace
 
-const OneShotAnswer kOneShotAnswers[] = {
+const AnswerOption kAnswerOptions[] = {
     {"highest", Operands::codeAndDate, "CODE DATE",
      "print the highest price of CODE on DATE and its times", false, nullptr,
-     answerExtremePrice<Extreme::highest>},
+     give<byCodeAndDate<findHighestPrice>, kExtremePriceWriters>},
     {"lowest", Operands::codeAndDate, "CODE DATE",
      "print the lowest price of CODE on DATE and its times", false, nullptr,
-     answerExtremePrice<Extreme::lowest>},
+     give<byCodeAndDate<findLowestPrice>, kExtremePriceWriters>},
     {"report", Operands::codeAndDate, "CODE DATE", "write the price change report of CODE on DATE",
-     false, reportFile, answerReport},
+     false, reportFile, give<byCodeAndDate<findPriceChangeReport>, kPriceChangeReportWriters>},
     {"list", Operands::optionalCode, "[CODE]", "list the stocks, or the trading days of CODE",
-     false, nullptr, answerList},
+     false, nullptr, giveList},
     {"check", Operands::none, "", "tell what was loaded, skipped or read unclearly", true, nullptr,
-     answerCheck},
+     give<ofMarket<checkLoad>, kLoadCheckWriters>},
     {"summary", Operands::codeAndOptionalDate, "CODE [DATE]",
      "print the open, high, low, close, volume and\naverage price of CODE on each day, or on DATE",
-     false, nullptr, answerSummary},
+     false, nullptr, give<byCodeAndOptionalDate<findStockSummary>, kStockSummaryWriters>},
     {"chart", Operands::codeAndOptionalDate, "CODE [DATE]",
      "draw the prices of CODE on DATE, or the candles of\nall its days, into an SVG file", false,
-     chartFile, answerChart},
+     chartFile, give<byCodeAndOptionalDate<findSvgChart>, kSvgChartWriters>},
     {"plot", Operands::codeAndOptionalDate, "CODE [DATE]", "draw the same chart on the terminal",
-     false, nullptr, answerPlot},
+     false, nullptr, givePlot},
 };
-const std::size_t kOneShotAnswerCount = sizeof kOneShotAnswers / sizeof kOneShotAnswers[0];
+const std::size_t kAnswerOptionCount = sizeof kAnswerOptions / sizeof kAnswerOptions[0];

@@ -2,9 +2,10 @@
 
 // The answers the command line can ask for, in one table that both lists and dispatches: getopt's
 // long options, the lines of --help and the checks that the manual page and the completion name
-// every option are all made from it. A new answer is one row, its function in the answer core and
-// its writers. Each row's function finds the answer in the market, writes it in the chosen format
-// and tells whether it could be given; it runs on the one dialogue thread.
+// every option are all made from it. A new answer is its value in the answer core, its writers
+// and one row here, whose give is made from the two: find the answer for the question's words,
+// tell "Stock does not exist." when there is none, and write it in the run's format to standard
+// output or to its file. Answers run on the one dialogue thread.
 
 #include <optional>
 #include <string>
@@ -33,8 +34,9 @@ enum class Operands {
   codeAndOptionalDate,  // --summary CODE [DATE]
 };
 
-struct OneShotAnswer {
-  const char* option;        // the long option, without its "--"
+// One option of the command line that asks for an answer, and how the answer is given.
+struct AnswerOption {
+  const char* name;  // the long option, without its "--"
   Operands operands;
   const char* operandsHelp;  // as --help shows them: "CODE DATE"
   const char* help;          // the --help text; a '\n' starts another line of it
@@ -42,17 +44,17 @@ struct OneShotAnswer {
   // The file the answer writes unless the output folder is "-"; nullptr for answers that only
   // write to standard output.
   std::string (*fileName)(const OneShot& question, Format format);
-  // Writes the answer; true iff it could be given.
-  bool (*answer)(const AnswerSetting& setting, const OneShot& question);
+  // Finds the answer, writes it where it goes and tells whether it could be given.
+  bool (*give)(const AnswerSetting& setting, const OneShot& question);
 };
 
 // One answer asked for on the command line, run after the market is loaded, in the order given.
 struct OneShot {
-  const OneShotAnswer* kind;
+  const AnswerOption* option;
   std::optional<std::string> code;  // absent when the option had none
   std::optional<Date> date;         // a calendar date, checked on the command line
 };
 
 // The table, and the number of its rows.
-extern const OneShotAnswer kOneShotAnswers[];
-extern const std::size_t kOneShotAnswerCount;
+extern const AnswerOption kAnswerOptions[];
+extern const std::size_t kAnswerOptionCount;

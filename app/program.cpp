@@ -36,9 +36,9 @@ bool commandLineHolds(const CommandLine& line) {
   bool writesFiles = false;
   std::set<std::string> files;
   for (const OneShot& oneShot : line.oneShots) {
-    if (oneShot.kind->fileName == nullptr) continue;
+    if (oneShot.option->fileName == nullptr) continue;
     writesFiles = true;
-    const std::string name = oneShot.kind->fileName(oneShot, line.format);
+    const std::string name = oneShot.option->fileName(oneShot, line.format);
     if (line.outputFolder != "-" && !files.insert(name).second) {
       printError("two answers would write " + name + "; nothing was written");
       return false;
@@ -104,7 +104,7 @@ int run(const CommandLine& line, Stage& stage) {
   // Without a code index every answer is one about an empty market, which is not what was asked.
   int status = market.indexReport().codeIndexRead ? kAnswered : kNotAnswered;
   for (const OneShot& oneShot : line.oneShots) {
-    if (!oneShot.kind->answer(setting, oneShot)) status = kNotAnswered;
+    if (!oneShot.option->give(setting, oneShot)) status = kNotAnswered;
     if (console.outputFailed()) break;
   }
   return checkedOutput(status, console.outputErrorNumber());

@@ -80,7 +80,7 @@ void StockMarket::showExtremePrice(Extreme extreme) {
   const std::optional<ExtremePrice> answer =
       findExtremePrice(market, question->code, question->date, extreme);
   Output out = consoleOutput(console);
-  writeExtremePrice(*answer, Format::text, out);
+  writeAnswer(kExtremePriceWriters, *answer, Format::text, out);
   out.finish();
 }
 
@@ -90,6 +90,7 @@ void StockMarket::writePriceChangeReport() {
   const std::optional<PriceChangeReport> report =
       findPriceChangeReport(market, question->code, question->date);
   writeAnswerFile(console, outputFolder, reportFileName(question->date, Format::text),
-                  FileNotice::onConsole,
-                  [&report](Output& out) { ::writePriceChangeReport(*report, Format::text, out); });
+                  FileNotice::onConsole, [&report](Output& out) {
+                    writeAnswer(kPriceChangeReportWriters, *report, Format::text, out);
+                  });
 }

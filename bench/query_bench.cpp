@@ -123,7 +123,7 @@ void writeReportAs(benchmark::State& state, Format format) {
       benchmark::DoNotOptimize(piece.data());
       return true;
     });
-    writePriceChangeReport(*report, format, out);
+    writeAnswer(kPriceChangeReportWriters, *report, format, out);
     out.finish();
   }
   state.counters["bytes"] = static_cast<double>(bytes / state.iterations());
@@ -140,8 +140,9 @@ void writeReportFileAs(benchmark::State& state, Format format) {
   for (auto _ : state) {
     busy.out.str("");
     writeAnswerFile(*busy.console, busy.folder.string(), reportFileName(report->date, format),
-                    FileNotice::onConsole,
-                    [&](Output& out) { writePriceChangeReport(*report, format, out); });
+                    FileNotice::onConsole, [&](Output& out) {
+                      writeAnswer(kPriceChangeReportWriters, *report, format, out);
+                    });
   }
   state.counters["ns/trade"] = benchmark::Counter(
       static_cast<double>(state.iterations()) * static_cast<double>(state.range(0)),

@@ -2,8 +2,6 @@
 
 #include <string>
 
-#include "format/delimited_writer.h"
-#include "format/json_writer.h"
 #include "model/number_format.h"
 
 namespace {
@@ -24,45 +22,28 @@ void writeText(const ExtremePrice& answer, Output& out) {
   out.write(block);
 }
 
-void writeDelimited(const ExtremePrice& answer, Format format, Output& out) {
-  DelimitedWriter rows(out, format);
-  rows.header({"code", "date", "extreme", "price", "time"});
-  const auto start = [&] { rows.text(answer.code).date(answer.date).text(nameOf(answer.extreme)); };
-  if (!answer.price) {
-    start();
-    rows.empty().empty().endRow();
-    return;
-  }
-  for (const Time& time : answer.times) {
-    start();
-    rows.number(*answer.price).time(time).endRow();
-  }
-}
-
-void writeJson(const ExtremePrice& answer, Output& out) {
-  JsonWriter json(out);
-  json.beginObject().key("code").text(answer.code).key("date").date(answer.date);
-  json.key("extreme").text(nameOf(answer.extreme)).key("price");
-  if (answer.price) {
-    json.number(*answer.price);
-  } else {
-    json.null();
-  }
-  json.key("times").beginArray();
-  for (const Time& time : answer.times) json.time(time);
-  json.endArray().endObject().endDocument();
+Table rowsOf(const ExtremePrice& answer) {
+  Table table;
+  table.columns = {"code", "date", "extreme", "price", "time"};
+  table.sharedColumns = 4;
+  table.rowsName = "times";
+  table.rowsAreValues = true;
+  table.rowWithoutRows = true;  // a day without trades is one row with an empty price and time
+  table.shared = [&answer](FieldSink& fields) {
+    fields.text(answer.code);
+    fields.date(answer.date);
+    fields.text(nameOf(answer.extreme));
+    fields.number(answer.price);
+  };
+  table.rows = [&answer](FieldSink& fields) {
+    for (const Time& time : answer.times) {
+      fields.time(time);
+      fields.endRow();
+    }
+  };
+  return table;
 }
 
 }  // namespace
 
-void writeExtremePrice(const ExtremePrice& answer, Format format, Output& out) {
-  switch (format) {
-    case Format::text:
-      return writeText(answer, out);
-    case Format::csv:
-    case Format::tsv:
-      return writeDelimited(answer, format, out);
-    case Format::json:
-      return writeJson(answer, out);
-  }
-}
+const AnswerWriters<ExtremePrice> kExtremePriceWriters = {writeText, rowsOf};

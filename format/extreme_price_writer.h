@@ -8,7 +8,6 @@
 // price null on a day without trades. O(t) for t times.
 
 #include "answer/extreme_price.h"
-#include "format/format.h"
-#include "format/output.h"
+#include "format/answer_writers.h"
 
-void writeExtremePrice(const ExtremePrice& answer, Format format, Output& out);
+extern const AnswerWriters<ExtremePrice> kExtremePriceWriters;

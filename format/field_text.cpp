@@ -25,9 +25,11 @@ void writeIntegerField(Output& out, std::int64_t value) {
 }
 
 void writeDateField(Output& out, const Date& value, bool quoted) {
-  writeQuoted(out, Date::kMaxTextLength, quoted, [&value](char* at) { return value.writeIsoTo(at); });
+  writeQuoted(out, Date::kMaxTextLength, quoted,
+              [&value](char* at) { return value.writeIsoTo(at); });
 }
 
 void writeTimeField(Output& out, const Time& value, bool quoted) {
-  writeQuoted(out, Time::kMaxTextLength, quoted, [&value](char* at) { return value.writeIsoTo(at); });
+  writeQuoted(out, Time::kMaxTextLength, quoted,
+              [&value](char* at) { return value.writeIsoTo(at); });
 }

@@ -3,123 +3,155 @@
 #include <string>
 #include <vector>
 
-#include "format/delimited_writer.h"
 #include "format/file_problem_text.h"
 #include "format/json_writer.h"
+#include "format/table.h"
 
 namespace {
 
 using FileProblems = std::vector<LoadReport::FileProblem>;
 
-std::uint64_t repeatsDropped(const LoadReport& r) {
-  return r.dataLines - r.emptyLines - r.tradesKept;
+// One thing the check tells, in the order every form tells it.
+struct Entry {
+  enum Kind {
+    flag,    // yes or no: "read" or "not read" in text, 1 or 0 in csv, a boolean in json
+    count,   // a number
+    aside,   // a number told in brackets on the text line before: "(3 empty)"
+    files,   // a count of files, each file listed under it; json gives the list alone
+    places,  // a count of lines, the first of them listed under it; json gives both
+  };
+  Kind kind;
+  const char* text;  // the words in text: before the value, or after it for an aside
+  const char* name;  // the item in csv and the member in json
+  std::uint64_t (*value)(const LoadReport& report);  // of a flag, count or aside
+  FileProblems LoadReport::*listed = nullptr;               // of files
+  const char* listItem = "";                         // csv: the item of each file or line listed
+  const char* listName = "";                         // json: the member that lists them
+};
+
+const Entry kEntries[] = {
+    {Entry::flag, "Code index: ", "code_index_read",
+     [](const LoadReport& r) -> std::uint64_t { return r.codeIndexRead ? 1 : 0; }},
+    {Entry::count, "Sales indexes read: ", "sales_indexes_read",
+     [](const LoadReport& r) -> std::uint64_t { return r.salesIndexesRead; }},
+    {Entry::files, "Index files skipped: ", "index_files_skipped", nullptr,
+     &LoadReport::skippedIndexes, "skipped_index", "skipped_indexes"},
+    {Entry::count, "Sales files read: ", "sales_files_read",
+     [](const LoadReport& r) -> std::uint64_t { return r.salesFilesRead; }},
+    {Entry::files, "Sales files skipped: ", "sales_files_skipped", nullptr,
+     &LoadReport::skippedSalesFiles, "skipped_sales_file", "skipped_sales_files"},
+    {Entry::files, "Files cut short by a read error: ", "files_cut_short", nullptr,
+     &LoadReport::readErrors, "read_error", "read_errors"},
+    {Entry::count, "Data lines read: ", "data_lines",
+     [](const LoadReport& r) { return r.dataLines; }},
+    {Entry::aside, " empty", "empty_lines", [](const LoadReport& r) { return r.emptyLines; }},
+    {Entry::count, "Trades kept: ", "trades_kept",
+     [](const LoadReport& r) { return r.tradesKept; }},
+    {Entry::count, "Repeats dropped: ", "repeats_dropped",
+     [](const LoadReport& r) { return r.dataLines - r.emptyLines - r.tradesKept; }},
+    {Entry::places, "Lines that did not read cleanly: ", "unclean_lines",
+     [](const LoadReport& r) { return r.uncleanLines; }, nullptr, "unclean_line",
+     "first_unclean_lines"},
+};
+
+// The number an entry tells: its value, or the number of files it lists.
+std::uint64_t countOf(const Entry& entry, const LoadReport& r) {
+  return entry.kind == Entry::files ? (r.*entry.listed).size() : entry.value(r);
 }
 
-void writeText(const LoadReport& r, Output& out) {
+void writeText(const LoadCheck& check, Output& out) {
+  const LoadReport& r = *check.report;
   std::string text;
-  const auto line = [&text](const std::string& content) { text += content + '\n'; };
-  const auto listed = [&line](const FileProblems& files) {
-    for (const LoadReport::FileProblem& file : files) line("  " + file.path + ": " + fileProblemText(file));
-  };
-  line(std::string("Code index: ") + (r.codeIndexRead ? "read" : "not read"));
-  line("Sales indexes read: " + std::to_string(r.salesIndexesRead));
-  line("Index files skipped: " + std::to_string(r.skippedIndexes.size()));
-  listed(r.skippedIndexes);
-  line("Sales files read: " + std::to_string(r.salesFilesRead));
-  line("Sales files skipped: " + std::to_string(r.skippedSalesFiles.size()));
-  listed(r.skippedSalesFiles);
-  line("Files cut short by a read error: " + std::to_string(r.readErrors.size()));
-  listed(r.readErrors);
-  line("Data lines read: " + std::to_string(r.dataLines) + " (" + std::to_string(r.emptyLines) +
-       " empty)");
-  line("Trades kept: " + std::to_string(r.tradesKept));
-  line("Repeats dropped: " + std::to_string(repeatsDropped(r)));
-  line("Lines that did not read cleanly: " + std::to_string(r.uncleanLines));
-  for (const LoadReport::Place& place : r.firstUncleanLines) {
-    line("  " + place.path + ":" + std::to_string(place.line) + ": " + place.reason);
-  }
-  if (r.uncleanLines > r.firstUncleanLines.size()) {
-    line("  and " + std::to_string(r.uncleanLines - r.firstUncleanLines.size()) + " more");
+  for (const Entry& entry : kEntries) {
+    const std::uint64_t count = countOf(entry, r);
+    if (entry.kind == Entry::aside) {
+      text.insert(text.size() - 1, " (" + std::to_string(count) + entry.text + ")");
+      continue;
+    }
+    text += entry.text;
+    text += entry.kind == Entry::flag ? (count != 0 ? "read" : "not read") : std::to_string(count);
+    text += '\n';
+    if (entry.kind == Entry::files) {
+      for (const LoadReport::FileProblem& file : r.*entry.listed) {
+        text += "  " + file.path + ": " + fileProblemText(file) + '\n';
+      }
+    } else if (entry.kind == Entry::places) {
+      for (const LoadReport::Place& place : r.firstUncleanLines) {
+        text += "  " + place.path + ":" + std::to_string(place.line) + ": " + place.reason + '\n';
+      }
+      if (count > r.firstUncleanLines.size()) {
+        text += "  and " + std::to_string(count - r.firstUncleanLines.size()) + " more\n";
+      }
+    }
   }
   out.write(text);
 }
 
-void writeDelimited(const LoadReport& r, Format format, Output& out) {
-  DelimitedWriter rows(out, format);
-  rows.header({"item", "count", "path", "line", "reason"});
-  const auto count = [&rows](const char* item, std::uint64_t value) {
-    rows.text(item).integer(static_cast<std::int64_t>(value)).empty().empty().empty().endRow();
-  };
-  const auto listed = [&rows](const char* item, const FileProblems& files) {
-    for (const LoadReport::FileProblem& file : files) {
-      rows.text(item).empty().text(file.path).empty().text(fileProblemText(file)).endRow();
+// One row per count and one per file or line listed under it; the fields a row has not are empty.
+Table rowsOf(const LoadCheck& check) {
+  Table table;
+  table.columns = {"item", "count", "path", "line", "reason"};
+  table.rowsName = "items";
+  table.rows = [&check](FieldSink& fields) {
+    const LoadReport& r = *check.report;
+    for (const Entry& entry : kEntries) {
+      fields.text(entry.name);
+      fields.integer(static_cast<std::int64_t>(countOf(entry, r)));
+      fields.absent(), fields.absent(), fields.absent(), fields.endRow();
+      if (entry.kind == Entry::files) {
+        for (const LoadReport::FileProblem& file : r.*entry.listed) {
+          fields.text(entry.listItem), fields.absent(), fields.text(file.path), fields.absent();
+          fields.text(fileProblemText(file)), fields.endRow();
+        }
+      } else if (entry.kind == Entry::places) {
+        for (const LoadReport::Place& place : r.firstUncleanLines) {
+          fields.text(entry.listItem), fields.absent(), fields.text(place.path);
+          fields.integer(static_cast<std::int64_t>(place.line)), fields.text(place.reason);
+          fields.endRow();
+        }
+      }
     }
   };
-  count("code_index_read", r.codeIndexRead ? 1 : 0);
-  count("sales_indexes_read", r.salesIndexesRead);
-  count("index_files_skipped", r.skippedIndexes.size());
-  listed("skipped_index", r.skippedIndexes);
-  count("sales_files_read", r.salesFilesRead);
-  count("sales_files_skipped", r.skippedSalesFiles.size());
-  listed("skipped_sales_file", r.skippedSalesFiles);
-  count("files_cut_short", r.readErrors.size());
-  listed("read_error", r.readErrors);
-  count("data_lines", r.dataLines);
-  count("empty_lines", r.emptyLines);
-  count("trades_kept", r.tradesKept);
-  count("repeats_dropped", repeatsDropped(r));
-  count("unclean_lines", r.uncleanLines);
-  for (const LoadReport::Place& place : r.firstUncleanLines) {
-    rows.text("unclean_line").empty().text(place.path);
-    rows.integer(static_cast<std::int64_t>(place.line)).text(place.reason).endRow();
-  }
+  return table;
 }
 
+// One object: the verdict, then every count, and the lists of files and lines by name.
 void writeJson(const LoadCheck& check, Output& out) {
   const LoadReport& r = *check.report;
   JsonWriter json(out);
-  const auto count = [&json](const char* name, std::uint64_t value) {
-    json.key(name).integer(static_cast<std::int64_t>(value));
-  };
-  const auto listed = [&json](const char* name, const FileProblems& files) {
-    json.key(name).beginArray();
-    for (const LoadReport::FileProblem& file : files) {
-      json.beginObject().key("path").text(file.path).key("reason").text(fileProblemText(file));
-      json.endObject();
-    }
-    json.endArray();
-  };
   json.beginObject().key("clean").boolean(check.clean);
-  json.key("code_index_read").boolean(r.codeIndexRead);
-  count("sales_indexes_read", r.salesIndexesRead);
-  listed("skipped_indexes", r.skippedIndexes);
-  count("sales_files_read", r.salesFilesRead);
-  listed("skipped_sales_files", r.skippedSalesFiles);
-  listed("read_errors", r.readErrors);
-  count("data_lines", r.dataLines);
-  count("empty_lines", r.emptyLines);
-  count("trades_kept", r.tradesKept);
-  count("repeats_dropped", repeatsDropped(r));
-  count("unclean_lines", r.uncleanLines);
-  json.key("first_unclean_lines").beginArray();
-  for (const LoadReport::Place& place : r.firstUncleanLines) {
-    json.beginObject().key("path").text(place.path);
-    json.key("line").integer(static_cast<std::int64_t>(place.line));
-    json.key("reason").text(place.reason).endObject();
+  for (const Entry& entry : kEntries) {
+    switch (entry.kind) {
+      case Entry::flag:
+        json.key(entry.name).boolean(entry.value(r) != 0);
+        break;
+      case Entry::count:
+      case Entry::aside:
+        json.key(entry.name).integer(static_cast<std::int64_t>(entry.value(r)));
+        break;
+      case Entry::files:
+        json.key(entry.listName).beginArray();
+        for (const LoadReport::FileProblem& file : r.*entry.listed) {
+          json.beginObject().key("path").text(file.path).key("reason").text(fileProblemText(file));
+          json.endObject();
+        }
+        json.endArray();
+        break;
+      case Entry::places:
+        json.key(entry.name).integer(static_cast<std::int64_t>(entry.value(r)));
+        json.key(entry.listName).beginArray();
+        for (const LoadReport::Place& place : r.firstUncleanLines) {
+          json.beginObject().key("path").text(place.path);
+          json.key("line").integer(static_cast<std::int64_t>(place.line));
+          json.key("reason").text(place.reason).endObject();
+        }
+        json.endArray();
+        break;
+    }
   }
-  json.endArray().endObject().endDocument();
+  json.endObject().endDocument();
 }
 
 }  // namespace
 
-void writeLoadCheck(const LoadCheck& check, Format format, Output& out) {
-  switch (format) {
-    case Format::text:
-      return writeText(*check.report, out);
-    case Format::csv:
-    case Format::tsv:
-      return writeDelimited(*check.report, format, out);
-    case Format::json:
-      return writeJson(check, out);
-  }
-}
+const AnswerWriters<LoadCheck> kLoadCheckWriters = {writeText, rowsOf, nullptr, writeJson};

@@ -23,9 +23,8 @@ void writeText(const PriceChangeReport& report, Output& out) {
   linePrefix += ", ";
   const std::size_t longestLine =
       linePrefix.size() + Time::kMaxTextLength + 3 * (2 + kMaxNumberLength) + 1;
-  const BinarySearchTree<Transaction>& trades = *report.trades;
-  for (std::int32_t i = 0, n = trades.size(); i < n; ++i) {
-    const Transaction& trade = trades.getAt(i);
+  for (std::int32_t i = 0, n = report.tradeCount(); i < n; ++i) {
+    const Transaction& trade = report.trade(i);
     char* at = std::copy(linePrefix.begin(), linePrefix.end(), out.room(longestLine));
     at = trade.getTime().writeTo(at);
     for (const double number : {trade.getPrice(), trade.getVolume(), trade.getTotalValue()}) {
@@ -44,22 +43,15 @@ void writeText(const PriceChangeReport& report, Output& out) {
 void writeDelimited(const PriceChangeReport& report, Format format, Output& out) {
   DelimitedWriter rows(out, format);
   rows.header({"code", "date", "time", "price", "volume", "value"});
-  std::string rowPrefix;
-  {
-    Output prefix([&rowPrefix](std::string_view piece) {
-      rowPrefix += piece;
-      return true;
-    });
-    DelimitedWriter(prefix, format).text(report.code).date(report.date).empty();
-    prefix.finish();
-  }
+  const std::string rowPrefix = delimitedFields(format, [&report](DelimitedWriter& fields) {
+    fields.text(report.code).date(report.date).empty();
+  });
   const char separator = format == Format::tsv ? '\t' : ',';
   NumberMemo prices;  // a day's prices and volumes recur; their products seldom do
   NumberMemo volumes;
   const std::size_t longestRow = rowPrefix.size() + Time::kMaxTextLength + 3 * (1 + kMaxNumberLength) + 1;
-  const BinarySearchTree<Transaction>& trades = *report.trades;
-  for (std::int32_t i = 0, n = trades.size(); i < n; ++i) {
-    const Transaction& trade = trades.getAt(i);
+  for (std::int32_t i = 0, n = report.tradeCount(); i < n; ++i) {
+    const Transaction& trade = report.trade(i);
     char* at = std::copy(rowPrefix.begin(), rowPrefix.end(), out.room(longestRow));
     at = trade.getTime().writeIsoTo(at);
     *at++ = separator;
@@ -81,12 +73,11 @@ void writeJson(const PriceChangeReport& report, Output& out) {
   const std::size_t longestTrade = 48 + Time::kMaxTextLength + 3 * kMaxNumberLength;
   NumberMemo prices;  // a day's prices and volumes recur; their products seldom do
   NumberMemo volumes;
-  const BinarySearchTree<Transaction>& trades = *report.trades;
   const auto put = [](char* at, std::string_view text) {
     return std::copy(text.begin(), text.end(), at);
   };
-  for (std::int32_t i = 0, n = trades.size(); i < n; ++i) {
-    const Transaction& trade = trades.getAt(i);
+  for (std::int32_t i = 0, n = report.tradeCount(); i < n; ++i) {
+    const Transaction& trade = report.trade(i);
     char* at = out.room(longestTrade);
     at = put(at, i == 0 ? "{\"time\":\"" : ",{\"time\":\"");
     at = trade.getTime().writeIsoTo(at);
@@ -106,14 +97,5 @@ std::string reportFileName(const Date& date, Format format) {
          "-" + std::to_string(date.getYear()) + reportExtension(format);
 }
 
-void writePriceChangeReport(const PriceChangeReport& report, Format format, Output& out) {
-  switch (format) {
-    case Format::text:
-      return writeText(report, out);
-    case Format::csv:
-    case Format::tsv:
-      return writeDelimited(report, format, out);
-    case Format::json:
-      return writeJson(report, out);
-  }
-}
+const AnswerWriters<PriceChangeReport> kPriceChangeReportWriters = {writeText, nullptr,
+                                                                    writeDelimited, writeJson};

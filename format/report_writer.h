@@ -10,11 +10,12 @@
 #include <string>
 
 #include "answer/price_change_report.h"
-#include "format/format.h"
-#include "format/output.h"
+#include "format/answer_writers.h"
 
 // The name of the report file of `date`, day first and with the format's extension:
 // "price-change-5-3-2017.csv". Built from integers only, so it never names a folder.
 std::string reportFileName(const Date& date, Format format);
 
-void writePriceChangeReport(const PriceChangeReport& report, Format format, Output& out);
+// The report's rows are written by loops of their own rather than over a table: a report of a
+// million trades is mostly those loops, which write each line straight into the output's buffer.
+extern const AnswerWriters<PriceChangeReport> kPriceChangeReportWriters;

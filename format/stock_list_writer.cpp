@@ -3,63 +3,69 @@
 #include <string>
 
 #include "format/columns.h"
-#include "format/delimited_writer.h"
-#include "format/json_writer.h"
 
+namespace {
 
-void writeStockList(const std::vector<ListedStock>& stocks, Format format, Output& out) {
-  if (format == Format::text) {
-    return writeColumns(out, stocks.size(), {false, true, false, false, true},
-                        [&stocks](std::size_t row, std::size_t column) {
-                          const ListedStock& stock = stocks[row];
-                          switch (column) {
-                            case 0: return stock.code;
-                            case 1: return std::to_string(stock.days);
-                            case 2: return stock.firstDate.toString();
-                            case 3: return stock.lastDate.toString();
-                            default: return std::to_string(stock.trades);
-                          }
-                        });
-  }
-  if (format == Format::json) {
-    JsonWriter json(out);
-    json.beginObject().key("stocks").beginArray();
+void writeStocksText(const std::vector<ListedStock>& stocks, Output& out) {
+  writeColumns(out, stocks.size(), {false, true, false, false, true},
+               [&stocks](std::size_t row, std::size_t column) {
+                 const ListedStock& stock = stocks[row];
+                 switch (column) {
+                   case 0:
+                     return stock.code;
+                   case 1:
+                     return std::to_string(stock.days);
+                   case 2:
+                     return stock.firstDate.toString();
+                   case 3:
+                     return stock.lastDate.toString();
+                   default:
+                     return std::to_string(stock.trades);
+                 }
+               });
+}
+
+Table stockRows(const std::vector<ListedStock>& stocks) {
+  Table table;
+  table.columns = {"code", "days", "first_date", "last_date", "trades"};
+  table.rowsName = "stocks";
+  table.rows = [&stocks](FieldSink& fields) {
     for (const ListedStock& stock : stocks) {
-      json.beginObject().key("code").text(stock.code).key("days").integer(stock.days);
-      json.key("first_date").date(stock.firstDate).key("last_date").date(stock.lastDate);
-      json.key("trades").integer(stock.trades).endObject();
+      fields.text(stock.code);
+      fields.integer(stock.days);
+      fields.date(stock.firstDate);
+      fields.date(stock.lastDate);
+      fields.integer(stock.trades);
+      fields.endRow();
     }
-    json.endArray().endObject().endDocument();
-    return;
-  }
-  DelimitedWriter rows(out, format);
-  rows.header({"code", "days", "first_date", "last_date", "trades"});
-  for (const ListedStock& stock : stocks) {
-    rows.text(stock.code).integer(stock.days).date(stock.firstDate).date(stock.lastDate);
-    rows.integer(stock.trades).endRow();
-  }
+  };
+  return table;
 }
 
-void writeTradingDays(const TradingDays& days, Format format, Output& out) {
-  if (format == Format::text) {
-    return writeColumns(out, days.days.size(), {false, true},
-                        [&days](std::size_t row, std::size_t column) {
-                          const TradingDay& day = days.days[row];
-                          return column == 0 ? day.date.toString() : std::to_string(day.trades);
-                        });
-  }
-  if (format == Format::json) {
-    JsonWriter json(out);
-    json.beginObject().key("code").text(days.code).key("days").beginArray();
-    for (const TradingDay& day : days.days) {
-      json.beginObject().key("date").date(day.date).key("trades").integer(day.trades).endObject();
-    }
-    json.endArray().endObject().endDocument();
-    return;
-  }
-  DelimitedWriter rows(out, format);
-  rows.header({"code", "date", "trades"});
-  for (const TradingDay& day : days.days) {
-    rows.text(days.code).date(day.date).integer(day.trades).endRow();
-  }
+void writeDaysText(const TradingDays& days, Output& out) {
+  writeColumns(out, days.days.size(), {false, true}, [&days](std::size_t row, std::size_t column) {
+    const TradingDay& day = days.days[row];
+    return column == 0 ? day.date.toString() : std::to_string(day.trades);
+  });
 }
+
+Table dayRows(const TradingDays& days) {
+  Table table;
+  table.columns = {"code", "date", "trades"};
+  table.sharedColumns = 1;
+  table.rowsName = "days";
+  table.shared = [&days](FieldSink& fields) { fields.text(days.code); };
+  table.rows = [&days](FieldSink& fields) {
+    for (const TradingDay& day : days.days) {
+      fields.date(day.date);
+      fields.integer(day.trades);
+      fields.endRow();
+    }
+  };
+  return table;
+}
+
+}  // namespace
+
+const AnswerWriters<std::vector<ListedStock>> kStockListWriters = {writeStocksText, stockRows};
+const AnswerWriters<TradingDays> kTradingDaysWriters = {writeDaysText, dayRows};

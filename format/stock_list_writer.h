@@ -9,8 +9,7 @@
 #include <vector>
 
 #include "answer/stock_list.h"
-#include "format/format.h"
-#include "format/output.h"
+#include "format/answer_writers.h"
 
-void writeStockList(const std::vector<ListedStock>& stocks, Format format, Output& out);
-void writeTradingDays(const TradingDays& days, Format format, Output& out);
+extern const AnswerWriters<std::vector<ListedStock>> kStockListWriters;
+extern const AnswerWriters<TradingDays> kTradingDaysWriters;

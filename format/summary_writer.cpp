@@ -1,14 +1,18 @@
 #include "format/summary_writer.h"
 
+#include <iterator>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "format/columns.h"
-#include "format/delimited_writer.h"
-#include "format/json_writer.h"
 #include "model/number_format.h"
 
 namespace {
+
+// The names of the columns, the header of the text and of the rows for programs alike.
+constexpr std::string_view kColumns[] = {"code",  "date",   "open",  "high", "low",
+                                         "close", "volume", "value", "vwap", "trades"};
 
 // The prices of a day in the order of the fields: open, high, low, close.
 std::vector<std::optional<double>> pricesOf(const DaySummary& day) {
@@ -19,8 +23,6 @@ std::vector<std::optional<double>> pricesOf(const DaySummary& day) {
 }
 
 void writeText(const StockSummary& summary, Output& out) {
-  static const char* const kHeader[] = {"code",  "date",   "open",  "high", "low",
-                                        "close", "volume", "value", "vwap", "trades"};
   // Totals and prices in every digit they have; the average to six, the digits a price is
   // shown with elsewhere.
   const auto shown = [](const std::optional<double>& value, int significant = kExactDigits) {
@@ -29,7 +31,7 @@ void writeText(const StockSummary& summary, Output& out) {
   writeColumns(out, summary.days.size() + 1,
                {false, false, true, true, true, true, true, true, true, true},
                [&](std::size_t row, std::size_t column) -> std::string {
-                 if (row == 0) return kHeader[column];
+                 if (row == 0) return std::string(kColumns[column]);
                  const DaySummary& day = summary.days[row - 1];
                  switch (column) {
                    case 0: return summary.code;
@@ -43,61 +45,26 @@ void writeText(const StockSummary& summary, Output& out) {
                });
 }
 
-void writeDelimited(const StockSummary& summary, Format format, Output& out) {
-  DelimitedWriter rows(out, format);
-  rows.header({"code", "date", "open", "high", "low", "close", "volume", "value", "vwap",
-               "trades"});
-  const auto field = [&rows](const std::optional<double>& value) {
-    if (value) {
-      rows.number(*value);
-    } else {
-      rows.empty();
+Table rowsOf(const StockSummary& summary) {
+  Table table;
+  table.columns.assign(std::begin(kColumns), std::end(kColumns));
+  table.sharedColumns = 1;
+  table.rowsName = "days";
+  table.shared = [&summary](FieldSink& fields) { fields.text(summary.code); };
+  table.rows = [&summary](FieldSink& fields) {
+    for (const DaySummary& day : summary.days) {
+      fields.date(day.date);
+      for (const std::optional<double>& price : pricesOf(day)) fields.number(price);
+      fields.number(day.volume);
+      fields.number(day.value);
+      fields.number(day.vwap);
+      fields.integer(day.trades);
+      fields.endRow();
     }
   };
-  for (const DaySummary& day : summary.days) {
-    rows.text(summary.code).date(day.date);
-    for (const std::optional<double>& price : pricesOf(day)) field(price);
-    rows.number(day.volume).number(day.value);
-    field(day.vwap);
-    rows.integer(day.trades).endRow();
-  }
-}
-
-void writeJson(const StockSummary& summary, Output& out) {
-  JsonWriter json(out);
-  const auto field = [&json](const char* name, const std::optional<double>& value) {
-    json.key(name);
-    if (value) {
-      json.number(*value);
-    } else {
-      json.null();
-    }
-  };
-  json.beginObject().key("code").text(summary.code).key("days").beginArray();
-  for (const DaySummary& day : summary.days) {
-    const std::vector<std::optional<double>> prices = pricesOf(day);
-    json.beginObject().key("date").date(day.date);
-    field("open", prices[0]);
-    field("high", prices[1]);
-    field("low", prices[2]);
-    field("close", prices[3]);
-    json.key("volume").number(day.volume).key("value").number(day.value);
-    field("vwap", day.vwap);
-    json.key("trades").integer(day.trades).endObject();
-  }
-  json.endArray().endObject().endDocument();
+  return table;
 }
 
 }  // namespace
 
-void writeStockSummary(const StockSummary& summary, Format format, Output& out) {
-  switch (format) {
-    case Format::text:
-      return writeText(summary, out);
-    case Format::csv:
-    case Format::tsv:
-      return writeDelimited(summary, format, out);
-    case Format::json:
-      return writeJson(summary, out);
-  }
-}
+const AnswerWriters<StockSummary> kStockSummaryWriters = {writeText, rowsOf};

@@ -9,7 +9,6 @@
 // ...]}, an absent value null. O(days).
 
 #include "answer/day_summary.h"
-#include "format/format.h"
-#include "format/output.h"
+#include "format/answer_writers.h"
 
-void writeStockSummary(const StockSummary& summary, Format format, Output& out);
+extern const AnswerWriters<StockSummary> kStockSummaryWriters;

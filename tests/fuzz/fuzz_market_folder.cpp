@@ -196,14 +196,14 @@ Date dayWithoutTrades(const Stock& stock) {
 }
 
 // The text an answer's writer gives.
-template <typename Value, typename Write>
-std::string textOf(const Value& value, Write write) {
+template <typename Value>
+std::string textOf(const Value& value, const AnswerWriters<Value>& writers) {
   std::string text;
   Output out([&text](std::string_view piece) {
     text += piece;
     return true;
   });
-  write(value, Format::text, out);
+  writeAnswer(writers, value, Format::text, out);
   out.finish();
   return text;
 }
@@ -220,14 +220,14 @@ void checkAnswers(const Checker& check, const Market& market,
                  answer.has_value(), true);
       if (!answer) continue;
       check.sameText((highest ? "highest price of " : "lowest price of ") + asked,
-                     textOf(*answer, writeExtremePrice),
+                     textOf(*answer, kExtremePriceWriters),
                      expectedExtreme(highest, code, date, trades));
     }
     const std::optional<PriceChangeReport> report =
         findPriceChangeReport(market, code, Date(dateText(date)));
     check.same("report of " + asked + " found the code", report.has_value(), true);
     if (!report) return;
-    check.sameText("report of " + asked, textOf(*report, writePriceChangeReport),
+    check.sameText("report of " + asked, textOf(*report, kPriceChangeReportWriters),
                    expectedReport(code, date, trades));
   };
   std::string unknownCode = "?";

@@ -17,7 +17,7 @@ TEST_P(ExtremePriceWriterTest, TextIsTheMenusBlockWithEveryTimeAtThePrice) {
   const std::optional<ExtremePrice> highest =
       findExtremePrice(*market, "ACME", kSmallMarketDay, Extreme::highest);
   ASSERT_TRUE(highest);
-  EXPECT_EQ(written(*highest, Format::text, writeExtremePrice),
+  EXPECT_EQ(written(*highest, Format::text, kExtremePriceWriters),
             "Stock code: ACME\nDate: 5/3/2017\nHighest price: 12.75\nStart time(s): \n"
             "10:15:0 AM\n12:15:0 PM\n");
 }
@@ -26,11 +26,11 @@ TEST_P(ExtremePriceWriterTest, DayWithoutTradesIsMinusOneInTextAndNoPriceForProg
   const std::optional<ExtremePrice> quiet =
       findExtremePrice(*market, "ACME", Date(7, 3, 2017), Extreme::highest);
   ASSERT_TRUE(quiet);
-  EXPECT_EQ(written(*quiet, Format::text, writeExtremePrice),
+  EXPECT_EQ(written(*quiet, Format::text, kExtremePriceWriters),
             "Stock code: ACME\nDate: 7/3/2017\nHighest price: -1\nStart time(s): \n");
-  EXPECT_EQ(written(*quiet, Format::csv, writeExtremePrice),
+  EXPECT_EQ(written(*quiet, Format::csv, kExtremePriceWriters),
             "code,date,extreme,price,time\nACME,2017-03-07,highest,,\n");
-  EXPECT_EQ(written(*quiet, Format::json, writeExtremePrice),
+  EXPECT_EQ(written(*quiet, Format::json, kExtremePriceWriters),
             "{\"code\":\"ACME\",\"date\":\"2017-03-07\",\"extreme\":\"highest\",\"price\":null,"
             "\"times\":[]}\n");
 }

@@ -17,15 +17,15 @@ STOCKMARKET_ON_EVERY_MARKET(LoadCheckWriterTest);
 TEST_P(LoadCheckWriterTest, ASkippedFileMakesTheLoadUncleanInEveryFormat) {
   const LoadCheck check = checkLoad(*market);
   EXPECT_FALSE(check.clean);
-  const std::string text = written(check, Format::text, writeLoadCheck);
+  const std::string text = written(check, Format::text, kLoadCheckWriters);
   EXPECT_NE(text.find("Sales files skipped: 1\n  " + pathOf("ACME/gone.csv") + ": missing\n"),
             std::string::npos)
       << text;
-  const std::string csv = written(check, Format::csv, writeLoadCheck);
+  const std::string csv = written(check, Format::csv, kLoadCheckWriters);
   EXPECT_NE(csv.find("\nskipped_sales_file,," + pathOf("ACME/gone.csv") + ",,missing\n"),
             std::string::npos)
       << csv;
-  const nlohmann::json document = nlohmann::json::parse(written(check, Format::json, writeLoadCheck));
+  const nlohmann::json document = nlohmann::json::parse(written(check, Format::json, kLoadCheckWriters));
   EXPECT_EQ(document["clean"], false);
   EXPECT_EQ(document["skipped_sales_files"][0]["path"], pathOf("ACME/gone.csv"));
   EXPECT_EQ(document["sales_indexes_read"], 2);

@@ -22,7 +22,7 @@ const Date& kDay = kSmallMarketDay;
 TEST_P(ReportWriterTest, TextIsTheReportFileByteForByte) {
   const std::optional<PriceChangeReport> report = findPriceChangeReport(*market, "ACME", kDay);
   ASSERT_TRUE(report);
-  EXPECT_EQ(written(*report, Format::text, writePriceChangeReport),
+  EXPECT_EQ(written(*report, Format::text, kPriceChangeReportWriters),
             "Stock code, Date, Start time, Price of share, Volume of shares traded, Total value of "
             "shares traded\n"
             "ACME, 5/3/2017, 10:15:0 AM, 12.75, 100, 1275\n"
@@ -35,13 +35,13 @@ TEST_P(ReportWriterTest, TextIsTheReportFileByteForByte) {
 TEST_P(ReportWriterTest, DelimitedFormatsQuoteOrEscapeAndKeepEveryDigit) {
   const std::optional<PriceChangeReport> report = findPriceChangeReport(*market, kHostileCode, kDay);
   ASSERT_TRUE(report);
-  EXPECT_EQ(written(*report, Format::csv, writePriceChangeReport),
+  EXPECT_EQ(written(*report, Format::csv, kPriceChangeReportWriters),
             "code,date,time,price,volume,value\n"
             "\"X,Y\"\"Z\tW\",2017-03-05,00:30:00,-0,1,-0\n"
             "\"X,Y\"\"Z\tW\",2017-03-05,13:05:00,5e-324,3,1.5e-323\n"
             "\"X,Y\"\"Z\tW\",2017-03-05,12:15:00,1e+308,1e+308,inf\n"
             "\"X,Y\"\"Z\tW\",2017-03-05,13:0:0 PM,1234567.891,2,2469135.782\n");
-  const std::string tsv = written(*report, Format::tsv, writePriceChangeReport);
+  const std::string tsv = written(*report, Format::tsv, kPriceChangeReportWriters);
   EXPECT_EQ(tsv.substr(0, tsv.find('\n', tsv.find('\n') + 1) + 1),
             "code\tdate\ttime\tprice\tvolume\tvalue\n"
             "X,Y\"Z\\tW\t2017-03-05\t00:30:00\t-0\t1\t-0\n");
@@ -51,7 +51,7 @@ TEST_P(ReportWriterTest, JsonReadsBackToTheStoredDoublesBitForBit) {
   const std::optional<PriceChangeReport> report = findPriceChangeReport(*market, kHostileCode, kDay);
   ASSERT_TRUE(report);
   const nlohmann::json document =
-      nlohmann::json::parse(written(*report, Format::json, writePriceChangeReport));
+      nlohmann::json::parse(written(*report, Format::json, kPriceChangeReportWriters));
   EXPECT_EQ(document["code"], kHostileCode);
   EXPECT_EQ(document["date"], "2017-03-05");
   const nlohmann::json& trades = document["trades"];

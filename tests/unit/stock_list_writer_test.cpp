@@ -15,17 +15,17 @@ class StockListWriterTest : public SmallMarketTest {};
 STOCKMARKET_ON_EVERY_MARKET(StockListWriterTest);
 
 TEST_P(StockListWriterTest, ListsEveryStockAndItsDaysInEveryFormat) {
-  EXPECT_EQ(written(listStocks(*market), Format::text, writeStockList),
+  EXPECT_EQ(written(listStocks(*market), Format::text, kStockListWriters),
             "ACME     2  5/3/2017  6/3/2017  4\n"
             "X,Y\"Z\tW  1  5/3/2017  5/3/2017  4\n");
-  EXPECT_EQ(written(listStocks(*market), Format::csv, writeStockList),
+  EXPECT_EQ(written(listStocks(*market), Format::csv, kStockListWriters),
             "code,days,first_date,last_date,trades\n"
             "ACME,2,2017-03-05,2017-03-06,4\n"
             "\"X,Y\"\"Z\tW\",1,2017-03-05,2017-03-05,4\n");
   const std::optional<TradingDays> days = listTradingDays(*market, "ACME");
   ASSERT_TRUE(days);
-  EXPECT_EQ(written(*days, Format::text, writeTradingDays), "5/3/2017  3\n6/3/2017  1\n");
-  const nlohmann::json document = nlohmann::json::parse(written(*days, Format::json, writeTradingDays));
+  EXPECT_EQ(written(*days, Format::text, kTradingDaysWriters), "5/3/2017  3\n6/3/2017  1\n");
+  const nlohmann::json document = nlohmann::json::parse(written(*days, Format::json, kTradingDaysWriters));
   EXPECT_EQ(document, nlohmann::json::parse(R"({"code":"ACME","days":[)"
                                             R"({"date":"2017-03-05","trades":3},)"
                                             R"({"date":"2017-03-06","trades":1}]})"));

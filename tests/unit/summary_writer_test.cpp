@@ -18,10 +18,10 @@ TEST_P(SummaryWriterTest, DayWithoutTradesShowsNoPricesInEveryFormat) {
   const std::optional<StockSummary> quiet =
       findStockSummary(*market, "ACME", Date(4, 3, 2017));
   ASSERT_TRUE(quiet);
-  EXPECT_EQ(written(*quiet, Format::text, writeStockSummary),
+  EXPECT_EQ(written(*quiet, Format::text, kStockSummaryWriters),
             "code  date      open  high  low  close  volume  value  vwap  trades\n"
             "ACME  4/3/2017     -     -    -      -       0      0     -       0\n");
-  EXPECT_EQ(written(*quiet, Format::csv, writeStockSummary),
+  EXPECT_EQ(written(*quiet, Format::csv, kStockSummaryWriters),
             "code,date,open,high,low,close,volume,value,vwap,trades\n"
             "ACME,2017-03-04,,,,,0,0,,0\n");
   EXPECT_FALSE(findStockSummary(*market, "NOPE", std::nullopt));
@@ -31,7 +31,7 @@ TEST_P(SummaryWriterTest, EveryTradingDayReadsBackFromJson) {
   const std::optional<StockSummary> all = findStockSummary(*market, "ACME", std::nullopt);
   ASSERT_TRUE(all);
   const nlohmann::json document =
-      nlohmann::json::parse(written(*all, Format::json, writeStockSummary));
+      nlohmann::json::parse(written(*all, Format::json, kStockSummaryWriters));
   ASSERT_EQ(document["days"].size(), 2u);
   const nlohmann::json& first = document["days"][0];
   // Clock order: 10:15 AM opens, 12:15 PM comes before 1:05 PM, which closes.
@@ -60,7 +60,7 @@ TEST(SummaryWriter, TextWritesTotalsInPlainDigits) {
   noisy.volume = 0.1 + 0.2;
   noisy.value = 1234567.891;
   noisy.vwap = 1234567.891;
-  EXPECT_EQ(written(StockSummary{"ACME", {busy, noisy}}, Format::text, writeStockSummary),
+  EXPECT_EQ(written(StockSummary{"ACME", {busy, noisy}}, Format::text, kStockSummaryWriters),
             "code  date      open  high   low  close       volume        value     vwap  trades\n"
             "ACME  5/3/2017  23.4  23.4  22.9   23.1  29346400000      9119146  23.2536     161\n"
             "ACME  5/3/2017  23.4  23.4  22.9   23.1          0.3  1234567.891  1234568     161\n");

@@ -1,14 +1,15 @@
 #pragma once
 
 // What a writer writes, gathered into one string, so that a test compares it whole: `collected`
-// for a writer that takes the output alone, `written` for an answer's writer, which takes the
-// value and the format. The sink never fails, so the output must finish well.
+// for a writer that takes the output alone, `written` for an answer's writers, given the value
+// and the format. The sink never fails, so the output must finish well.
 
 #include <gtest/gtest.h>
 
 #include <string>
 #include <string_view>
 
+#include "format/answer_writers.h"
 #include "format/format.h"
 #include "format/output.h"
 
@@ -25,8 +26,8 @@ std::string collected(Write write) {
   return text;
 }
 
-// What write(value, format, out) hands to `out`.
-template <typename Value, typename Write>
-std::string written(const Value& value, Format format, Write write) {
-  return collected([&](Output& out) { write(value, format, out); });
+// What the answer's `writers` write of `value` in `format`.
+template <typename Value>
+std::string written(const Value& value, Format format, const AnswerWriters<Value>& writers) {
+  return collected([&](Output& out) { writeAnswer(writers, value, format, out); });
 }
