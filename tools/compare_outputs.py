@@ -44,8 +44,11 @@ def trading_days(program, market, code, work):
     rows = list(csv.DictReader(io.StringIO(listed.decode("utf-8", "replace"))))
     days = []
     for row in rows:
-        year, month, day = row["date"].split("-")
-        days.append(f"{int(day)}/{int(month)}/{int(year)}")
+        parts = row["date"].split("-")
+        if len(parts) == 3 and all(parts):
+            days.append(f"{int(parts[2])}/{int(parts[1])}/{int(parts[0])}")
+        else:  # no calendar date: written as the store holds it, day/month/year
+            days.append(row["date"])
     return days
 
 
