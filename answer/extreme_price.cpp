@@ -20,3 +20,13 @@ std::optional<ExtremePrice> findExtremePrice(const Market& market, const std::st
   }
   return answer;
 }
+
+std::optional<ExtremePrice> findHighestPrice(const Market& market, const std::string& code,
+                                             const Date& date) {
+  return findExtremePrice(market, code, date, Extreme::highest);
+}
+
+std::optional<ExtremePrice> findLowestPrice(const Market& market, const std::string& code,
+                                            const Date& date) {
+  return findExtremePrice(market, code, date, Extreme::lowest);
+}

@@ -27,3 +27,9 @@ struct ExtremePrice {
 // A price of -1 is a price like any other: "no trade" is told by an absent price only.
 std::optional<ExtremePrice> findExtremePrice(const Market& market, const std::string& code,
                                              const Date& date, Extreme extreme);
+
+// findExtremePrice of the highest and of the lowest price.
+std::optional<ExtremePrice> findHighestPrice(const Market& market, const std::string& code,
+                                             const Date& date);
+std::optional<ExtremePrice> findLowestPrice(const Market& market, const std::string& code,
+                                            const Date& date);

@@ -95,15 +95,6 @@ bool giveList(const AnswerSetting& setting, const OneShot& question) {
                        : give<ofMarket<listStocks>, kStockListWriters>(setting, question);
 }
 
-std::optional<ExtremePrice> findHighestPrice(const Market& market, const std::string& code,
-                                             const Date& date) {
-  return findExtremePrice(market, code, date, Extreme::highest);
-}
-std::optional<ExtremePrice> findLowestPrice(const Market& market, const std::string& code,
-                                            const Date& date) {
-  return findExtremePrice(market, code, date, Extreme::lowest);
-}
-
 std::string reportFile(const OneShot& question, Format format) {
   return reportFileName(*question.date, format);
 }
@@ -112,26 +103,18 @@ std::string chartFile(const OneShot& question, Format) {
   return chartFileName(*question.code, question.date);
 }
 
-// A chart is a picture, the same in every format: an SVG file.
+// A chart is drawn into an SVG file; a plot on the terminal, as wide as it is.
 std::optional<PriceChart> findSvgChart(const Market& market, const std::string& code,
                                        const std::optional<Date>& date) {
   return findPriceChart(market, code, date, svgChartLayout());
 }
-void writeSvgChart(const PriceChart& chart, Output& out) { out.write(svgChart(chart)); }
-const AnswerWriters<PriceChart> kSvgChartWriters = {writeSvgChart};
-
-// A plot is drawn for a person at the terminal, as wide as it is, in whatever format the other
-// answers take.
-bool asciiPlot(const AnswerSetting& setting) { return setting.ascii || !terminalSpeaksUtf8(); }
-std::optional<PriceChart> findPlot(const AnswerSetting& setting, const OneShot& question) {
-  return findPriceChart(setting.market, *question.code, question.date,
-                        terminalPlotLayout(terminalWidth(), asciiPlot(setting)));
-}
-bool givePlot(const AnswerSetting& setting, const OneShot& question) {
-  const std::optional<PriceChart> chart = findPlot(setting, question);
-  if (!chart) return noSuchStock(setting, *question.code);
-  setting.console.writeText(terminalPlot(*chart, terminalWidth(), asciiPlot(setting)));
-  return !setting.console.outputFailed();
+std::optional<TerminalPlot> findPlot(const AnswerSetting& setting, const OneShot& question) {
+  const int width = terminalWidth();
+  const bool ascii = setting.ascii || !terminalSpeaksUtf8();
+  std::optional<PriceChart> chart = findPriceChart(setting.market, *question.code, question.date,
+                                                   terminalPlotLayout(width, ascii));
+  if (!chart) return std::nullopt;
+  return TerminalPlot{std::move(*chart), width, ascii};
 }
 
 }  // namespace
@@ -156,6 +139,6 @@ const AnswerOption kAnswerOptions[] = {
      "draw the prices of CODE on DATE, or the candles of\nall its days, into an SVG file", false,
      chartFile, give<byCodeAndOptionalDate<findSvgChart>, kSvgChartWriters>},
     {"plot", Operands::codeAndOptionalDate, "CODE [DATE]", "draw the same chart on the terminal",
-     false, nullptr, givePlot},
+     false, nullptr, give<findPlot, kTerminalPlotWriters>},
 };
 const std::size_t kAnswerOptionCount = sizeof kAnswerOptions / sizeof kAnswerOptions[0];

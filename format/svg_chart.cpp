@@ -575,3 +575,11 @@ ChartLayout svgChartLayout() {
 std::string svgChart(const PriceChart& chart) {
   return chart.date ? svgDayChart(chart) : svgCandleChart(chart);
 }
+
+namespace {
+
+void writeSvgChart(const PriceChart& chart, Output& out) { out.write(svgChart(chart)); }
+
+}  // namespace
+
+const AnswerWriters<PriceChart> kSvgChartWriters = {writeSvgChart};

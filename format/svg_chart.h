@@ -20,6 +20,7 @@
 #include <string>
 
 #include "answer/price_chart.h"
+#include "format/answer_writers.h"
 
 // What the charts need of a stock: the day's envelope over a column per pixel of the plot, across
 // the whole hours of its trading, each trade of a day smaller than that, and a candle per three
@@ -29,3 +30,6 @@ ChartLayout svgChartLayout();
 // The chart a PriceChart found with svgChartLayout() describes: the day's, or the candles of
 // every day.
 std::string svgChart(const PriceChart& chart);
+
+// A chart is a picture, the same in every format: the SVG document.
+extern const AnswerWriters<PriceChart> kSvgChartWriters;

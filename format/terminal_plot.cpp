@@ -355,3 +355,13 @@ ChartLayout terminalPlotLayout(int width, bool ascii) {
 std::string terminalPlot(const PriceChart& chart, int width, bool ascii) {
   return chart.date ? terminalDayPlot(chart, width, ascii) : terminalDailyPlot(chart, width, ascii);
 }
+
+namespace {
+
+void writeTerminalPlot(const TerminalPlot& plot, Output& out) {
+  out.write(terminalPlot(plot.chart, plot.width, plot.ascii));
+}
+
+}  // namespace
+
+const AnswerWriters<TerminalPlot> kTerminalPlotWriters = {writeTerminalPlot};

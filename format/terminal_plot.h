@@ -7,12 +7,13 @@
 // holding level until the next trade. The y axis names the high at the top and the low at the
 // bottom, the x axis the first and the last time and the hours between. The daily plot shows each
 // trading day's close as a dot on its high-low range, neighbouring days merged into one column
-// when there are more days than columns. Pure, reading the chart value alone: O(days) plus the size
-// of the picture.
+// when there are more days than columns. Pure, reading the chart value alone: O(days) plus
+// the size of the picture.
 
 #include <string>
 
 #include "answer/price_chart.h"
+#include "format/answer_writers.h"
 
 // The plot rows: the picture is this many lines plus the title and the axis lines.
 constexpr int kPlotRows = 16;
@@ -24,3 +25,13 @@ ChartLayout terminalPlotLayout(int width, bool ascii);
 // The plot a PriceChart found with terminalPlotLayout(width, ascii) describes: the day's, or the
 // daily closes, each line ending in "\n".
 std::string terminalPlot(const PriceChart& chart, int width, bool ascii);
+
+// A chart as a plot draws it: the chart found with terminalPlotLayout(width, ascii), and those.
+struct TerminalPlot {
+  PriceChart chart;
+  int width;
+  bool ascii;
+};
+
+// A plot is drawn for a person at a terminal, the same in every format.
+extern const AnswerWriters<TerminalPlot> kTerminalPlotWriters;

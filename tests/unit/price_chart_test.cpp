@@ -1,17 +1,26 @@
+// The chart value as the drawings get it: made for the layout they ask for, with the trades of a
+// small day in clock order and the days merged into no more candles than asked.
 #include "answer/price_chart.h"
 
 #include <gtest/gtest.h>
+
+#include <vector>
 
 #include "tests/unit/small_market.h"
 
 namespace {
 
-// A layout of ten columns over the whole day that keeps the trades of a smaller day, and at most
-// five candles.
-ChartLayout tenColumns() {
+const Date kDay(6, 3, 2017);
+
+// A layout of `columns` columns over the whole day that keeps the trades of a smaller day, and
+// at most `candles` candles; it remembers the summary it was shown.
+ChartLayout layoutOf(std::int32_t columns, std::size_t candles, DaySummary* seen = nullptr) {
   ChartLayout layout;
-  layout.day = [](const DaySummary&) { return EnvelopeShape{10, 0, 86400, true}; };
-  layout.candles = [](const std::vector<DaySummary>&) { return std::size_t{5}; };
+  layout.day = [columns, seen](const DaySummary& day) {
+    if (seen != nullptr) *seen = day;
+    return EnvelopeShape{columns, 0, 86400, true};
+  };
+  layout.candles = [candles](const std::vector<DaySummary>&) { return candles; };
   return layout;
 }
 
@@ -20,7 +29,7 @@ STOCKMARKET_ON_EVERY_MARKET(PriceChartTest);
 
 TEST_P(PriceChartTest, ADateGivesTheDayAndNoDateEveryTradingDay) {
   const std::optional<PriceChart> day =
-      findPriceChart(*market, "ACME", kSmallMarketDay, tenColumns());
+      findPriceChart(*market, "ACME", kSmallMarketDay, layoutOf(10, 5));
   ASSERT_TRUE(day);
   EXPECT_EQ(day->code, "ACME");
   EXPECT_EQ(day->date, kSmallMarketDay);
@@ -28,13 +37,63 @@ TEST_P(PriceChartTest, ADateGivesTheDayAndNoDateEveryTradingDay) {
   EXPECT_EQ(day->envelope.columns.size(), 10u);
   EXPECT_EQ(day->trades.size(), 3u);
   EXPECT_TRUE(day->days.empty());
-  const std::optional<PriceChart> all = findPriceChart(*market, "ACME", std::nullopt, tenColumns());
+  const std::optional<PriceChart> all =
+      findPriceChart(*market, "ACME", std::nullopt, layoutOf(10, 5));
   ASSERT_TRUE(all);
   EXPECT_FALSE(all->date);
   ASSERT_EQ(all->days.size(), 2u);
   EXPECT_EQ(all->days[1].date, Date(6, 3, 2017));
   EXPECT_EQ(all->candles.size(), 2u);
-  EXPECT_FALSE(findPriceChart(*market, "NOPE", kSmallMarketDay, tenColumns()));
+  EXPECT_FALSE(findPriceChart(*market, "NOPE", kSmallMarketDay, layoutOf(10, 5)));
+}
+
+TEST(PriceChart, SmallDayKeepsItsTradesInClockOrderTiesInStoredOrder) {
+  BinarySearchTree<Transaction> day;
+  // Stored order puts 12:30 PM after 1 PM; the clock puts it first. The two trades at 10 AM keep
+  // their stored order (price, then volume).
+  day.insert(Transaction(kDay, Time(1, 0, 0, false), 3, 1));
+  day.insert(Transaction(kDay, Time(12, 30, 0, false), 2, 1));
+  day.insert(Transaction(kDay, Time(10, 0, 0, true), 1.5, 1));
+  day.insert(Transaction(kDay, Time(10, 0, 0, true), 1, 1));
+  DaySummary seen;
+  const PriceChart chart = dayChart("AXR", kDay, day, layoutOf(10, 5, &seen));
+  EXPECT_EQ(seen.trades, 4);
+  EXPECT_EQ(chart.envelope.columns.size(), 10u);
+  std::vector<std::pair<std::int64_t, double>> placed;
+  for (const ChartTrade& trade : chart.trades) placed.emplace_back(trade.seconds, trade.price);
+  const std::vector<std::pair<std::int64_t, double>> expected = {
+      {36000, 1}, {36000, 1.5}, {45000, 2}, {46800, 3}};
+  EXPECT_EQ(placed, expected);
+  // As many trades as columns: the envelope alone.
+  EXPECT_TRUE(dayChart("AXR", kDay, day, layoutOf(4, 5)).trades.empty());
+}
+
+TEST(PriceChart, DayWithoutTradesAsksTheLayoutNothing) {
+  ChartLayout layout;  // no functions: calling one would throw
+  const PriceChart chart = dayChart("AXR", kDay, {}, layout);
+  EXPECT_EQ(chart.day.trades, 0);
+  EXPECT_TRUE(chart.envelope.columns.empty());
+}
+
+TEST(PriceChart, DaysMergeIntoNoMoreCandlesThanAsked) {
+  Stock stock;
+  for (std::int32_t d = 0; d < 5; ++d) {
+    const Date date(6 + d, 3, 2017);
+    stock.addTransaction(Transaction(date, Time(10, 0, 0, true), 10 + d, 1));
+    stock.addTransaction(Transaction(date, Time(11, 0, 0, true), 20 - d, 2));
+  }
+  const PriceChart chart = candleChart("AXR", summarizeTradingDays(stock), layoutOf(10, 2));
+  ASSERT_EQ(chart.days.size(), 5u);
+  ASSERT_EQ(chart.candles.size(), 2u);  // three days, then two
+  const Candle& first = chart.candles[0];
+  EXPECT_EQ(first.date, Date(6, 3, 2017));
+  EXPECT_EQ(first.open, 10);
+  EXPECT_EQ(first.close, 18);
+  EXPECT_EQ(first.high, 20);
+  EXPECT_EQ(first.low, 10);
+  EXPECT_EQ(first.volume, 9);
+  EXPECT_EQ(chart.candles[1].date, Date(9, 3, 2017));
+  EXPECT_EQ(candleChart("AXR", summarizeTradingDays(stock), layoutOf(10, 5)).candles.size(), 5u);
 }
 
 }  // namespace
