@@ -1,6 +1,8 @@
 #include "format/load_check_writer.h"
 
+#include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "format/file_problem_text.h"
@@ -87,6 +89,18 @@ void writeText(const LoadCheck& check, Output& out) {
   out.write(text);
 }
 
+// One row of the check's table: its item, then a count or a file or line listed under one.
+void row(FieldSink& fields, const char* item, std::optional<std::uint64_t> count,
+         const std::string* path, std::optional<std::uint64_t> line,
+         std::optional<std::string_view> reason) {
+  fields.text(item);
+  count ? fields.integer(static_cast<std::int64_t>(*count)) : fields.absent();
+  path != nullptr ? fields.text(*path) : fields.absent();
+  line ? fields.integer(static_cast<std::int64_t>(*line)) : fields.absent();
+  reason ? fields.text(*reason) : fields.absent();
+  fields.endRow();
+}
+
 // One row per count and one per file or line listed under it; the fields a row has not are empty.
 Table rowsOf(const LoadCheck& check) {
   Table table;
@@ -95,19 +109,15 @@ Table rowsOf(const LoadCheck& check) {
   table.rows = [&check](FieldSink& fields) {
     const LoadReport& r = *check.report;
     for (const Entry& entry : kEntries) {
-      fields.text(entry.name);
-      fields.integer(static_cast<std::int64_t>(countOf(entry, r)));
-      fields.absent(), fields.absent(), fields.absent(), fields.endRow();
+      row(fields, entry.name, countOf(entry, r), nullptr, std::nullopt, std::nullopt);
       if (entry.kind == Entry::files) {
         for (const LoadReport::FileProblem& file : r.*entry.listed) {
-          fields.text(entry.listItem), fields.absent(), fields.text(file.path), fields.absent();
-          fields.text(fileProblemText(file)), fields.endRow();
+          row(fields, entry.listItem, std::nullopt, &file.path, std::nullopt,
+              fileProblemText(file));
         }
       } else if (entry.kind == Entry::places) {
         for (const LoadReport::Place& place : r.firstUncleanLines) {
-          fields.text(entry.listItem), fields.absent(), fields.text(place.path);
-          fields.integer(static_cast<std::int64_t>(place.line)), fields.text(place.reason);
-          fields.endRow();
+          row(fields, entry.listItem, std::nullopt, &place.path, place.line, place.reason);
         }
       }
     }
