@@ -9,19 +9,9 @@
 #include <vector>
 
 #include "format/answer_writers.h"
+#include "tests/unit/written.h"
 
 namespace {
-
-std::string collected(const std::function<void(Output&)>& write) {
-  std::string text;
-  Output out([&text](std::string_view piece) {
-    text += piece;
-    return true;
-  });
-  write(out);
-  EXPECT_TRUE(out.finish());
-  return text;
-}
 
 // A stock's days: the code and a date shared, then a time and a price per row.
 struct Days {
@@ -112,15 +102,12 @@ TEST(AnswerWriters, EachFormatTakesItsOwnWriterThenTheTableThenTheText) {
   const AnswerWriters<Days> picture = {writeDaysText};
   const AnswerWriters<Days> tabular = {writeDaysText, tableOf, nullptr, writeDaysJson};
   const Days days{"X", {{Time(10, 0, 0, true), 2.0}}};
-  const auto written = [&days](const AnswerWriters<Days>& writers, Format format) {
-    return collected([&](Output& out) { writeAnswer(writers, days, format, out); });
-  };
   for (const Format format : {Format::text, Format::csv, Format::tsv, Format::json}) {
-    EXPECT_EQ(written(picture, format), "text X\n");
+    EXPECT_EQ(written(days, format, picture), "text X\n");
   }
-  EXPECT_EQ(written(tabular, Format::text), "text X\n");
-  EXPECT_EQ(written(tabular, Format::csv), "code,date,time,price\nX,2017-03-05,10:00:00,2\n");
-  EXPECT_EQ(written(tabular, Format::json), "own json\n");
+  EXPECT_EQ(written(days, Format::text, tabular), "text X\n");
+  EXPECT_EQ(written(days, Format::csv, tabular), "code,date,time,price\nX,2017-03-05,10:00:00,2\n");
+  EXPECT_EQ(written(days, Format::json, tabular), "own json\n");
 }
 
 }  // namespace
