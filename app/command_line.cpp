@@ -49,10 +49,14 @@ std::vector<option> longOptions() {
   std::vector<option> options;
   for (const SettingOption& setting : kSettingOptions) options.push_back(setting.entry);
   for (std::size_t i = 0; i < kAnswerOptionCount; ++i) {
-    const bool takesWords = kAnswerOptions[i].operands == Operands::codeAndDate ||
-                            kAnswerOptions[i].operands == Operands::codeAndOptionalDate;
-    options.push_back({kAnswerOptions[i].name, takesWords ? required_argument : no_argument,
-                       nullptr, kFirstAnswer + static_cast<int>(i)});
+    const Operands operands = kAnswerOptions[i].operands;
+    // An optional code is getopt's optional argument: --list=CODE takes any code, one that
+    // begins with '-' too, while --list CODE is read here from the next word.
+    const int argument = operands == Operands::none           ? no_argument
+                         : operands == Operands::optionalCode ? optional_argument
+                                                              : required_argument;
+    options.push_back({kAnswerOptions[i].name, argument, nullptr,
+                       kFirstAnswer + static_cast<int>(i)});
   }
   options.push_back({nullptr, 0, nullptr, 0});
   return options;
@@ -120,7 +124,11 @@ std::optional<std::string> readOperands(const AnswerOption& answer, int argc, ch
     case Operands::none:
       break;
     case Operands::optionalCode:
-      if (nextWord() != nullptr) question.code = argv[optind++];
+      if (optarg != nullptr) {
+        question.code = optarg;
+      } else if (nextWord() != nullptr) {
+        question.code = argv[optind++];
+      }
       break;
     case Operands::codeAndDate:
       if (optind >= argc) {

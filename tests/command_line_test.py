@@ -156,6 +156,34 @@ def check_wrong_command_lines(program, sample):
             check("json report file parses", json.load(report)["code"] == "AXR")
 
 
+# A market whose one code begins with '-', beside a folder that `-d` would take from it.
+DASH_CODE = "-dash"
+# (arguments after -d MARKET, standard output, status): --list=CODE takes any code; --list CODE
+# only one that is no option.
+LIST_CODE_CASES = [
+    (["--list=-dash"], "1/1/2020  1\n", 0),
+    (["--list=", "--list"], "Stock does not exist.\n-dash  1  1/1/2020  1/1/2020  1\n", 1),
+    (["--list", "--list=-dash"], "-dash  1  1/1/2020  1/1/2020  1\n1/1/2020  1\n", 0),
+    (["--list", "-dash"], "", 2),  # -d ash after -d MARKET: no folder ash in the working folder
+]
+
+
+def check_list_codes(program):
+    with tempfile.TemporaryDirectory() as work:
+        market = os.path.join(work, "market")
+        os.makedirs(os.path.join(market, DASH_CODE))
+        with open(os.path.join(market, "code_index.txt"), "w") as index:
+            index.write(DASH_CODE + "\n")
+        with open(os.path.join(market, DASH_CODE, "sales_index.txt"), "w") as index:
+            index.write("a.csv\n")
+        with open(os.path.join(market, DASH_CODE, "a.csv"), "w") as sales:
+            sales.write("Date,Price,Volume\nheader\n1/1/2020 9:01:00 AM,12.5,1\n")
+        for args, stdout, status in LIST_CODE_CASES:
+            out = run(program, ["-d", market] + args, work)
+            check(f"{args}: output", out.stdout.decode() == stdout, repr(out))
+            check(f"{args}: status", out.returncode == status, repr(out))
+
+
 def main():
     program, sample = os.path.abspath(sys.argv[1]), os.path.abspath(sys.argv[2])
     with tempfile.TemporaryDirectory() as market:
@@ -163,6 +191,7 @@ def main():
         check_hostile_formats(program, market)
     check_sample_formats(program, sample)
     check_wrong_command_lines(program, sample)
+    check_list_codes(program)
     for failure in FAILURES:
         print("FAILED:", failure)
     return 1 if FAILURES else 0
