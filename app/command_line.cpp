@@ -104,7 +104,8 @@ std::optional<std::uint64_t> memorySize(std::string_view text) {
   std::uint64_t value = 0;
   const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), value);
   if (text.empty() || error != std::errc() || end != text.data() + text.size()) return std::nullopt;
-  if (value > (std::uint64_t{1} << (63 - shift))) return std::nullopt;
+  // No room at all would hold no stock: every question would read its stock afresh.
+  if (value == 0 || value > (std::uint64_t{1} << (63 - shift))) return std::nullopt;
   return value << shift;
 }
 
@@ -209,7 +210,7 @@ ParsedCommandLine parseCommandLine(int argc, char** argv) {
         line.memoryLimit = memorySize(optarg);
         if (!line.memoryLimit) {
           return failure("invalid memory size '" + std::string(optarg) +
-                         "' for --memory: a whole number of bytes, or of K, M or G");
+                         "' for --memory: a whole number of bytes, or of K, M or G, from 1 up");
         }
         break;
       }

@@ -131,6 +131,8 @@ WRONG_COMMAND_LINES = [
     (["--memory", "64M", "--list"], 2, "option '--memory' works with --lazy only"),
     (["--lazy", "--memory", "64X", "--list"], 2, "invalid memory size '64X' for --memory"),
     (["--lazy", "--memory", "99999999999G", "--list"], 2, "invalid memory size"),
+    (["--lazy", "--memory", "0", "--list"], 2, "invalid memory size '0' for --memory"),
+    (["--lazy", "--memory", "0K", "--list"], 2, "invalid memory size '0K' for --memory"),
     (["--chart", "AXR", "6/3/2017", "--chart", "AXR", "06/03/2017"], 2,
      "two answers would write price-chart-AXR-6-3-2017.svg"),
     (["--chart", "NOPE"], 1, ""),
