@@ -3,8 +3,17 @@
 #include <iostream>
 #include <string>
 
+namespace {
+
+// A progress line is on screen: the next message goes over it rather than after it.
+bool progressShown = false;
+
+}  // namespace
+
 void printError(std::string_view message) {
-  std::string line = "stockmarket: ";
+  std::string line = progressShown ? "\r\033[K" : "";
+  progressShown = false;
+  line += "stockmarket: ";
   line += message;
   line += '\n';
   std::cerr << line << std::flush;
@@ -18,7 +27,11 @@ void printUsageError(std::string_view message) {
 void printProgress(std::string_view message) {
   std::string line = "\rstockmarket: ";
   line += message;
+  progressShown = true;
   std::cerr << line << std::flush;
 }
 
-void clearProgress() { std::cerr << "\r\033[K" << std::flush; }
+void clearProgress() {
+  progressShown = false;
+  std::cerr << "\r\033[K" << std::flush;
+}

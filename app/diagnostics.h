@@ -6,7 +6,7 @@
 
 #include <string_view>
 
-// "stockmarket: <message>".
+// "stockmarket: <message>", over a progress line when one is shown.
 void printError(std::string_view message);
 
 // "stockmarket: <message>" and the line that points to --help, for a wrong command line.

@@ -4,6 +4,8 @@
 #include <chrono>
 #include <cstdint>
 #include <cstring>
+#include <memory>
+#include <string>
 #include <new>
 #include <utility>
 
@@ -36,30 +38,42 @@ void warnAboutIndexes(const LoadReport& report, const std::string& folder) {
   for (const LoadReport::FileProblem& file : report.readErrors) warnReadError(file);
 }
 
-// A line on standard error that counts the sales files while a load takes longer than a second,
-// for a terminal only; erased once the load is over, so the screen holds only the dialogue.
+// A line on standard error that counts what a load has read ("loading sales file 5 of 9") while
+// it takes longer than a second, for a terminal only; erased once the load is over (done == all),
+// so the screen holds only the dialogue. A lazy market counts its stocks the same way each time
+// a listing or a check goes through all of them.
 class LoadProgress {
  public:
-  LoadProgress() : shown(standardErrorIsTerminal()), start(Clock::now()), lastShown(start) {}
-  ~LoadProgress() {
-    if (drawn) clearProgress();
-  }
+  explicit LoadProgress(std::string what)
+      : what(std::move(what)), shown(standardErrorIsTerminal()), start(Clock::now()) {}
+  ~LoadProgress() { erase(); }
   LoadProgress(const LoadProgress&) = delete;
   LoadProgress& operator=(const LoadProgress&) = delete;
 
   void operator()(std::size_t done, std::size_t all) {
     if (!shown) return;
     const Clock::time_point now = Clock::now();
+    if (done <= 1) start = now;  // a lazy market's walk may begin long after the market opened
+    if (done >= all) {
+      erase();
+      return;
+    }
     if (now - start < std::chrono::seconds(1) || now - lastShown < std::chrono::milliseconds(100)) {
       return;
     }
     lastShown = now;
     drawn = true;
-    printProgress("loading sales file " + std::to_string(done) + " of " + std::to_string(all));
+    printProgress(what + " " + std::to_string(done) + " of " + std::to_string(all));
   }
 
  private:
   using Clock = std::chrono::steady_clock;
+  void erase() {
+    if (drawn) clearProgress();
+    drawn = false;
+  }
+
+  std::string what;
   bool shown;
   bool drawn = false;
   Clock::time_point start;
@@ -74,8 +88,11 @@ std::string sizeText(std::uint64_t bytes, bool roundUp) {
 }
 
 std::unique_ptr<Market> openLazily(const CommandLine& line, const LoadSettings& settings) {
-  LazySettings lazy{settings, line.memoryLimit.value_or(defaultMemoryLimit()), nullptr, nullptr};
+  LazySettings lazy{settings, line.memoryLimit.value_or(defaultMemoryLimit()), nullptr, nullptr,
+                    nullptr};
   lazy.onReadError = warnReadError;
+  lazy.onProgress = [progress = std::make_shared<LoadProgress>("reading stock")](
+                        std::size_t done, std::size_t all) { (*progress)(done, all); };
   // The stock's size is rounded up and the share down, so the line never shows a stock as no
   // larger than what it passed.
   lazy.onStockOverLimit = [limit = lazy.memoryLimit](const std::string& code, std::uint64_t bytes,
@@ -91,7 +108,7 @@ std::unique_ptr<Market> openLazily(const CommandLine& line, const LoadSettings& 
 std::unique_ptr<Market> openWhole(LoadSettings settings) {
   LoadedMarket loaded;
   {
-    LoadProgress progress;
+    LoadProgress progress("loading sales file");
     settings.onProgress = [&progress](std::size_t done, std::size_t all) { progress(done, all); };
     loaded = loadMarket(settings);
   }

@@ -91,21 +91,28 @@ void LazyMarket::dropToLimit() const {
 
 void LazyMarket::forEachStock(
     const std::function<void(const std::string&, const Stock&)>& visit) const {
+  std::size_t done = 0;
   for (auto& [code, entry] : codes) {
     if (const auto kept = heldByCode.find(code); kept != heldByCode.end()) {
       visit(code, kept->second->stock);
-      continue;
+    } else if (!entry.read || entry.hasTrades) {
+      const std::optional<Stock> stock = read(entry);
+      if (stock) visit(code, *stock);
     }
-    if (entry.read && !entry.hasTrades) continue;
-    const std::optional<Stock> stock = read(entry);
-    if (stock) visit(code, *stock);
+    noteProgress(++done);
   }
+}
+
+void LazyMarket::noteProgress(std::size_t done) const {
+  if (settings.onProgress) settings.onProgress(done, codes.size());
 }
 
 const LoadReport& LazyMarket::loadReport() const {
   if (complete) return *complete;
+  std::size_t done = 0;
   for (auto& [code, entry] : codes) {
     if (!entry.read) read(entry);
+    noteProgress(++done);
   }
   LoadReport report = fromIndexes;
   for (const std::unique_ptr<LoadReport>& part : entryReports) {

@@ -35,6 +35,9 @@ struct LazySettings {
   // kept all the same).
   std::function<void(const std::string& code, std::uint64_t bytes, std::uint64_t share)>
       onStockOverLimit;
+  // Told after each code of a walk through the whole market (forEachStock, the first
+  // loadReport), with the codes gone through and all; the last call of a walk has done == all.
+  std::function<void(std::size_t done, std::size_t all)> onProgress;
 };
 
 class LazyMarket final : public Market {
@@ -81,6 +84,8 @@ class LazyMarket final : public Market {
   // Drops the stocks asked for least recently, but the most recent one, while the held bytes
   // pass the limit.
   void dropToLimit() const;
+  // Tells onProgress of the `done`th code of a walk through every code.
+  void noteProgress(std::size_t done) const;
 
   LazySettings settings;
   LoadReport fromIndexes;

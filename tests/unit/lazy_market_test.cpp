@@ -157,4 +157,27 @@ TEST_F(LazyMarketTest, UnlistedCodeAndCodeWithoutTradesHaveNoStockAndHoldNothing
   EXPECT_EQ(market.loadReport().tradesKept, static_cast<std::uint64_t>(kTradesPerStock));
 }
 
+// A listing or a check goes through every code: its progress counts them, one call a code (one
+// without trades and one held already count too), and ends at all of them, where the program
+// erases its progress line.
+TEST_F(LazyMarketTest, ProgressCountsEveryCodeOfAWalkAndEndsAtAll) {
+  folder.put("code_index.txt", "A\nEMPTY\nB\n");
+  folder.putStock("EMPTY", {});
+  std::vector<std::pair<std::size_t, std::size_t>> calls;
+  LazySettings lazy = settings(limitHolding(3));
+  lazy.onProgress = [&calls](std::size_t done, std::size_t all) { calls.emplace_back(done, all); };
+  const LazyMarket market(std::move(lazy));
+  ASSERT_NE(market.find("B"), nullptr);
+  EXPECT_TRUE(calls.empty()) << "a question about one stock is no walk";
+  const std::vector<std::pair<std::size_t, std::size_t>> walk = {{1, 3}, {2, 3}, {3, 3}};
+  market.forEachStock([](const std::string&, const Stock&) {});
+  EXPECT_EQ(calls, walk) << "forEachStock";
+  calls.clear();
+  market.loadReport();
+  EXPECT_EQ(calls, walk) << "the first loadReport";
+  calls.clear();
+  market.loadReport();
+  EXPECT_TRUE(calls.empty()) << "a load report known already reads nothing";
+}
+
 }  // namespace
