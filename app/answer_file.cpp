@@ -1,5 +1,6 @@
 #include "app/answer_file.h"
 
+#include <cerrno>
 #include <cstring>
 #include <new>
 
@@ -21,8 +22,9 @@ bool writeAnswerFile(Console& console, const std::string& folder, const std::str
     return out.finish();
   }
   bool written = false;
+  std::string failure;
+  const std::string path = folder == "." ? name : folder + "/" + name;
   try {
-    const std::string path = folder == "." ? name : folder + "/" + name;
     ReplacingFile file(path);
     Output out([&file](std::string_view piece) {
       file.write(piece);
@@ -32,6 +34,7 @@ bool writeAnswerFile(Console& console, const std::string& folder, const std::str
     const ReplacingFile::Committed committed =
         out.finish() ? file.commit() : ReplacingFile::Committed::no;
     written = committed != ReplacingFile::Committed::no;
+    failure = file.failure();
     if (committed == ReplacingFile::Committed::yesButFolderNotSynced) {
       printError(path + ": written, but its folder could not be synced: " +
                  std::strerror(file.folderSyncError()) + "; the report may not survive a crash");
@@ -39,12 +42,18 @@ bool writeAnswerFile(Console& console, const std::string& folder, const std::str
   } catch (const std::bad_alloc&) {
     // An answer that cannot be built is one that could not be written; the temporary file went
     // with the ReplacingFile, and an earlier file is as it was.
+    failure = std::strerror(ENOMEM);
   }
-  const std::string said = written ? "Output written to " + name : "Error: Could not write " + name + ".";
-  if (notice == FileNotice::onConsole) {
-    console.writeLine(said);
-  } else {
+  const std::string said =
+      written ? "Output written to " + name : "Error: Could not write " + name + ".";
+  if (notice == FileNotice::onStandardError) {
     printError(said);
+  } else {
+    console.writeLine(said);
+  }
+  if (!written && notice != FileNotice::onConsole) {
+    // The output the contract fixes has no room for why; standard error has.
+    printError("cannot write " + path + ": " + (failure.empty() ? "unknown error" : failure));
   }
   return written;
 }

@@ -4,7 +4,8 @@
 // folder, or to the console when the folder is "-". The file is replaced all at once (see
 // ReplacingFile), so it is either the whole answer or the earlier file as it was. Afterwards the
 // console says "Output written to <name>" or "Error: Could not write <name>.", unless the answer
-// went to the console itself. O(size of the answer), in pieces of about a megabyte.
+// went to the console itself; a one-shot adds "stockmarket: cannot write <path>: <reason>" on
+// standard error. O(size of the answer), in pieces of about a megabyte.
 
 #include <functional>
 #include <string>
@@ -12,9 +13,10 @@
 #include "app/console.h"
 #include "format/output.h"
 
-// How to tell the user where a file answer went: on the console, as the menu and the text
-// one-shots do, or on standard error, when standard output carries only data.
-enum class FileNotice { onConsole, onStandardError };
+// How to tell the user where a file answer went: on the console, as the menu does; on the
+// console with why a file could not be written on standard error, as the text one-shots do; or
+// all on standard error, when standard output carries only data.
+enum class FileNotice { onConsole, onConsoleWithReason, onStandardError };
 
 // Writes what `write` puts out under `name` in `folder` ("." for the current folder, "-" for the
 // console); true iff all of it was written.

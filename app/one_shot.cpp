@@ -60,9 +60,10 @@ bool noSuchStock(const AnswerSetting& setting, const std::string& code) {
 }
 
 // Where the line that names a file answer goes: with the answers in text, on standard error when
-// standard output carries only data.
+// standard output carries only data; why one could not be written goes to standard error.
 FileNotice fileNotice(const AnswerSetting& setting) {
-  return setting.format == Format::text ? FileNotice::onConsole : FileNotice::onStandardError;
+  return setting.format == Format::text ? FileNotice::onConsoleWithReason
+                                         : FileNotice::onStandardError;
 }
 
 // Writes what `write` puts out where the question's answer goes: its file when its option names

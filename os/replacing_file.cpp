@@ -138,11 +138,25 @@ bool ReplacingFile::finalNameWritable() {
   std::error_code error;
   const fs::file_status status = fs::status(finalName, error);
   if (status.type() == fs::file_type::not_found) return true;
-  if (error || status.type() != fs::file_type::regular) return false;
+  if (error) {
+    noteFailure(error.message());
+    return false;
+  }
+  if (status.type() == fs::file_type::directory) {
+    noteFailure(std::strerror(EISDIR));
+    return false;
+  }
+  if (status.type() != fs::file_type::regular) {
+    noteFailure("not a regular file");
+    return false;
+  }
   // Opening for append neither truncates nor changes the file; it only asks whether a plain
   // rewrite of the report would have been allowed.
   const int probe = ::open(finalName.c_str(), O_WRONLY | O_APPEND | O_NONBLOCK | O_CLOEXEC);
-  if (probe < 0) return false;
+  if (probe < 0) {
+    noteFailure();
+    return false;
+  }
   ::close(probe);
   // Only the permission bits: the set-user-ID, set-group-ID and sticky bits of a file that
   // someone else left in a shared folder must not pass to a report this program writes.
@@ -174,7 +188,7 @@ bool ReplacingFile::createNamed() {
   // A fresh random name each try, created exclusively: a file that someone else left behind is
   // never touched and never in the way. Mode 0666 under the umask is a plain create.
   for (int attempt = 0; attempt < 100; ++attempt) {
-    std::string candidate = finalName + ".tmp." + uniqueSuffix();
+    std::string candidate = temporaryCandidate();
     // The signals wait while the file is made and registered, so no moment leaves it unwatched
     // and the handler never removes a file of that name that someone else made.
     const HeldSignals held;
@@ -184,8 +198,9 @@ bool ReplacingFile::createNamed() {
       temporaryName = std::move(candidate);
       return true;
     }
-    if (errno != EEXIST) return false;
+    if (errno != EEXIST) break;
   }
+  noteFailure();
   return false;
 }
 
@@ -197,6 +212,7 @@ void ReplacingFile::write(std::string_view text) {
     } else if (written < 0 && errno == EINTR) {
       continue;
     } else {
+      noteFailure(written == 0 ? std::strerror(ENOSPC) : "");
       discard();
     }
   }
@@ -210,6 +226,7 @@ ReplacingFile::Committed ReplacingFile::commit() {
   const bool renamed =
       ::fsync(descriptor) == 0 && (unnamed ? linkAndRenameUnnamed() : renameNamed());
   if (!renamed) {
+    noteFailure();
     discard();
     return Committed::no;
   }
@@ -237,6 +254,7 @@ bool ReplacingFile::linkAndRenameUnnamed() {
     temporaryName.clear();
     return true;
   }
+  noteFailure();  // before the unlink changes errno
   ::unlink(temporaryName.c_str());
   temporaryName.clear();
   return false;
@@ -245,7 +263,7 @@ bool ReplacingFile::linkAndRenameUnnamed() {
 bool ReplacingFile::linkUnderTemporaryName() {
   const std::string source = procPathOf(descriptor);
   for (int attempt = 0; attempt < 100; ++attempt) {
-    std::string candidate = finalName + ".tmp." + uniqueSuffix();
+    std::string candidate = temporaryCandidate();
     if (::linkat(AT_FDCWD, source.c_str(), AT_FDCWD, candidate.c_str(), AT_SYMLINK_FOLLOW) == 0) {
       temporaryName = std::move(candidate);
       return true;
@@ -263,6 +281,25 @@ ReplacingFile::Committed ReplacingFile::syncFolder() {
   folderError = synced ? 0 : errno;
   if (folder >= 0) ::close(folder);
   return synced ? Committed::yes : Committed::yesButFolderNotSynced;
+}
+
+std::string ReplacingFile::temporaryCandidate() const {
+  static const std::string kMark = ".tmp.";
+  const std::string suffix = kMark + uniqueSuffix();
+  const std::size_t slash = finalName.rfind('/');
+  const std::size_t stem = slash == std::string::npos ? 0 : slash + 1;
+  const long limit = ::pathconf(folderOf(finalName).c_str(), _PC_NAME_MAX);
+  const std::size_t longest = limit > 0 ? static_cast<std::size_t>(limit) : NAME_MAX;
+  std::string candidate = finalName;
+  if (candidate.size() - stem + suffix.size() > longest && longest > suffix.size()) {
+    candidate.resize(stem + longest - suffix.size());
+  }
+  return candidate + suffix;
+}
+
+void ReplacingFile::noteFailure(std::string reason) {
+  if (!failureText.empty()) return;
+  failureText = reason.empty() ? std::strerror(errno != 0 ? errno : EIO) : std::move(reason);
 }
 
 void ReplacingFile::discard() {

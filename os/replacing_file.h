@@ -16,7 +16,10 @@
 // Signals the program ignores or handles are left alone (SIGXFSZ is ignored, so a write past the
 // file size limit fails like a full disk); faults of the program itself (SIGSEGV, SIGABRT...) are
 // left to their defaults and the sanitizers; SIGKILL leaves that fallback's temporary file behind.
-// An existing final file that may not be written (or that is a folder) is refused up front. A
+// A temporary name is the final one with ".tmp." and six random characters, its stem cut short
+// where the whole would pass the folder's limit on a name, so a final name of up to that limit
+// can be written. An existing final file that may not be written (or that is a folder) is
+// refused up front. A
 // new file gets the permissions of a plain create (0666 under the umask); a replaced one keeps its
 // permission bits (0777), never its set-user-ID, set-group-ID or sticky bit.
 // Costs: each write() goes to the file as it is, so callers hand it large pieces (a report of a
@@ -65,6 +68,10 @@ class ReplacingFile {
   // The errno of the failed folder flush when commit() returned yesButFolderNotSynced, else 0.
   int folderSyncError() const { return folderError; }
 
+  // Why the file could not be written ("File name too long", "No space left on device"), from
+  // the first step that failed; empty while every step has succeeded.
+  const std::string& failure() const { return failureText; }
+
  private:
   bool finalNameWritable();
   bool createUnnamed();
@@ -73,6 +80,11 @@ class ReplacingFile {
   bool linkAndRenameUnnamed();
   bool linkUnderTemporaryName();
   Committed syncFolder();
+  // A fresh candidate for the temporary name, beside the final one and within the folder's
+  // limit on the length of a name, however long the final name is.
+  std::string temporaryCandidate() const;
+  // Notes `reason` as the failure unless an earlier step's is known; `errno` when empty.
+  void noteFailure(std::string reason = "");
   void discard();
 
   std::string finalName;
@@ -81,4 +93,5 @@ class ReplacingFile {
   int descriptor = -1;
   bool unnamed = false;
   int folderError = 0;
+  std::string failureText;
 };

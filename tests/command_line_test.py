@@ -186,6 +186,42 @@ def check_list_codes(program):
             check(f"{args}: status", out.returncode == status, repr(out))
 
 
+# (code length, chart written, what standard error says): the all-days chart of a code of n bytes
+# is named by 16 bytes more, up to the 255 bytes of a name that Linux file systems allow.
+LONG_NAME_CASES = [
+    (229, True, ""),
+    (239, True, ""),
+    (240, False, "stockmarket: cannot write out/price-chart-%s.svg: File name too long\n"),
+]
+
+
+def check_long_chart_names(program):
+    with tempfile.TemporaryDirectory() as work:
+        os.mkdir(os.path.join(work, "out"))
+        codes = ["A" * length for length, _, _ in LONG_NAME_CASES]
+        with open(os.path.join(work, "code_index.txt"), "w") as index:
+            index.write("".join(code + "\n" for code in codes))
+        for code in codes:
+            os.mkdir(os.path.join(work, code))
+            with open(os.path.join(work, code, "sales_index.txt"), "w") as index:
+                index.write("a.csv\n")
+            with open(os.path.join(work, code, "a.csv"), "w") as sales:
+                sales.write("Date,Price,Volume\nheader\n6/3/2017 9:01:00 AM,12.5,1\n")
+        for (length, written, stderr), code in zip(LONG_NAME_CASES, codes):
+            name = "price-chart-%s.svg" % code
+            out = run(program, ["-o", "out", "--chart", code], work)
+            said = ("Output written to %s\n" if written else "Error: Could not write %s.\n") % name
+            check(f"chart of a {length}-byte code: output", out.stdout.decode() == said,
+                  repr(out.stdout[-40:]))
+            check(f"chart of a {length}-byte code: status", out.returncode == (0 if written else 1))
+            check(f"chart of a {length}-byte code: why", out.stderr.decode() == (
+                stderr % code if stderr else ""), repr(out.stderr[-60:]))
+            check(f"chart of a {length}-byte code: file", os.path.exists(
+                os.path.join(work, "out", name)) == written and
+                len(os.listdir(os.path.join(work, "out"))) == sum(
+                    w for l, w, _ in LONG_NAME_CASES if l <= length), repr(os.listdir(work)))
+
+
 def main():
     program, sample = os.path.abspath(sys.argv[1]), os.path.abspath(sys.argv[2])
     with tempfile.TemporaryDirectory() as market:
@@ -194,6 +230,7 @@ def main():
     check_sample_formats(program, sample)
     check_wrong_command_lines(program, sample)
     check_list_codes(program)
+    check_long_chart_names(program)
     for failure in FAILURES:
         print("FAILED:", failure)
     return 1 if FAILURES else 0

@@ -202,6 +202,13 @@ def case_file_size(program: str, work: str) -> list:
         failures.append("exit status %d, expected 0" % result.returncode)
     if b"Error: Could not write price-change-5-3-2017.csv.\n" not in result.stdout:
         failures.append("no error line in: %r" % result.stdout[-300:])
+    # A one-shot has standard error to tell why.
+    result = subprocess.run([program, "--report", "BUSY", DAY], cwd=work, capture_output=True,
+                            timeout=120, preexec_fn=limit_file_size)
+    if (result.returncode, result.stdout, result.stderr) != (
+            1, b"Error: Could not write price-change-5-3-2017.csv.\n",
+            b"stockmarket: cannot write price-change-5-3-2017.csv: File too large\n"):
+        failures.append("one-shot report past the limit: %r" % result)
     if leftovers(work) or os.path.exists(os.path.join(work, "price-change-5-3-2017.csv")):
         failures.append("files left: %s" % os.listdir(work))
     return failures

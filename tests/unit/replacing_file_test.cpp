@@ -144,6 +144,32 @@ TEST_P(ReplacingFileTest, FolderOfThatNameIsRefused) {
   EXPECT_EQ(file.commit(), Committed::no);
   EXPECT_TRUE(fs::is_directory("report.csv"));
   EXPECT_EQ(entries(), 1u);
+  EXPECT_EQ(file.failure(), "Is a directory");
+}
+
+// The temporary name adds 11 bytes to the final one; it is cut to the folder's limit on a name,
+// so a final name right up to that limit is written, in a folder given by its path too, and one
+// beyond it fails for the reason the system gives.
+TEST_P(ReplacingFileTest, FinalNameUpToTheFoldersLimitIsWritten) {
+  const long longest = ::pathconf(".", _PC_NAME_MAX);
+  ASSERT_GT(longest, 20);
+  fs::create_directory("sub");
+  for (const long length : {longest - 11, longest - 10, longest - 1, longest}) {
+    for (const std::string folderPart : {"", "sub/"}) {
+      const std::string name = folderPart + std::string(static_cast<std::size_t>(length), 'A');
+      ReplacingFile file = open(name);
+      file.write("text\n");
+      EXPECT_EQ(file.commit(), Committed::yes) << name.size() << " bytes: " << file.failure();
+      EXPECT_EQ(contentOf(name), "text\n") << name.size();
+      EXPECT_EQ(file.failure(), "") << name.size();
+      fs::remove(name);
+    }
+  }
+  ReplacingFile tooLong = open(std::string(static_cast<std::size_t>(longest) + 1, 'A'));
+  tooLong.write("text\n");
+  EXPECT_EQ(tooLong.commit(), Committed::no);
+  EXPECT_EQ(tooLong.failure(), "File name too long");
+  EXPECT_EQ(entries(), 1u) << "only the folder sub, no temporary file";
 }
 
 TEST_P(ReplacingFileTest, ReadOnlyEarlierFileIsRefusedAndKept) {
@@ -155,6 +181,7 @@ TEST_P(ReplacingFileTest, ReadOnlyEarlierFileIsRefusedAndKept) {
   EXPECT_EQ(file.commit(), Committed::no);
   EXPECT_EQ(contentOf("report.csv"), "old\n");
   EXPECT_EQ(entries(), 1u);
+  EXPECT_EQ(file.failure(), "Permission denied");
 }
 
 TEST_P(ReplacingFileTest, LeftoverTemporaryOfAnotherRunIsNotTouched) {
