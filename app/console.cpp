@@ -54,14 +54,43 @@ std::optional<std::int32_t> Console::askInteger(const std::string& prompt) {
 }
 
 void Console::writeLine(const std::string& text) {
-  out << text << '\n' << std::flush;
+  put(text);
+  out << '\n' << std::flush;
   noteOutputFailure();
 }
 
 void Console::writeText(std::string_view text) {
-  out.write(text.data(), static_cast<std::streamsize>(text.size()));
+  put(text);
   out.flush();
   noteOutputFailure();
+}
+
+namespace {
+
+// The text with each control byte as '?'; a C1 control is the two bytes C2 80 to C2 9F.
+std::string masked(std::string_view text) {
+  std::string shown;
+  shown.reserve(text.size());
+  for (std::size_t i = 0; i < text.size(); ++i) {
+    const auto byte = static_cast<unsigned char>(text[i]);
+    const bool c1 = byte == 0xC2 && i + 1 < text.size() &&
+                    static_cast<unsigned char>(text[i + 1]) >= 0x80 &&
+                    static_cast<unsigned char>(text[i + 1]) <= 0x9F;
+    if (c1) ++i;
+    shown += c1 || (byte < 0x20 && byte != '\n') || byte == 0x7F ? '?' : text[i];
+  }
+  return shown;
+}
+
+}  // namespace
+
+void Console::put(std::string_view text) {
+  if (masking) {
+    const std::string shown = masked(text);
+    out.write(shown.data(), static_cast<std::streamsize>(shown.size()));
+  } else {
+    out.write(text.data(), static_cast<std::streamsize>(text.size()));
+  }
 }
 
 void Console::noteOutputFailure() {

@@ -39,6 +39,11 @@ class Console {
   // the end of input.
   std::optional<std::int32_t> askInteger(const std::string& prompt);
 
+  // From now on, iff `masked`, every control byte written (C0 but the line end, DEL, and C1 as
+  // UTF-8 writes it) is shown as '?', as ls shows a name at a terminal: a code from the data
+  // files cannot then drive the terminal. O(1); the writes then copy what they write.
+  void maskControlBytes(bool masked) { masking = masked; }
+
   // Writes `text`, a newline and a flush.
   void writeLine(const std::string& text);
 
@@ -61,9 +66,12 @@ class Console {
   std::unique_ptr<LineEditor> editor;
   std::FILE* inputFile;
   void noteOutputFailure();
+  // Writes `text`, masked when asked for.
+  void put(std::string_view text);
   // Tells why a getline read nothing: the end of input, a failed read or a full memory.
   void noteInputEnd();
 
+  bool masking = false;
   bool ended = false;
   int inputError = 0;
   int outputError = 0;

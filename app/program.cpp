@@ -100,6 +100,8 @@ int run(const CommandLine& line, Stage& stage) {
     return checkedOutput(kAnswered, console.outputErrorNumber());
   }
   Console console(std::cin, std::cout);
+  // Text is for a person; a code's control bytes must not reach a terminal raw.
+  console.maskControlBytes(line.format == Format::text && ::isatty(STDOUT_FILENO) != 0);
   const AnswerSetting setting{market, console, line.format, line.outputFolder, line.ascii};
   // Without a code index every answer is one about an empty market, which is not what was asked.
   int status = market.indexReport().codeIndexRead ? kAnswered : kNotAnswered;

@@ -6,8 +6,9 @@ that hangs up ends it too instead of leaving the program spinning.
 
 usage: terminal_cases.py PROGRAM DATA_DIR LINE_EDITING CASE
   LINE_EDITING: what the build has (libedit, readline or none)
-  CASE: interrupt, interrupt_during_report, end_of_input, hang_up
-Exit status 0 when the case passes, 1 when it fails, 77 when the build has no line editing.
+  CASE: interrupt, interrupt_during_report, end_of_input, hang_up, control_bytes
+Exit status 0 when the case passes, 1 when it fails, 77 when the case needs line editing and the
+build has none.
 """
 
 import fcntl
@@ -17,6 +18,7 @@ import pty
 import select
 import signal
 import struct
+import subprocess
 import sys
 import termios
 import time
@@ -173,11 +175,45 @@ def case_hang_up(program: str, data: str) -> tuple:
     return terminal, []
 
 
+CONTROL_CODE = b"\x01\x1b[31mred"
+
+
+def case_control_bytes(program: str, data: str) -> tuple:
+    """A code with control bytes: one-shot text answers at a terminal show each as '?', as ls
+    does, so the code cannot turn the terminal red; piped, the bytes are kept as stored."""
+    with tempfile.TemporaryDirectory(prefix="stockmarket-terminal-") as work:
+        os.makedirs(os.path.join(work.encode(), CONTROL_CODE))
+        with open(os.path.join(work, "code_index.txt"), "wb") as index:
+            index.write(CONTROL_CODE + b"\n")
+        with open(os.path.join(work.encode(), CONTROL_CODE, b"sales_index.txt"), "wb") as index:
+            index.write(b"day.csv\n")
+        with open(os.path.join(work.encode(), CONTROL_CODE, b"day.csv"), "wb") as sales:
+            sales.write(b"Date,Price,Volume\nDay\n05/03/2017 10:00:00 AM,20.5,100\n")
+        args = ["-d", work, "-o", work, "--list", "--list=" + CONTROL_CODE.decode(),
+                "--chart", CONTROL_CODE.decode()]
+        expected = (b"%s  1  5/3/2017  5/3/2017  1\n5/3/2017  1\nOutput written to "
+                    b"price-chart-%s.svg\n")
+        terminal = Terminal(program, args)
+        ended = terminal.wait_for_exit()
+        failures = []
+        shown = terminal.output.replace(b"\r\n", b"\n")
+        if ended != "exit 0" or shown != expected % (b"??[31mred", b"??[31mred"):
+            failures.append(f"at a terminal ({ended}): {shown!r}")
+        piped = subprocess.run([program] + args, capture_output=True, timeout=PATIENCE)
+        if piped.returncode != 0 or piped.stdout != expected % (CONTROL_CODE, CONTROL_CODE):
+            failures.append(f"piped: {piped!r}")
+    return terminal, failures
+
+
+# The cases that need a line editor in the build; the others run on every build.
+EDITOR_CASES = {"interrupt", "interrupt_during_report", "end_of_input", "hang_up"}
+
 CASES = {
     "interrupt": case_interrupt,
     "interrupt_during_report": case_interrupt_during_report,
     "end_of_input": case_end_of_input,
     "hang_up": case_hang_up,
+    "control_bytes": case_control_bytes,
 }
 
 
@@ -186,7 +222,7 @@ def main() -> int:
         print(__doc__, file=sys.stderr)
         return 2
     program, data, line_editing, case = sys.argv[1:]
-    if line_editing == "none":
+    if line_editing == "none" and case in EDITOR_CASES:
         print("the build has no line editing: nothing reads a terminal differently")
         return SKIP
     terminal, failures = CASES[case](os.path.abspath(program), os.path.abspath(data))

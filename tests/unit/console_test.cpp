@@ -133,4 +133,30 @@ TEST(Console, AReadThatFailsPartWayThroughALineGivesNoResult) {
   }
 }
 
+// A code that holds control bytes turned the terminal red when written raw.
+TEST(Console, MaskedOutputShowsEveryControlByteAsAQuestionMark) {
+  const struct {
+    std::string written;
+    std::string shown;
+  } cases[] = {
+      {"\x01\x1b[31mred", "??[31mred"},
+      {"a\tb\rc\x7f", "a?b?c?"},
+      {std::string("nul\0byte", 8), "nul?byte"},
+      {"C1 \xc2\x9b" "31m, not C1 \xc2\xa0", "C1 ?31m, not C1 \xc2\xa0"},
+      {"\xc3\x89" "CU \xe2\xa3\xbf, a lone \xc2", "\xc3\x89" "CU \xe2\xa3\xbf, a lone \xc2"},
+      {"two\nlines\n", "two\nlines\n"},
+  };
+  for (const auto& [written, shown] : cases) {
+    std::istringstream in;
+    std::ostringstream out;
+    Console console(in, out);
+    console.writeText(written);
+    EXPECT_EQ(out.str(), written) << "unmasked: " << written;
+    console.maskControlBytes(true);
+    console.writeText(written);
+    console.writeLine(written);
+    EXPECT_EQ(out.str(), written + shown + shown + "\n") << written;
+  }
+}
+
 }  // namespace
