@@ -27,6 +27,11 @@ class FullMarket final : public Market {
 
   // The whole load's report, which holds what the indexes gave as well.
   const LoadReport& indexReport() const override { return loaded.report; }
+
+  std::vector<std::string> codesStartingWith(const std::string& prefix) const override {
+    return codesOf(loaded.stocks, prefix);
+  }
+
   const LoadReport& loadReport() const override { return loaded.report; }
 
  private:

@@ -107,6 +107,10 @@ void LazyMarket::noteProgress(std::size_t done) const {
   if (settings.onProgress) settings.onProgress(done, codes.size());
 }
 
+std::vector<std::string> LazyMarket::codesStartingWith(const std::string& prefix) const {
+  return codesOf(codes, prefix, [](const Code& entry) { return entry.read && !entry.hasTrades; });
+}
+
 const LoadReport& LazyMarket::loadReport() const {
   if (complete) return *complete;
   std::size_t done = 0;

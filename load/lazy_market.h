@@ -55,6 +55,10 @@ class LazyMarket final : public Market {
   void forEachStock(
       const std::function<void(const std::string&, const Stock&)>& visit) const override;
 
+  // The codes of the index that begin with `prefix`, but those whose files are known to hold no
+  // trade; reads nothing.
+  std::vector<std::string> codesStartingWith(const std::string& prefix) const override;
+
   // What loading the whole market reads and skips, as the full load reports it: the first call
   // reads every stock not read yet, one at a time.
   const LoadReport& loadReport() const override;

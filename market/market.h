@@ -7,7 +7,9 @@
 // s stocks.
 
 #include <functional>
+#include <map>
 #include <string>
+#include <vector>
 
 #include "market/load_report.h"
 #include "store/stock.h"
@@ -29,7 +31,29 @@ class Market {
   // all, and the index files skipped or cut short. O(1).
   virtual const LoadReport& indexReport() const = 0;
 
+  // The codes that begin with `prefix`, in code order, for completing a code being typed; reads
+  // no stock. O(log s + the codes returned).
+  virtual std::vector<std::string> codesStartingWith(const std::string& prefix) const = 0;
+
   // What loading every stock read and skipped. A market that reads its stocks when asked reads
   // every stock not read yet, once.
   virtual const LoadReport& loadReport() const = 0;
 };
+
+// The keys of `byCode` that begin with `prefix`, in order, those `skip` refuses left out.
+template <typename Value, typename Skip>
+std::vector<std::string> codesOf(const std::map<std::string, Value>& byCode,
+                                 const std::string& prefix, Skip skip) {
+  std::vector<std::string> codes;
+  for (auto entry = byCode.lower_bound(prefix);
+       entry != byCode.end() && entry->first.compare(0, prefix.size(), prefix) == 0; ++entry) {
+    if (!skip(entry->second)) codes.push_back(entry->first);
+  }
+  return codes;
+}
+
+template <typename Value>
+std::vector<std::string> codesOf(const std::map<std::string, Value>& byCode,
+                                 const std::string& prefix) {
+  return codesOf(byCode, prefix, [](const Value&) { return false; });
+}
