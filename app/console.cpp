@@ -1,6 +1,10 @@
 #include "app/console.h"
 
+#include <signal.h>
+#include <unistd.h>
+
 #include <cerrno>
+#include <csignal>
 #include <new>
 #include <utility>
 
@@ -8,24 +12,87 @@
 
 Console::Console(std::istream& in, std::ostream& out, std::unique_ptr<LineEditor> editor,
                  std::FILE* inputFile)
-    : in(in), out(out), editor(std::move(editor)), inputFile(inputFile) {}
+    : in(in),
+      out(out),
+      editor(std::move(editor)),
+      inputFile(inputFile),
+      inputIsTerminal(inputFile != nullptr && ::isatty(::fileno(inputFile)) != 0) {}
 
-std::optional<std::string> Console::ask(const std::string& prompt) {
+void Console::completeCodesWith(CodeCompleter completer) {
+  if (editor) editor->completeCodesWith(std::move(completer));
+}
+
+std::optional<std::string> Console::ask(const std::string& prompt, Prompt kind) {
   if (editor) {
     out.flush();
-    std::optional<std::string> line = editor->readLine(prompt);
+    std::optional<std::string> line = editor->readLine(prompt, kind);
     if (line) return line;
     ended = true;
     out << '\n' << std::flush;
     return std::nullopt;
   }
-  out << prompt << std::flush;
-  noteOutputFailure();
+  for (;;) {
+    out << prompt << std::flush;
+    noteOutputFailure();
+    bool interrupted = false;
+    std::optional<std::string> line = readUnlessInterrupted(interrupted);
+    if (!interrupted) return line;
+    // The terminal dropped what was typed; the prompt comes again on a line of its own.
+    out << '\n';
+  }
+}
+
+namespace {
+
+volatile std::sig_atomic_t interruptCame = 0;
+
+extern "C" void noteInterruptCame(int) { interruptCame = 1; }
+
+// For its life, SIGINT only notes that it came, and cuts short a read in progress (no
+// SA_RESTART), unless it was ignored. Only at a terminal, where Ctrl-C means "not this line";
+// piped input keeps SIGINT's disposition.
+class InterruptCutsTheRead {
+ public:
+  explicit InterruptCutsTheRead(bool atTerminal) {
+    interruptCame = 0;
+    if (!atTerminal || ::sigaction(SIGINT, nullptr, &previous) != 0 ||
+        previous.sa_handler == SIG_IGN) {
+      return;
+    }
+    struct sigaction noting {};
+    noting.sa_handler = noteInterruptCame;
+    sigemptyset(&noting.sa_mask);
+    installed = ::sigaction(SIGINT, &noting, nullptr) == 0;
+  }
+  ~InterruptCutsTheRead() {
+    if (installed) ::sigaction(SIGINT, &previous, nullptr);
+  }
+  InterruptCutsTheRead(const InterruptCutsTheRead&) = delete;
+  InterruptCutsTheRead& operator=(const InterruptCutsTheRead&) = delete;
+
+  bool came() const { return interruptCame != 0; }
+
+ private:
+  struct sigaction previous {};
+  bool installed = false;
+};
+
+}  // namespace
+
+std::optional<std::string> Console::readUnlessInterrupted(bool& interrupted) {
   std::string line;
   errno = 0;
+  const InterruptCutsTheRead interrupts(inputIsTerminal);
   // A line cut short by a failed read ends like the end of input, but it is not known to be
   // whole: it is no answer, and the failure ends the dialogue as one that read nothing does.
   if (!std::getline(in, line) || (inputFile != nullptr && std::ferror(inputFile))) {
+    // A Ctrl-C that came before the read began leaves it whole; one that cut it is no failure.
+    if (interrupts.came()) {
+      interrupted = true;
+      in.clear();
+      std::clearerr(inputFile);
+      return std::nullopt;
+    }
     noteInputEnd();
     return std::nullopt;
   }

@@ -10,6 +10,9 @@
 // a line, ends the dialogue the same way but writes nothing and keeps the errno, for the caller to
 // report; the line it cut short is no answer. Running out of memory while reading a line throws
 // std::bad_alloc.
+// Ctrl-C at a prompt of a terminal drops the line typed and asks again on a fresh line, with the
+// line editor or without: only while the console waits for a line does SIGINT not end the
+// program (unless it was ignored, which it stays).
 
 #include <cstdint>
 #include <cstdio>
@@ -30,9 +33,12 @@ class Console {
   Console(std::istream& in, std::ostream& out, std::unique_ptr<LineEditor> editor = nullptr,
           std::FILE* inputFile = nullptr);
 
-  // Writes `prompt` and reads one whole line (its LF consumed, not kept). No result at the end of
-  // input.
-  std::optional<std::string> ask(const std::string& prompt);
+  // Writes `prompt` and reads one whole line (its LF consumed, not kept), with the history and
+  // the completion of `kind` at a terminal. No result at the end of input.
+  std::optional<std::string> ask(const std::string& prompt, Prompt kind = Prompt::option);
+
+  // What TAB completes at the code prompt of a line editor.
+  void completeCodesWith(CodeCompleter completer);
 
   // Asks with `prompt` until a line begins with a 32-bit signed number, answering every other line
   // with "Error: Please enter a numeric value."; what follows the number is ignored. No result at
@@ -65,11 +71,14 @@ class Console {
   std::ostream& out;
   std::unique_ptr<LineEditor> editor;
   std::FILE* inputFile;
+  bool inputIsTerminal;
   void noteOutputFailure();
   // Writes `text`, masked when asked for.
   void put(std::string_view text);
   // Tells why a getline read nothing: the end of input, a failed read or a full memory.
   void noteInputEnd();
+  // Reads a line from `in`; no result when Ctrl-C came during the read, which dropped it.
+  std::optional<std::string> readUnlessInterrupted(bool& interrupted);
 
   bool masking = false;
   bool ended = false;

@@ -9,6 +9,7 @@
 #include <csignal>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 
 #if defined(STOCKMARKET_HAVE_LIBEDIT)
 #include <editline/readline.h>
@@ -90,6 +91,41 @@ void cancelLine() {
   std::fflush(rl_outstream != nullptr ? rl_outstream : stdout);
 }
 
+// The completer of the prompt being read, for the library's callbacks, which take no pointer of
+// ours; null where TAB completes nothing.
+const CodeCompleter* completingCodes = nullptr;
+std::vector<std::string> offered;  // the codes of the last TAB, handed out one by one
+std::size_t nextOffered = 0;
+
+// Hands the library the codes of the last TAB one at a time, each in memory it frees itself.
+extern "C" char* nextCode(const char*, int first) {
+  if (first == 0) nextOffered = 0;
+  if (nextOffered >= offered.size()) return nullptr;
+  const std::string& code = offered[nextOffered++];
+  char* copy = static_cast<char*>(std::malloc(code.size() + 1));
+  if (copy != nullptr) std::memcpy(copy, code.c_str(), code.size() + 1);
+  return copy;
+}
+
+// The whole line is the word completed: a code may hold blanks.
+extern "C" char** completeLine(const char*, int, int) {
+  rl_attempted_completion_over = 1;  // never the library's file names
+  rl_completion_append_character = '\0';
+  if (completingCodes == nullptr || !*completingCodes) return nullptr;
+  offered = (*completingCodes)(std::string(rl_line_buffer, static_cast<std::size_t>(rl_point)));
+  if (offered.empty()) return nullptr;
+  return rl_completion_matches(rl_line_buffer, nextCode);
+}
+
+// Nothing, for the library's own completion, should it ever look past completeLine.
+extern "C" char* noCompletion(const char*, int) { return nullptr; }
+
+// Loads the history of one kind of prompt into the library, which keeps a single one.
+void useHistory(const std::vector<std::string>& history) {
+  clear_history();
+  for (const std::string& line : history) add_history(line.c_str());
+}
+
 enum class Wait { key, signal, closed };
 
 // Waits until standard input has a key, or a signal comes in. Closed when no key ever will: the
@@ -114,6 +150,11 @@ std::unique_ptr<LineEditor> LineEditor::forTerminal() {
 #ifdef STOCKMARKET_HAVE_LINE_EDITING
   if (::isatty(STDIN_FILENO) && ::isatty(STDOUT_FILENO)) {
     using_history();
+    static char noBreaks[] = "";
+    rl_completer_word_break_characters = noBreaks;
+    rl_basic_word_break_characters = noBreaks;
+    rl_attempted_completion_function = completeLine;
+    rl_completion_entry_function = noCompletion;
     return std::unique_ptr<LineEditor>(new LineEditor());
   }
 #endif
@@ -126,9 +167,12 @@ LineEditor::~LineEditor() {
 #endif
 }
 
-std::optional<std::string> LineEditor::readLine(const std::string& prompt) {
+std::optional<std::string> LineEditor::readLine(const std::string& prompt, Prompt kind) {
 #ifdef STOCKMARKET_HAVE_LINE_EDITING
   std::fflush(stdout);  // what the dialogue wrote before the prompt comes first
+  std::vector<std::string>& history = histories[static_cast<int>(kind)];
+  useHistory(history);
+  completingCodes = kind == Prompt::code ? &codes : nullptr;
   const InterruptsNoted interrupts;
   reading = Reading{};
   rl_callback_handler_install(prompt.c_str(), takeLine);
@@ -149,10 +193,14 @@ std::optional<std::string> LineEditor::readLine(const std::string& prompt) {
   const std::unique_ptr<char, void (*)(void*)> typed(reading.line, &std::free);
   if (!typed) return std::nullopt;
   std::string line(typed.get());
-  if (!line.empty()) add_history(line.c_str());
+  if (!line.empty()) {
+    if (history.size() == kHistoryLength) history.erase(history.begin());
+    history.push_back(line);
+  }
   return line;
 #else
   (void)prompt;
+  (void)kind;
   return std::nullopt;
 #endif
 }

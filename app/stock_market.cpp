@@ -28,7 +28,10 @@ const MenuEntry kMenu[] = {
 }  // namespace
 
 StockMarket::StockMarket(const Market& market, Console& console, std::string outputFolder)
-    : market(market), console(console), outputFolder(std::move(outputFolder)) {}
+    : market(market), console(console), outputFolder(std::move(outputFolder)) {
+  this->console.completeCodesWith(
+      [&market](const std::string& typed) { return market.codesStartingWith(typed); });
+}
 
 std::optional<std::int32_t> StockMarket::readInteger(std::string prompt) {
   return console.askInteger(prompt);
@@ -58,13 +61,14 @@ void StockMarket::runMenu() {
 }
 
 std::optional<StockMarket::Question> StockMarket::askCodeAndDate() {
-  std::optional<std::string> code = console.ask("Enter stock code: ");
+  std::optional<std::string> code = console.ask("Enter stock code: ", Prompt::code);
   if (!code) return std::nullopt;
   if (market.find(*code) == nullptr) {
     console.writeLine("Stock does not exist.");
     return std::nullopt;
   }
-  const std::optional<std::string> dateText = console.ask("Enter date (dd/mm/yyyy): ");
+  const std::optional<std::string> dateText =
+      console.ask("Enter date (dd/mm/yyyy): ", Prompt::date);
   if (!dateText) return std::nullopt;
   // The menu takes any date text as it always has: what cannot be read is 0.
   return Question{std::move(*code), Date(*dateText)};

@@ -1,14 +1,17 @@
 #!/usr/bin/env python3
 """Runs the stockmarket dialogue on a pseudo-terminal, as a person at a keyboard meets it: the
-line editor reads the answers, Ctrl-C cancels the line being typed and asks again, but still ends
-the program once the line is taken, Ctrl-D at an empty prompt ends the dialogue, and a terminal
-that hangs up ends it too instead of leaving the program spinning.
+line editor reads the answers, TAB completes stock codes and nothing else, each prompt recalls
+its own answers, Ctrl-C cancels the line being typed and asks again (with the line editor or
+without), but still ends the program once the line is taken, Ctrl-D at an empty prompt ends the
+dialogue on a new line, and a terminal that hangs up ends it too instead of leaving the program
+spinning. One-shot text answers show a code's control bytes as '?' there.
 
 usage: terminal_cases.py PROGRAM DATA_DIR LINE_EDITING CASE
   LINE_EDITING: what the build has (libedit, readline or none)
-  CASE: interrupt, interrupt_during_report, end_of_input, hang_up, control_bytes
+  CASE: interrupt, interrupt_during_report, end_of_input, hang_up, control_bytes, completion,
+        history, interrupt_without_line_editor
 Exit status 0 when the case passes, 1 when it fails, 77 when the case needs line editing and the
-build has none.
+build has none. Ctrl-C, Ctrl-D and a hang-up must do the same with the line editor and without.
 """
 
 import fcntl
@@ -34,12 +37,14 @@ PATIENCE = 30.0
 class Terminal:
     """The program on the far side of a pseudo-terminal, and all it has written so far."""
 
-    def __init__(self, program: str, args: list, ignore_hang_up: bool = False):
+    def __init__(self, program: str, args: list, ignore_hang_up: bool = False, cwd=None):
         self.pid, self.master = pty.fork()
         if self.pid == 0:
             if ignore_hang_up:
                 signal.signal(signal.SIGHUP, signal.SIG_IGN)
-            os.environ["TERM"] = "dumb"
+            if cwd is not None:
+                os.chdir(cwd)
+            os.environ["TERM"] = os.environ.get("PROBE_TERM", "dumb")
             os.execv(program, [program] + args)
         fcntl.ioctl(self.master, termios.TIOCSWINSZ, struct.pack("HHHH", 24, 80, 0, 0))
         self.output = b""
@@ -151,15 +156,161 @@ def case_interrupt_during_report(program: str, data: str) -> tuple:
 
 
 def case_end_of_input(program: str, data: str) -> tuple:
-    """Ctrl-D at the empty prompt ends the dialogue with status 0."""
+    """Ctrl-D at an empty prompt, of each kind, ends the dialogue with status 0, leaving the
+    terminal on a new line."""
+    failures = []
+    for answers in ([], [b"1\n"], [b"1\n", b"AXR\n"]):
+        terminal = Terminal(program, ["-d", data])
+        at = 0
+        for prompt, answer in zip(DIALOGUE_PROMPTS, answers + [b"\x04"]):
+            at = terminal.wait_for(prompt, at)
+            if at < 0:
+                return terminal, [f"no prompt {prompt!r}"]
+            terminal.type(answer)
+        ended = terminal.wait_for_exit()
+        after = terminal.output[at:]
+        if ended != "exit 0":
+            failures.append(f"Ctrl-D after {answers} ended the program with {ended}, not exit 0")
+        if not after.endswith(b"\n") or after.strip(b"^D\r\n"):
+            failures.append(f"Ctrl-D after {answers}: the terminal was left with {after!r}")
+    return terminal, failures
+
+
+# The prompts of one menu option, in the order they come.
+DIALOGUE_PROMPTS = [PROMPT, b"Enter stock code: ", b"Enter date (dd/mm/yyyy): "]
+
+
+def answer_prompts(terminal: Terminal, answers: list) -> list:
+    """Types each answer once its prompt has come, option, code and date over again; the
+    failures."""
+    at = 0
+    for n, answer in enumerate(answers):
+        prompt = DIALOGUE_PROMPTS[n % len(DIALOGUE_PROMPTS)]
+        at = terminal.wait_for(prompt, at)
+        if at < 0:
+            return [f"no prompt {prompt!r} for answer {n} ({answer!r})"]
+        terminal.type(answer)
+    return []
+
+
+def case_completion(program: str, data: str) -> tuple:
+    """TAB at the code prompt completes the market's codes, with no blank after one; at the
+    option and date prompts it does nothing, and no prompt ever offers file names (the working
+    folder holds code_index.txt and the stocks' folders)."""
+    terminal = Terminal(program, ["-d", data], cwd=data)
+    failures = answer_prompts(terminal, [b"\t\t1\n", b"\t\tB\t\n", b"6/3/2017\t\t\n",
+                                         b"2\n", b"DT\t\n", b"\t\t6/3/2017\n", b"5\n"])
+    ended = terminal.wait_for_exit()
+    shown = terminal.output
+    if ended != "exit 0":
+        failures.append(f"the program ended with {ended}")
+    if b"code_index" in shown or b"sales_index" in shown:
+        failures.append("TAB offered file names")
+    if b"AXR" not in shown.split(b"Enter stock code: ", 1)[-1].split(b"BNQ")[0]:
+        failures.append("two TABs on an empty code did not list the codes")
+    for expected in (b"Highest price: 4.2", b"Stock code: DTM\r\nDate: 6/3/2017\r\nLowest"):
+        if expected not in shown:
+            failures.append(f"no {expected!r}: the completed code or the date was wrong")
+    if b"Stock does not exist." in shown or b"Error:" in shown:
+        failures.append("a completed code or an option was not taken as it was")
+    return terminal, failures
+
+
+def case_history(program: str, data: str) -> tuple:
+    """Each prompt recalls its own answers: Ctrl-P (the previous line) at the option prompt
+    gives the option, at the code prompt the code, at the date prompt the date."""
     terminal = Terminal(program, ["-d", data])
-    if terminal.wait_for(PROMPT, 0) < 0:
-        return terminal, ["no first prompt"]
-    terminal.type(b"\x04")
+    failures = answer_prompts(terminal, [b"1\n", b"AXR\n", b"6/3/2017\n"] + [b"\x10\n"] * 3 +
+                              [b"5\n"])
     ended = terminal.wait_for_exit()
     if ended != "exit 0":
-        return terminal, [f"Ctrl-D ended the program with {ended}, not exit 0"]
-    return terminal, []
+        failures.append(f"the program ended with {ended}")
+    if terminal.output.count(b"Stock code: AXR\r\nDate: 6/3/2017\r\nHighest price: 23.4") != 2:
+        failures.append("the recalled option, code and date did not ask the same again")
+    if b"Error:" in terminal.output or b"Stock does not exist." in terminal.output:
+        failures.append("a prompt recalled another prompt's answer")
+    return terminal, failures
+
+
+class PlainTerminal:
+    """The program with standard input on a pseudo-terminal (its controlling terminal, so Ctrl-C
+    there sends SIGINT) and standard output to a pipe: no line editor, whatever the build."""
+
+    def __init__(self, program: str, args: list):
+        self.master, slave = pty.openpty()
+
+        def controlling_terminal():
+            fcntl.ioctl(0, termios.TIOCSCTTY, 0)
+
+        self.process = subprocess.Popen([program] + args, stdin=slave, stdout=subprocess.PIPE,
+                                        stderr=subprocess.DEVNULL, start_new_session=True,
+                                        preexec_fn=controlling_terminal)
+        os.close(slave)
+        self.output = b""
+        self.status = None
+
+    def type(self, keys: bytes) -> None:
+        os.write(self.master, keys)
+
+    def wait_for(self, text: bytes, start: int) -> int:
+        deadline = time.monotonic() + PATIENCE
+        while self.output.find(text, start) < 0 and time.monotonic() < deadline:
+            ready, _, _ = select.select([self.process.stdout], [], [], 0.1)
+            if ready:
+                chunk = os.read(self.process.stdout.fileno(), 4096)
+                if not chunk:
+                    break
+                self.output += chunk
+        at = self.output.find(text, start)
+        return at + len(text) if at >= 0 else -1
+
+    def wait_for_exit(self) -> str:
+        if self.status is None:
+            self.status = self._wait_for_exit()
+        return self.status
+
+    def _wait_for_exit(self) -> str:
+        try:
+            status = self.process.wait(PATIENCE)
+        except subprocess.TimeoutExpired:
+            self.process.kill()
+            self.process.wait()
+            status = None
+        self.output += self.process.stdout.read()
+        self.process.stdout.close()
+        os.close(self.master)
+        if status is None:
+            return "still running"
+        return f"signal {-status}" if status < 0 else f"exit {status}"
+
+
+def case_interrupt_without_line_editor(program: str, data: str) -> tuple:
+    """Without a line editor, too, Ctrl-C at a prompt of a terminal drops the line typed and
+    asks again on a fresh line, at the option prompt and at the code prompt."""
+    terminal = PlainTerminal(program, ["-d", data])
+    failures = []
+    at = 0
+    for prompt, keys in ((PROMPT, b"2"), (PROMPT, b"1\n"), (b"Enter stock code: ", b"AX"),
+                         (b"Enter stock code: ", b"BNQ\n")):
+        at = terminal.wait_for(prompt, at)
+        if at < 0:
+            failures.append(f"no prompt {prompt!r} before {keys!r}")
+            break
+        terminal.type(keys)
+        if not keys.endswith(b"\n"):
+            time.sleep(0.2)  # the keys reach the terminal's line before Ctrl-C drops it
+            terminal.type(b"\x03")
+    if at >= 0 and terminal.wait_for(b"Enter date (dd/mm/yyyy): ", at) >= 0:
+        terminal.type(b"6/3/2017\n5\n")
+    ended = terminal.wait_for_exit()
+    # The typed keys and their line ends are echoed on the terminal, not on standard output.
+    expected = (b"Option: \nOption: Enter stock code: \nEnter stock code: Enter date "
+                b"(dd/mm/yyyy): Stock code: BNQ\n")
+    if ended != "exit 0":
+        failures.append(f"the program ended with {ended}, not exit 0")
+    if expected not in terminal.output or b"Error:" in terminal.output:
+        failures.append(f"the prompts were not asked again as they were: {terminal.output!r}")
+    return terminal, failures
 
 
 def case_hang_up(program: str, data: str) -> tuple:
@@ -206,7 +357,7 @@ def case_control_bytes(program: str, data: str) -> tuple:
 
 
 # The cases that need a line editor in the build; the others run on every build.
-EDITOR_CASES = {"interrupt", "interrupt_during_report", "end_of_input", "hang_up"}
+EDITOR_CASES = {"completion", "history"}
 
 CASES = {
     "interrupt": case_interrupt,
@@ -214,6 +365,9 @@ CASES = {
     "end_of_input": case_end_of_input,
     "hang_up": case_hang_up,
     "control_bytes": case_control_bytes,
+    "completion": case_completion,
+    "history": case_history,
+    "interrupt_without_line_editor": case_interrupt_without_line_editor,
 }
 
 
