@@ -1,7 +1,6 @@
 #include "app/console.h"
 
 #include <signal.h>
-#include <unistd.h>
 
 #include <cerrno>
 #include <csignal>
@@ -9,6 +8,7 @@
 #include <utility>
 
 #include "model/numeric_text.h"
+#include "os/terminal.h"
 
 Console::Console(std::istream& in, std::ostream& out, std::unique_ptr<LineEditor> editor,
                  std::FILE* inputFile)
@@ -16,7 +16,7 @@ Console::Console(std::istream& in, std::ostream& out, std::unique_ptr<LineEditor
       out(out),
       editor(std::move(editor)),
       inputFile(inputFile),
-      inputIsTerminal(inputFile != nullptr && ::isatty(::fileno(inputFile)) != 0) {}
+      inputIsTerminal(isTerminal(inputFile)) {}
 
 void Console::completeCodesWith(CodeCompleter completer) {
   if (editor) editor->completeCodesWith(std::move(completer));

@@ -19,6 +19,7 @@
 #include "load/market_loader.h"
 #include "os/folder.h"
 #include "os/memory.h"
+#include "os/terminal.h"
 
 namespace {
 
@@ -101,7 +102,7 @@ int run(const CommandLine& line, Stage& stage) {
   }
   Console console(std::cin, std::cout);
   // Text is for a person; a code's control bytes must not reach a terminal raw.
-  console.maskControlBytes(line.format == Format::text && ::isatty(STDOUT_FILENO) != 0);
+  console.maskControlBytes(line.format == Format::text && isTerminal(stdout));
   const AnswerSetting setting{market, console, line.format, line.outputFolder, line.ascii};
   // Without a code index every answer is one about an empty market, which is not what was asked.
   int status = market.indexReport().codeIndexRead ? kAnswered : kNotAnswered;

@@ -56,3 +56,7 @@ bool standardInputAndOutputAreTerminals() {
 }
 
 bool standardErrorIsTerminal() { return ::isatty(STDERR_FILENO) != 0; }
+
+bool isTerminal(std::FILE* stream) {
+  return stream != nullptr && ::isatty(::fileno(stream)) != 0;
+}

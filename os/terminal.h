@@ -4,6 +4,8 @@
 // whether it shows UTF-8.
 // Each reads the environment afresh; O(1).
 
+#include <cstdio>
+
 // The width of standard output's terminal (TIOCGWINSZ), else of the COLUMNS setting, else 80;
 // at most 1,000.
 int terminalWidth();
@@ -17,3 +19,6 @@ bool standardInputAndOutputAreTerminals();
 
 // True iff standard error is a terminal, where a progress line can be drawn and erased.
 bool standardErrorIsTerminal();
+
+// True iff `stream` is open on a terminal: a person reads what goes to it, or types what comes.
+bool isTerminal(std::FILE* stream);
