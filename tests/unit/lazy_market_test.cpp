@@ -180,4 +180,22 @@ TEST_F(LazyMarketTest, ProgressCountsEveryCodeOfAWalkAndEndsAtAll) {
   EXPECT_TRUE(calls.empty()) << "a load report known already reads nothing";
 }
 
+// What TAB completes at the code prompt: the listed codes by prefix, read or not, but not those
+// whose files turned out to hold no trade, and without reading a stock.
+TEST_F(LazyMarketTest, CodesByPrefixAreTheListedOnesButThoseKnownToHoldNoTrade) {
+  folder.put("code_index.txt", "AB\nA\nABC\nB\nAEMPTY\n");
+  folder.putStock("AB", tradesAt(1));
+  folder.putStock("ABC", tradesAt(1));
+  folder.putStock("AEMPTY", {});
+  const LazyMarket market(settings(limitHolding(3)));
+  using Codes = std::vector<std::string>;
+  EXPECT_EQ(market.codesStartingWith("A"), (Codes{"A", "AB", "ABC", "AEMPTY"}));
+  EXPECT_EQ(market.heldBytes(), 0u);
+  EXPECT_EQ(market.find("AEMPTY"), nullptr);
+  EXPECT_EQ(market.codesStartingWith("A"), (Codes{"A", "AB", "ABC"}));
+  EXPECT_EQ(market.codesStartingWith("AB"), (Codes{"AB", "ABC"}));
+  EXPECT_EQ(market.codesStartingWith(""), (Codes{"A", "AB", "ABC", "B"}));
+  EXPECT_EQ(market.codesStartingWith("C"), Codes{});
+}
+
 }  // namespace
