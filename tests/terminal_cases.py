@@ -44,7 +44,7 @@ class Terminal:
                 signal.signal(signal.SIGHUP, signal.SIG_IGN)
             if cwd is not None:
                 os.chdir(cwd)
-            os.environ["TERM"] = os.environ.get("PROBE_TERM", "dumb")
+            os.environ["TERM"] = "dumb"
             os.execv(program, [program] + args)
         fcntl.ioctl(self.master, termios.TIOCSWINSZ, struct.pack("HHHH", 24, 80, 0, 0))
         self.output = b""
