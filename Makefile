@@ -1,5 +1,6 @@
 # Thin wrapper around CMake: `make run` and `make test` are the two commands a new user needs.
-# `make run` needs a compiler and CMake only; `make test` also GoogleTest and Python, and says so.
+# `make run` needs a compiler and CMake only; `make test` also GoogleTest, nlohmann-json, Python,
+# rsvg-convert and a UTF-8 locale, which tests/set_up.sh installs where it may and names elsewhere.
 # `make check-differential`: readers and number writer vs. the stream reference, 10^8 inputs each.
 BUILD_DIR    ?= build
 SANITIZE_DIR ?= build-sanitize
@@ -30,7 +31,10 @@ run: configure
 	cmake --build $(BUILD_DIR) -j $(JOBS) --target stockmarket
 	cd examples/data && $(abspath $(BUILD_DIR))/stockmarket
 
-test: build
+# The set-up first, so that CMake finds what it installed.
+test:
+	bash tests/set_up.sh
+	$(MAKE) build
 	cmake --build $(BUILD_DIR) --target test_prerequisites
 	cd $(BUILD_DIR) && ctest --output-on-failure -j $(JOBS)
 

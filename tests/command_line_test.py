@@ -32,8 +32,8 @@ def check(what, condition, detail=""):
         FAILURES.append(f"{what}{': ' + detail if detail else ''}")
 
 
-def run(program, args, cwd):
-    return subprocess.run([program] + args, cwd=cwd, capture_output=True, timeout=60)
+def run(program, args, cwd, env=None):
+    return subprocess.run([program] + args, cwd=cwd, capture_output=True, timeout=60, env=env)
 
 
 def write_hostile_market(folder):
@@ -222,6 +222,21 @@ def check_long_chart_names(program):
                     w for l, w, _ in LONG_NAME_CASES if l <= length), repr(os.listdir(work)))
 
 
+def check_plot_characters(program, sample):
+    """A plot is drawn in braille where the locale speaks UTF-8 (tests/set_up.sh makes sure of
+    C.UTF-8), in ASCII elsewhere and with --ascii."""
+    for locale, args, braille in (("C.UTF-8", [], True), ("C", [], False),
+                                  ("C.UTF-8", ["--ascii"], False)):
+        env = {k: v for k, v in os.environ.items() if not k.startswith("LC_") and k != "LANG"}
+        env["LC_ALL"] = locale
+        out = run(program, ["-d", sample, "--plot", "AXR", "6/3/2017"] + args, sample, env)
+        text = out.stdout.decode("utf-8")
+        drawn = any(0x2800 <= ord(c) <= 0x28FF for c in text)
+        check(f"plot under LC_ALL={locale} {args}: braille {braille}",
+              out.returncode == 0 and drawn == braille and
+              (braille or all(ord(c) < 128 for c in text)), text[:300])
+
+
 def main():
     program, sample = os.path.abspath(sys.argv[1]), os.path.abspath(sys.argv[2])
     with tempfile.TemporaryDirectory() as market:
@@ -231,6 +246,7 @@ def main():
     check_wrong_command_lines(program, sample)
     check_list_codes(program)
     check_long_chart_names(program)
+    check_plot_characters(program, sample)
     for failure in FAILURES:
         print("FAILED:", failure)
     return 1 if FAILURES else 0
