@@ -10,9 +10,11 @@
 
 namespace {
 
-// The names of the columns, the header of the text and of the rows for programs alike.
-constexpr std::string_view kColumns[] = {"code",  "date",   "open",  "high", "low",
-                                         "close", "volume", "value", "vwap", "trades"};
+// The names of the columns, the header of the text and of the rows for programs alike; the text
+// leaves out the last two, the times of the high and the low.
+constexpr std::string_view kColumns[] = {"code",   "date",  "open", "high",   "low",
+                                         "close",  "volume", "value", "vwap", "trades",
+                                         "high_time", "low_time"};
 
 // The prices of a day in the order of the fields: open, high, low, close.
 std::vector<std::optional<double>> pricesOf(const DaySummary& day) {
@@ -59,6 +61,13 @@ Table rowsOf(const StockSummary& summary) {
       fields.number(day.value);
       fields.number(day.vwap);
       fields.integer(day.trades);
+      for (const std::optional<TimedPrice>* extreme : {&day.high, &day.low}) {
+        if (*extreme) {
+          fields.time((*extreme)->time);
+        } else {
+          fields.absent();
+        }
+      }
       fields.endRow();
     }
   };

@@ -22,8 +22,11 @@ TEST_P(SummaryWriterTest, DayWithoutTradesShowsNoPricesInEveryFormat) {
             "code  date      open  high  low  close  volume  value  vwap  trades\n"
             "ACME  4/3/2017     -     -    -      -       0      0     -       0\n");
   EXPECT_EQ(written(*quiet, Format::csv, kStockSummaryWriters),
-            "code,date,open,high,low,close,volume,value,vwap,trades\n"
-            "ACME,2017-03-04,,,,,0,0,,0\n");
+            "code,date,open,high,low,close,volume,value,vwap,trades,high_time,low_time\n"
+            "ACME,2017-03-04,,,,,0,0,,0,,\n");
+  const nlohmann::json day =
+      nlohmann::json::parse(written(*quiet, Format::json, kStockSummaryWriters))["days"][0];
+  EXPECT_TRUE(day["high_time"].is_null() && day["low_time"].is_null()) << day;
   EXPECT_FALSE(findStockSummary(*market, "NOPE", std::nullopt));
 }
 
@@ -42,6 +45,9 @@ TEST_P(SummaryWriterTest, EveryTradingDayReadsBackFromJson) {
   EXPECT_EQ(first["value"], 1275.0 + 2550.0 - 300.0);
   EXPECT_EQ(first["vwap"], (1275.0 + 2550.0 - 300.0) / 600.0);
   EXPECT_EQ(first["trades"], 3);
+  // The high is at 10:15 AM and at 12:15 PM: the first in clock order is the time of the high.
+  EXPECT_EQ(first["high_time"], "10:15:00");
+  EXPECT_EQ(first["low_time"], "13:05:00");
   EXPECT_EQ(document["days"][1]["date"], "2017-03-06");
 }
 
