@@ -25,10 +25,27 @@ def main() -> int:
         return SKIP
     lint = subprocess.run([mandoc, "-T", "lint", "-W", "all", page], capture_output=True,
                           text=True)
-    if lint.returncode != 0 or lint.stdout or lint.stderr:
-        print(f"mandoc -T lint -W all {page} (status {lint.returncode}):\n"
-              f"{lint.stdout}{lint.stderr}")
+    # A page of the base system leaves .Os empty for the system's name; a page of a program of
+    # its own names the program and its version there, which is all this message is about.
+    messages = [line for line in (lint.stdout + lint.stderr).splitlines()
+                if "STYLE: operating system explicitly specified" not in line]
+    if messages:
+        print(f"mandoc -T lint -W all {page} (status {lint.returncode}):\n" + "\n".join(messages))
         return 1
+    # The heading and the foot of the page as man shows it, through mandoc or groff: the
+    # project and its version, never "BSD".
+    version = subprocess.run([sys.argv[2], "--version"], capture_output=True, text=True,
+                             check=True, timeout=60).stdout.strip()
+    renderers = [[mandoc, "-T", "ascii", page]]
+    if shutil.which("groff"):
+        renderers.append(["groff", "-mdoc", "-T", "ascii", page])
+    for renderer in renderers:
+        shown = subprocess.run(renderer, capture_output=True, text=True, check=True).stdout
+        lines = [line for line in re.sub(".\b", "", shown).splitlines() if line.strip()]
+        if "BSD" in lines[0] + lines[-1] or version not in lines[-1]:
+            print(f"{renderer[0]}: the page is headed {lines[0]!r} and ends {lines[-1]!r}, "
+                  f"not with {version!r} and without BSD")
+            return 1
     text = subprocess.run([mandoc, "-T", "ascii", page], capture_output=True, text=True,
                           check=True).stdout
     text = re.sub(".\b", "", text)  # bold and underline are overstruck characters
@@ -61,8 +78,8 @@ def main() -> int:
     if undescribed:
         print(f"options of --help not described under OPTIONS: {', '.join(undescribed)}")
         return 1
-    print(f"manual page: no mandoc message, every section present, all {len(listed)} options "
-          "of --help described")
+    print(f"manual page: no mandoc message, {version} at its foot, every section present, all "
+          f"{len(listed)} options of --help described")
     return 0
 
 
