@@ -173,13 +173,7 @@ LIST_CODE_CASES = [
 def check_list_codes(program):
     with tempfile.TemporaryDirectory() as work:
         market = os.path.join(work, "market")
-        os.makedirs(os.path.join(market, DASH_CODE))
-        with open(os.path.join(market, "code_index.txt"), "w") as index:
-            index.write(DASH_CODE + "\n")
-        with open(os.path.join(market, DASH_CODE, "sales_index.txt"), "w") as index:
-            index.write("a.csv\n")
-        with open(os.path.join(market, DASH_CODE, "a.csv"), "w") as sales:
-            sales.write("Date,Price,Volume\nheader\n1/1/2020 9:01:00 AM,12.5,1\n")
+        write_market(market, {DASH_CODE: {"a.csv": ["1/1/2020 9:01:00 AM,12.5,1"]}})
         for args, stdout, status in LIST_CODE_CASES:
             out = run(program, ["-d", market] + args, work)
             check(f"{args}: output", out.stdout.decode() == stdout, repr(out))
@@ -199,14 +193,7 @@ def check_long_chart_names(program):
     with tempfile.TemporaryDirectory() as work:
         os.mkdir(os.path.join(work, "out"))
         codes = ["A" * length for length, _, _ in LONG_NAME_CASES]
-        with open(os.path.join(work, "code_index.txt"), "w") as index:
-            index.write("".join(code + "\n" for code in codes))
-        for code in codes:
-            os.mkdir(os.path.join(work, code))
-            with open(os.path.join(work, code, "sales_index.txt"), "w") as index:
-                index.write("a.csv\n")
-            with open(os.path.join(work, code, "a.csv"), "w") as sales:
-                sales.write("Date,Price,Volume\nheader\n6/3/2017 9:01:00 AM,12.5,1\n")
+        write_market(work, {code: {"a.csv": ["6/3/2017 9:01:00 AM,12.5,1"]} for code in codes})
         for (length, written, stderr), code in zip(LONG_NAME_CASES, codes):
             name = "price-chart-%s.svg" % code
             out = run(program, ["-o", "out", "--chart", code], work)

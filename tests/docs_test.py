@@ -15,6 +15,8 @@ import subprocess
 import sys
 import tempfile
 
+from market_files import write_market, write_stock
+
 FENCE = re.compile(r"^\s*```")
 
 
@@ -40,25 +42,14 @@ def blocks(text):
 def write_check_market(folder):
     """The market of the --check example: a code without a sales index, one with an empty one,
     and one whose files are missing, a folder, repeats and four unclear lines."""
-    files = {
-        "code_index.txt": "ABC\nDEF\nMISSING\n",
-        "DEF/sales_index.txt": "",
-        "ABC/sales_index.txt": "a.csv\nabsent.csv\nfolder.csv\nb.csv\n",
-        "ABC/a.csv": "Date,Price,Volume\nheader\n"
-                     "6/3/2017 9:30:00 AM,12.5,100\n"
-                     "6/3/2017 9:30:00 AM,12.5,100\n"
-                     "\n"
-                     "6/3/2017 9:31:00 am,12.5,100\n"
-                     "6/3/2017 9:32:00 AM,12.5x,100\n"
-                     "6/3/2017 9:33 AM,12.5,100\n"
-                     "6/3/2017 9:34:00 AM,12.5,1e999\n",
-        "ABC/b.csv": "Date,Price,Volume\nheader\n6/3/2017 9:30:00 AM,12.5,100\n",
-    }
-    for name, text in files.items():
-        path = os.path.join(folder, name)
-        os.makedirs(os.path.dirname(path), exist_ok=True)
-        with open(path, "w") as out:
-            out.write(text)
+    write_market(folder, {
+        "ABC": {"a.csv": ["6/3/2017 9:30:00 AM,12.5,100", "6/3/2017 9:30:00 AM,12.5,100", "",
+                          "6/3/2017 9:31:00 am,12.5,100", "6/3/2017 9:32:00 AM,12.5x,100",
+                          "6/3/2017 9:33 AM,12.5,100", "6/3/2017 9:34:00 AM,12.5,1e999"],
+                "b.csv": ["6/3/2017 9:30:00 AM,12.5,100"]},
+        "DEF": {},
+    }, codes=["ABC", "DEF", "MISSING"])
+    write_stock(folder, "ABC", {}, listed=["a.csv", "absent.csv", "folder.csv", "b.csv"])
     os.makedirs(os.path.join(folder, "ABC", "folder.csv"))
 
 

@@ -26,7 +26,7 @@ import sys
 import termios
 import time
 
-from market_files import write_busy_market
+from market_files import write_busy_market, write_market
 
 SKIP = 77
 PROMPT = b"Option: "
@@ -326,22 +326,15 @@ def case_hang_up(program: str, data: str) -> tuple:
     return terminal, []
 
 
-CONTROL_CODE = b"\x01\x1b[31mred"
+CONTROL_CODE = "\x01\x1b[31mred"
 
 
 def case_control_bytes(program: str, data: str) -> tuple:
     """A code with control bytes: one-shot text answers at a terminal show each as '?', as ls
     does, so the code cannot turn the terminal red; piped, the bytes are kept as stored."""
     with tempfile.TemporaryDirectory(prefix="stockmarket-terminal-") as work:
-        os.makedirs(os.path.join(work.encode(), CONTROL_CODE))
-        with open(os.path.join(work, "code_index.txt"), "wb") as index:
-            index.write(CONTROL_CODE + b"\n")
-        with open(os.path.join(work.encode(), CONTROL_CODE, b"sales_index.txt"), "wb") as index:
-            index.write(b"day.csv\n")
-        with open(os.path.join(work.encode(), CONTROL_CODE, b"day.csv"), "wb") as sales:
-            sales.write(b"Date,Price,Volume\nDay\n05/03/2017 10:00:00 AM,20.5,100\n")
-        args = ["-d", work, "-o", work, "--list", "--list=" + CONTROL_CODE.decode(),
-                "--chart", CONTROL_CODE.decode()]
+        write_market(work, {CONTROL_CODE: {"day.csv": ["05/03/2017 10:00:00 AM,20.5,100"]}})
+        args = ["-d", work, "-o", work, "--list", "--list=" + CONTROL_CODE, "--chart", CONTROL_CODE]
         expected = (b"%s  1  5/3/2017  5/3/2017  1\n5/3/2017  1\nOutput written to "
                     b"price-chart-%s.svg\n")
         terminal = Terminal(program, args)
@@ -351,7 +344,8 @@ def case_control_bytes(program: str, data: str) -> tuple:
         if ended != "exit 0" or shown != expected % (b"??[31mred", b"??[31mred"):
             failures.append(f"at a terminal ({ended}): {shown!r}")
         piped = subprocess.run([program] + args, capture_output=True, timeout=PATIENCE)
-        if piped.returncode != 0 or piped.stdout != expected % (CONTROL_CODE, CONTROL_CODE):
+        raw = CONTROL_CODE.encode()
+        if piped.returncode != 0 or piped.stdout != expected % (raw, raw):
             failures.append(f"piped: {piped!r}")
     return terminal, failures
 
