@@ -47,12 +47,17 @@ std::int32_t extractInt(std::string_view text, bool& failed) {
   return static_cast<std::int32_t>(value);
 }
 
-// The exact conversion behind formatted extraction: strtod in the "C" locale, whatever locale the
-// process has, with an overflow turned into the largest finite double.
-double convertLikeStream(std::string_view number) {
+// strtod in the "C" locale, whatever locale the process has: an overflow gives an infinity.
+double convertInClassicLocale(std::string_view number) {
   static const locale_t cLocale = newlocale(LC_ALL_MASK, "C", locale_t{});
   const std::string text(number);
-  double value = strtod_l(text.c_str(), nullptr, cLocale);
+  return strtod_l(text.c_str(), nullptr, cLocale);
+}
+
+// The exact conversion behind formatted extraction, with an overflow turned into the largest
+// finite double.
+double convertLikeStream(std::string_view number) {
+  double value = convertInClassicLocale(number);
   constexpr double kInfinity = std::numeric_limits<double>::infinity();
   if (value == kInfinity) value = std::numeric_limits<double>::max();
   if (value == -kInfinity) value = -std::numeric_limits<double>::max();
@@ -150,9 +155,12 @@ NumberText numberText(std::string_view text) {
   const ScannedNumber number = scanNumber(text);
   if (!number.valid || skipSpace(text, number.end) != text.size()) return NumberText::other;
   const double magnitude = std::fabs(valueOf(text, number));
-  // The largest double stands for overflow.
-  return magnitude < std::numeric_limits<double>::max() ? NumberText::number
-                                                        : NumberText::outOfRange;
+  if (magnitude < std::numeric_limits<double>::max()) return NumberText::number;
+  // The largest double is what an overflow reads as, but also a number of its own, written out
+  // or rounded to it: only the one whose conversion overflows is beyond it.
+  return std::isinf(convertInClassicLocale(text.substr(number.sign, number.end - number.sign)))
+             ? NumberText::outOfRange
+             : NumberText::number;
 }
 
 bool isWholeNumber(std::string_view text) { return numberText(text) == NumberText::number; }

@@ -5,6 +5,7 @@
 #include <limits>
 #include <string>
 #include <string_view>
+#include <utility>
 
 #include "tests/unit/reader_differential.h"
 #include "tests/unit/requires.h"
@@ -57,6 +58,27 @@ TEST(NumericText, LeadingDoubleFollowsFormattedExtraction) {
   };
   for (const DoubleCase& c : cases) {
     EXPECT_EQ(leadingDouble(c.text), c.expected) << '"' << c.text << '"';
+  }
+}
+
+// The largest double is a number in range however it is written; only a number whose conversion
+// overflows is beyond it.
+TEST(NumericText, LargestDoubleIsInRangeAndOnlyAnOverflowIsNot) {
+  const std::pair<std::string, NumberText> cases[] = {
+      {"1.7976931348623157e308", NumberText::number},
+      {"-1.7976931348623157e308", NumberText::number},
+      {" +1.7976931348623157E+308\r", NumberText::number},
+      {"17976931348623157" + std::string(292, '0') + ".0", NumberText::number},
+      {"1.7976931348623158e308", NumberText::number},  // rounds to the largest double
+      {"1.7976931348623159e308", NumberText::outOfRange},
+      {"1.8e308", NumberText::outOfRange},
+      {"1e999", NumberText::outOfRange},
+      {"-1e999", NumberText::outOfRange},
+      {"1e-999", NumberText::number},  // an underflow is 0, in range
+      {"1.7976931348623157e308x", NumberText::other},
+  };
+  for (const auto& [text, expected] : cases) {
+    EXPECT_EQ(static_cast<int>(numberText(text)), static_cast<int>(expected)) << '"' << text << '"';
   }
 }
 
