@@ -172,6 +172,7 @@ struct SalesLineFields {
   std::string_view restOfStamp;
   std::string_view price;
   std::string_view volume;
+  std::string_view afterVolume;  // past the `,` that ends the volume field, if one does
 };
 
 SalesLineFields splitSalesLine(std::string_view line) {
@@ -179,6 +180,7 @@ SalesLineFields splitSalesLine(std::string_view line) {
   std::string_view stamp = takeUntil(line, ',');
   fields.price = takeUntil(line, ',');
   fields.volume = takeUntil(line, ',');
+  fields.afterVolume = line;
   fields.dateWord = takeWord(stamp);
   fields.timeWord = takeWord(stamp);
   fields.halfDayWord = takeWord(stamp);
@@ -251,6 +253,11 @@ const char* Transaction::uncleanReason(std::string_view line) {
                                         "price is not a number")) {
     return reason;
   }
-  return numberReason(fields.volume, "missing volume", "volume out of range",
-                      "volume is not a number");
+  if (const char* reason = numberReason(fields.volume, "missing volume", "volume out of range",
+                                        "volume is not a number")) {
+    return reason;
+  }
+  // The reading stops at the volume's field, so "1,000" is a volume of 1: a thousands separator
+  // is the usual cause. Blanks alone there change nothing.
+  return takeWord(fields.afterVolume).empty() ? nullptr : "text after the volume";
 }

@@ -21,6 +21,7 @@ TEST(Transaction, ParsesASalesLine) {
   const LineCase cases[] = {
       {"31/03/2017 9:30:00 AM,12.5,1000", "31/3/2017", "9:30:0 AM", 12.5, 1000},
       {"31/03/2017 9:30:00 AM,12.5,1000,extra,fields", "31/3/2017", "9:30:0 AM", 12.5, 1000},
+      {"1/1/2020 9:01:00 AM,12.5,1,000", "1/1/2020", "9:1:0 AM", 12.5, 1},
       {"31/03/2017 9:30:00 am,12.5,1000", "31/3/2017", "9:30:0 PM", 12.5, 1000},
       {"31/03/2017 9:30:00 A.M.,1,2", "31/3/2017", "9:30:0 PM", 1, 2},
       {"31/03/2017 9:30:00AM,1,2", "31/3/2017", "9:30:0 PM", 1, 2},
@@ -83,7 +84,7 @@ TEST(Transaction, ReadsCleanlyOnlyWithWholeFields) {
   const std::pair<const char*, bool> cases[] = {
       {"31/03/2017 9:30:00 AM,12.5,1000", true},
       {"  31/03/2017\t9:30:00  PM , 12.5 ,1000\r", true},
-      {"31/03/2017 9:30:00 AM,12.5,1000,extra,fields", true},
+      {"31/03/2017 9:30:00 AM,12.5,1000,extra,fields", false},
       {"31/03/2017 9:30:00 AM,-1.5e3,+7", true},
       {"31/03/2017 9:30:00 am,12.5,1000", false},
       {"31/03/2017 9:30:00AM,12.5,1000", false},
@@ -107,7 +108,8 @@ TEST(Transaction, UncleanLineIsToldByItsFirstFaultyField) {
   const std::pair<const char*, const char*> cases[] = {
       {"31/03/2017 9:30:00 AM,12.5,1000", nullptr},
       {"  31/03/2017\t9:30:00  PM , 12.5 ,1000\r", nullptr},
-      {"31/03/2017 9:30:00 AM,-1.5e3,+7,extra,fields", nullptr},
+      {"31/03/2017 9:30:00 AM,-1.5e3,+7, \t", nullptr},
+      {"31/03/2017 9:30:00 AM,1.7976931348623157e308,-1.7976931348623157e308", nullptr},
       {"", "missing date"},
       {"   ,12.5,1000", "missing date"},
       {"31/03 9:30:00 AM,12.5,1000", "date is not three numbers"},
@@ -133,6 +135,10 @@ TEST(Transaction, UncleanLineIsToldByItsFirstFaultyField) {
       {"31/03/2017 9:30:00 AM,12.5,", "missing volume"},
       {"31/03/2017 9:30:00 AM,12.5,-1e999", "volume out of range"},
       {"31/03/2017 9:30:00 AM,12.5,many", "volume is not a number"},
+      {"31/03/2017 9:30:00 AM,1.7976931348623159e308,1000", "price out of range"},
+      {"1/1/2020 9:01:00 AM,12.5,1,000", "text after the volume"},
+      {"31/03/2017 9:30:00 AM,-1.5e3,+7,extra,fields", "text after the volume"},
+      {"31/03/2017 9:30:00 AM,12.5,1000,,", "text after the volume"},
       {"31/03/2017 9:30:00 am,12.5x,many", "am is read as PM"},  // the first fault is told
   };
   for (const auto& [line, reason] : cases) {
