@@ -145,6 +145,11 @@ int runProgram(int argc, char** argv) {
     } else {
       printError(std::string("out of memory while ") + stageText(stage));
     }
+  } catch (const OutOfDescriptors& outOfDescriptors) {
+    // Like memory, a want of descriptors is the program's, not the file's: no answer is given
+    // from a market that lacks the file.
+    printError(std::string("out of file descriptors while ") + stageText(stage) + ": " +
+               outOfDescriptors.what());
   } catch (const DayTooLarge& tooLarge) {
     printError(std::string("cannot load the market: ") + tooLarge.what());
   } catch (const std::system_error& error) {

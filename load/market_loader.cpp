@@ -9,9 +9,10 @@
 #include <utility>
 #include <vector>
 
-#include "os/data_file.h"
+#include "load/market_file.h"
 #include "load/ordered_parallel.h"
 #include "model/transaction.h"
+#include "os/data_file.h"
 #include "store/sorted_run.h"
 
 namespace {
@@ -76,7 +77,7 @@ struct IndexFile {
 
 // The index at `path`, each name it lists with `prefix` before it.
 IndexFile readIndex(std::string path, std::string_view prefix) {
-  const DataFile file = readDataFile(path);
+  const DataFile file = readMarketFile(path);
   IndexFile index{std::move(path), file.status, file.error, file.length, {}};
   forEachLine(completeLines(file), [&](std::string_view line) {
     if (!line.empty()) index.names.add(prefix, line);  // an empty name names no file
@@ -159,7 +160,7 @@ std::vector<DayRun> sortedDays(std::vector<Transaction> trades) {
 // Reads and parses one sales file into sorted runs, one per date.
 ParsedFile parseSalesFile(const std::string& path, bool inspectLines) {
   thread_local DataFile spare;
-  DataFile file = readDataFile(path, std::move(spare));
+  DataFile file = readMarketFile(path, std::move(spare));
   ParsedFile parsed;
   parsed.status = file.status;
   parsed.error = file.error;

@@ -13,8 +13,10 @@
 // them under their place: the counts of the report, the skipped files, and the runs of a file
 // under its number. Merging runs into days happens when the stock is built, taking a stock's runs
 // in that same order, and of equal trades the first in load order is kept, so the market is the
-// same whatever the thread count. Cost: O(t log t) for t trades of a file, spread over the
-// threads; memory holds the market plus the batches in flight (two per worker).
+// same whatever the thread count. A worker short of file descriptors waits for another's file to
+// close (load/market_file.h), so a low limit means fewer files open at once, never a file lost.
+// Cost: O(t log t) for t trades of a file, spread over the threads; memory holds the market plus
+// the batches in flight (two per worker).
 
 #include <cstdint>
 #include <functional>
@@ -25,6 +27,7 @@
 #include <string_view>
 #include <vector>
 
+#include "load/market_file.h"
 #include "market/load_report.h"
 #include "store/stock.h"
 
@@ -53,7 +56,9 @@ struct LoadedMarket {
   LoadReport report;
 };
 
-// The stocks of the market in `settings.folder`, and what was read to find them.
+// The stocks of the market in `settings.folder`, and what was read to find them. Throws
+// DayTooLarge, and OutOfDescriptors when a file cannot be opened for want of a descriptor even
+// with every other file of the load closed.
 LoadedMarket loadMarket(const LoadSettings& settings);
 
 // Paths one after another in one string, as an index lists them: a market of a million sales
@@ -89,7 +94,8 @@ struct MarketIndex {
 };
 
 // Reads code_index.txt and every listed sales index, and nothing else; notes how that went in
-// `report`. O(size of the indexes), the sales indexes read in parallel.
+// `report`. O(size of the indexes), the sales indexes read in parallel. Throws OutOfDescriptors as
+// loadMarket does.
 MarketIndex readMarketIndex(const LoadSettings& settings, LoadReport& report);
 
 // One stock read on its own, from the sales files of some entries of the code index.
@@ -102,8 +108,8 @@ struct StockLoad {
 };
 
 // Reads and parses the sales files of `entries`, the entries of one code in load order, in
-// parallel, and builds the stock from them exactly as loadMarket builds it. Throws DayTooLarge as
-// loadMarket does. O(t log t) for the t trades of the files.
+// parallel, and builds the stock from them exactly as loadMarket builds it. Throws DayTooLarge and
+// OutOfDescriptors as loadMarket does. O(t log t) for the t trades of the files.
 StockLoad loadStock(const LoadSettings& settings, const MarketIndex& index,
                     const std::vector<std::size_t>& entries);
 

@@ -2,9 +2,9 @@
 """Runs the stockmarket program under injected faults and checks that it fails loudly and loses
 nothing: short of memory, ended by a signal in the middle of a report, a report past the file
 size limit with SIGXFSZ at its default, folders littered with temporary files of earlier
-runs, and a report folder that cannot be flushed to disk.
+runs, a report folder that cannot be flushed to disk, and too few file descriptors.
 
-usage: fault_cases.py PROGRAM CASE   (CASE: memory, signal, file_size, leftovers, unsynced_folder)
+usage: fault_cases.py PROGRAM CASE   (CASE: one of CASES below)
 Exit status 0 when the case passes, 1 when it fails, 77 when it cannot run here.
 """
 
@@ -345,9 +345,76 @@ def case_standard_input(program: str, work: str) -> list:
     return failures
 
 
+def lowest_free_descriptor(pid: int) -> int:
+    """The lowest descriptor number the process `pid` has not open."""
+    used = {int(name) for name in os.listdir("/proc/%d/fd" % pid)}
+    return next(n for n in range(len(used) + 1) if n not in used)
+
+
+def case_descriptors(program: str, work: str) -> list:
+    """Short of file descriptors the program answers as with plenty, full load and lazy alike, at
+    any thread count: with a single descriptor to spare, the workers wait for one another's files.
+    With none left at all it says so and ends with status 1, instead of answering from a market
+    without the files it could not open."""
+    if not os.path.isdir("/proc/self/fd"):
+        return [SKIP, "no /proc to see the program's descriptors"]
+    write_wide_market(work, 24, 200)
+    failures = []
+    answers = [["--list"], ["--check"], ["--list", "S7"]]
+    expected = [subprocess.run([program, "-j", "1"] + args, cwd=work, capture_output=True,
+                               timeout=60) for args in answers]
+
+    def runs_with(limit: int, args: list):
+        def limit_descriptors():
+            resource.setrlimit(resource.RLIMIT_NOFILE, (limit, limit))
+        return subprocess.run([program] + args, cwd=work, capture_output=True, timeout=60,
+                              preexec_fn=limit_descriptors)
+
+    # The least limit under which one thread loads the market: one descriptor to spare.
+    limit = next((n for n in range(4, 64) if (lambda r: r.returncode == 0 and r.stdout ==
+                  expected[0].stdout)(runs_with(n, ["-j", "1", "--list"]))), None)
+    if limit is None:
+        return ["no descriptor limit below 64 lets one thread load the market"]
+    for mode in ([], ["--lazy"]):
+        for threads in ("4", "16"):
+            for args, whole in zip(answers, expected):
+                for _ in range(3):
+                    result = runs_with(limit, mode + ["-j", threads] + args)
+                    if (result.returncode, result.stdout, result.stderr) != (
+                            whole.returncode, whole.stdout, whole.stderr):
+                        failures.append("%s -j %s %s under %d descriptors: status %d, %s, %r" % (
+                            mode, threads, args, limit, result.returncode, "same answer"
+                            if result.stdout == whole.stdout else "another answer",
+                            result.stderr[-200:]))
+                        break
+
+    # The lazy menu, its indexes read, is left no descriptor before its first question.
+    process = subprocess.Popen([program, "--lazy", "-j", "4"], cwd=work, stdin=subprocess.PIPE,
+                               stdout=subprocess.PIPE, stderr=subprocess.PIPE)
+    prompt = b""
+    while not prompt.endswith(b"Option: "):
+        piece = process.stdout.read1(4096)
+        if not piece:
+            break
+        prompt += piece
+    free = lowest_free_descriptor(process.pid)
+    resource.prlimit(process.pid, resource.RLIMIT_NOFILE, (free, free))
+    out, err = process.communicate(b"1\nS3\n5/3/2017\n5\n", timeout=60)
+    if process.returncode != 1:
+        failures.append("lazy without descriptors: exit status %d, expected 1" % process.returncode)
+    wanted = (b"stockmarket: out of file descriptors while answering: cannot open S3/day.csv "
+              b"(Too many open files)\n")
+    if err != wanted:
+        failures.append("lazy without descriptors: standard error %r" % err)
+    if b"Highest price" in out or b"Stock does not exist." in out:
+        failures.append("lazy without descriptors: an answer was given: %r" % out[-200:])
+    return failures
+
+
 CASES = {"memory": case_memory, "signal": case_signal, "file_size": case_file_size,
          "leftovers": case_leftovers, "unsynced_folder": case_unsynced_folder,
-         "read_only_folder": case_read_only_folder, "standard_input": case_standard_input}
+         "read_only_folder": case_read_only_folder, "standard_input": case_standard_input,
+         "descriptors": case_descriptors}
 
 
 def main() -> int:

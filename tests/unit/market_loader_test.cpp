@@ -1,6 +1,7 @@
 #include "load/market_loader.h"
 
 #include <gtest/gtest.h>
+#include <sys/resource.h>
 #include <sys/stat.h>
 
 #include <algorithm>
@@ -28,6 +29,30 @@ LoadSettings settingsFor(const fs::path& folder, unsigned threads) {
   settings.threads = threads;
   return settings;
 }
+
+// The lowest descriptor free now: under a limit of that many the process can open no file.
+int lowestFreeDescriptor() {
+  const int fd = ::dup(0);
+  ::close(fd);
+  return fd;
+}
+
+// Holds the soft limit of open files at `limit` while it lives.
+class DescriptorLimit {
+ public:
+  explicit DescriptorLimit(int limit) {
+    ::getrlimit(RLIMIT_NOFILE, &before);
+    rlimit lowered = before;
+    lowered.rlim_cur = static_cast<rlim_t>(limit);
+    ::setrlimit(RLIMIT_NOFILE, &lowered);
+  }
+  ~DescriptorLimit() { ::setrlimit(RLIMIT_NOFILE, &before); }
+  DescriptorLimit(const DescriptorLimit&) = delete;
+  DescriptorLimit& operator=(const DescriptorLimit&) = delete;
+
+ private:
+  rlimit before{};
+};
 
 class MarketLoaderTest : public ::testing::Test {
  protected:
@@ -107,6 +132,42 @@ TEST_F(MarketLoaderTest, WideMarketOfTinyFilesGivesTheMarketOfLoadingOneByOne) {
     EXPECT_EQ(market.stocks.size(), 300u);
     EXPECT_EQ(market.report.salesFilesRead, 900u + 3u);
     EXPECT_EQ(describeTrades(market.stocks), expected) << threads << " threads";
+  }
+}
+
+// Short of descriptors the workers wait for one another's files to close instead of skipping a
+// file: with a single descriptor to spare, eight workers load the market of one, every time.
+// With none at all, no file can be read and the load fails rather than give an empty market.
+TEST_F(MarketLoaderTest, ShortOfDescriptorsTheLoadWaitsForAFileToCloseAndWithNoneFails) {
+  std::string codeIndex;
+  for (int c = 0; c < 40; ++c) {
+    const std::string code = "C" + std::to_string(c);
+    codeIndex += code + "\n";
+    put(fs::path(code) / "sales_index.txt", "a.csv\nb.csv\nc.csv\n");
+    for (const char* name : {"a.csv", "b.csv", "c.csv"}) {
+      put(fs::path(code) / name, "h\nh\n1/3/2017 9:00:00 AM," + std::to_string(c) + ",1\n");
+    }
+  }
+  put("code_index.txt", codeIndex);
+  const std::vector<std::string> expected = describeTrades(loadOneByOne(folder.string()).stocks);
+  {
+    const DescriptorLimit oneToSpare(lowestFreeDescriptor() + 1);
+    for (int round = 0; round < 5; ++round) {
+      const LoadedMarket market = loadMarket(settingsFor(folder, 8));
+      EXPECT_EQ(market.report.salesFilesRead, 120u) << "round " << round;
+      EXPECT_TRUE(market.report.skippedSalesFiles.empty()) << "round " << round;
+      EXPECT_EQ(describeTrades(market.stocks), expected) << "round " << round;
+    }
+  }
+  const DescriptorLimit noneToSpare(lowestFreeDescriptor());
+  for (const unsigned threads : {1u, 8u}) {
+    try {
+      loadMarket(settingsFor(folder, threads));
+      ADD_FAILURE() << threads << " threads: a load without descriptors gave a market";
+    } catch (const OutOfDescriptors& failure) {
+      EXPECT_EQ(failure.error(), EMFILE);
+      EXPECT_EQ(failure.path(), (folder / "code_index.txt").string());
+    }
   }
 }
 
