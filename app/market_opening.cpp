@@ -141,3 +141,9 @@ std::string fullLoadTooLarge(const CommandLine& line) {
   }
   return "out of memory while loading the market" + needed + "; --lazy loads one stock at a time";
 }
+
+std::string lazyMarketTooLarge(const CommandLine& line, const std::string& doing) {
+  const std::uint64_t limit = line.memoryLimit.value_or(defaultMemoryLimit());
+  return "out of memory while " + doing + " (--memory " + sizeText(limit, true) +
+         "); a smaller --memory holds fewer stocks";
+}

@@ -12,9 +12,13 @@
 #include "market/market.h"
 
 // The market of `line`, opened as it asks. Throws what the loader throws (std::bad_alloc,
-// DayTooLarge).
+// DayTooLarge, OutOfDescriptors).
 std::unique_ptr<Market> openMarket(const CommandLine& line);
 
 // The out-of-memory line of a full load of `line`'s market, with the memory it would need and
 // the way out.
 std::string fullLoadTooLarge(const CommandLine& line);
+
+// The out-of-memory line of `line`'s lazy market while `doing`, with the --memory it held the
+// stocks within and the way out.
+std::string lazyMarketTooLarge(const CommandLine& line, const std::string& doing);

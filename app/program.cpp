@@ -140,7 +140,9 @@ int runProgram(int argc, char** argv) {
   try {
     return run(line, stage);
   } catch (const std::bad_alloc&) {
-    if (!line.lazy && stage == Stage::loading) {
+    if (line.lazy) {
+      printError(lazyMarketTooLarge(line, stageText(stage)));
+    } else if (stage == Stage::loading) {
       printError(fullLoadTooLarge(line));
     } else {
       printError(std::string("out of memory while ") + stageText(stage));

@@ -128,6 +128,6 @@ const LoadReport& LazyMarket::loadReport() const {
 }
 
 std::uint64_t defaultMemoryLimit() {
-  const std::optional<std::uint64_t> machine = physicalMemoryBytes();
-  return machine ? *machine / 2 : std::uint64_t{1} << 30;
+  const std::optional<std::uint64_t> limit = memoryLimitBytes();
+  return limit ? *limit / 2 : std::uint64_t{1} << 30;
 }

@@ -106,5 +106,6 @@ class LazyMarket final : public Market {
   mutable std::optional<LoadReport> complete;
 };
 
-// Half of the machine's physical memory: what a lazy market holds unless told otherwise.
+// Half of the least of the machine's memory, the process's address space limit and its control
+// group's memory limit: what a lazy market holds unless told otherwise.
 std::uint64_t defaultMemoryLimit();

@@ -1,7 +1,92 @@
 #include "os/memory.h"
 
 #include <malloc.h>
+#include <sys/resource.h>
 #include <unistd.h>
+
+#include <algorithm>
+#include <charconv>
+#include <fstream>
+#include <iterator>
+#include <system_error>
+
+namespace {
+
+// The number a limit file holds, or nothing for "max", an empty or a missing file.
+std::optional<std::uint64_t> limitIn(const std::string& path) {
+  std::ifstream file(path);
+  std::string text;
+  if (!(file >> text) || text.empty() || text.find_first_not_of("0123456789") != std::string::npos)
+    return std::nullopt;
+  std::uint64_t value = 0;
+  const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), value);
+  if (error != std::errc() || end != text.data() + text.size()) return std::nullopt;
+  return value;
+}
+
+// The least limit in `file` of the group `group` (a path from the hierarchy's root) and of each
+// group above it, under the hierarchy mounted at `mount`.
+std::optional<std::uint64_t> leastOnTheWayUp(const std::string& mount, std::string group,
+                                             const char* file) {
+  std::optional<std::uint64_t> least;
+  for (;;) {
+    if (const std::optional<std::uint64_t> limit = limitIn(mount + group + "/" + file)) {
+      least = least ? std::min(*least, *limit) : *limit;
+    }
+    if (group.empty() || group == "/") return least;
+    const std::size_t slash = group.rfind('/');
+    group.resize(slash == std::string::npos ? 0 : slash);
+  }
+}
+
+std::optional<std::uint64_t> least(std::optional<std::uint64_t> a, std::optional<std::uint64_t> b) {
+  if (!a) return b;
+  if (!b) return a;
+  return std::min(*a, *b);
+}
+
+}  // namespace
+
+std::optional<std::uint64_t> controlGroupMemoryLimit(std::string_view membership,
+                                                     const std::string& mountRoot) {
+  std::optional<std::uint64_t> found;
+  while (!membership.empty()) {
+    const std::size_t end = std::min(membership.find('\n'), membership.size());
+    const std::string_view line = membership.substr(0, end);
+    membership.remove_prefix(std::min(end + 1, membership.size()));
+    // hierarchy-ID:controller-list:cgroup-path
+    const std::size_t first = line.find(':');
+    const std::size_t second = first == std::string_view::npos ? first : line.find(':', first + 1);
+    if (second == std::string_view::npos) continue;
+    const std::string_view controllers = line.substr(first + 1, second - first - 1);
+    const std::string group(line.substr(second + 1));
+    if (controllers.empty()) {  // the v2 hierarchy, alone or beside v1 ones
+      found = least(found, leastOnTheWayUp(mountRoot, group, "memory.max"));
+      found = least(found, leastOnTheWayUp(mountRoot + "/unified", group, "memory.max"));
+    }
+    for (std::string_view rest = controllers; !rest.empty();) {
+      const std::size_t comma = std::min(rest.find(','), rest.size());
+      if (rest.substr(0, comma) == "memory") {
+        found = least(found, leastOnTheWayUp(mountRoot + "/memory", group,
+                                             "memory.limit_in_bytes"));
+      }
+      rest.remove_prefix(std::min(comma + 1, rest.size()));
+    }
+  }
+  return found;
+}
+
+std::optional<std::uint64_t> memoryLimitBytes() {
+  std::optional<std::uint64_t> limit = physicalMemoryBytes();
+  rlimit addressSpace{};
+  if (::getrlimit(RLIMIT_AS, &addressSpace) == 0 && addressSpace.rlim_cur != RLIM_INFINITY) {
+    limit = least(limit, static_cast<std::uint64_t>(addressSpace.rlim_cur));
+  }
+  std::ifstream file("/proc/self/cgroup");
+  const std::string membership((std::istreambuf_iterator<char>(file)),
+                               std::istreambuf_iterator<char>());
+  return least(limit, controlGroupMemoryLimit(membership, "/sys/fs/cgroup"));
+}
 
 std::optional<std::uint64_t> physicalMemoryBytes() {
   const long pages = ::sysconf(_SC_PHYS_PAGES);

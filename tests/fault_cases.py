@@ -43,7 +43,8 @@ def write_wide_market(folder: str, stocks: int, trades: int) -> list:
 
 def case_memory(program: str, work: str) -> list:
     """A load that runs out of memory says so, names the way out and ends with status 1, never
-    with an abort; the lazy market then answers the same questions within the same limit."""
+    with an abort; the lazy market then answers the same questions within the same limit, and
+    by default within the limit of the address space."""
     if os.environ.get("STOCKMARKET_SANITIZED"):
         return [SKIP, "the sanitizers reserve more address space than the limit allows"]
     codes = write_wide_market(work, 16, 100000)  # about 5 MB a stock once loaded, 77 MB in all
@@ -73,6 +74,26 @@ def case_memory(program: str, work: str) -> list:
         failures.append("the lazy market within the limit: status %d, %r, answers %s" % (
             lazy.returncode, lazy.stderr, "as the full load's" if lazy.stdout == full.stdout
             else "different from the full load's"))
+
+    # Without --memory the lazy market holds half of what the address space limit allows, not
+    # half the machine: under 80 MB it answers everything; told a limit beyond what the process
+    # may hold, it runs out, and the line names --memory.
+    def limit_memory_to(megabytes):
+        return lambda: resource.setrlimit(resource.RLIMIT_AS, (megabytes << 20, megabytes << 20))
+
+    default = subprocess.run([program, "-j", "1", "--lazy"] + questions, cwd=work,
+                             capture_output=True, timeout=120, preexec_fn=limit_memory_to(80))
+    if default.returncode != 0 or default.stderr or default.stdout != full.stdout:
+        failures.append("the lazy market under 80 MB, no --memory: status %d, %r" % (
+            default.returncode, default.stderr))
+    beyond = subprocess.run([program, "-j", "1", "--lazy", "--memory", "1G"] + questions,
+                            cwd=work, capture_output=True, timeout=120,
+                            preexec_fn=limit_memory_to(48))
+    expected = (b"stockmarket: out of memory while answering (--memory 1024 MB); a smaller "
+                b"--memory holds fewer stocks\n")
+    if beyond.returncode != 1 or beyond.stderr != expected:
+        failures.append("the lazy market past its limit: status %d, %r" % (
+            beyond.returncode, beyond.stderr))
     return failures
 
 
