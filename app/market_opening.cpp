@@ -88,11 +88,16 @@ std::string sizeText(std::uint64_t bytes, bool roundUp) {
 }
 
 std::unique_ptr<Market> openLazily(const CommandLine& line, const LoadSettings& settings) {
-  LazySettings lazy{settings, line.memoryLimit.value_or(defaultMemoryLimit()), nullptr, nullptr,
-                    nullptr};
+  LazySettings lazy;
+  lazy.load = settings;
+  lazy.memoryLimit = line.memoryLimit.value_or(defaultMemoryLimit());
   lazy.onReadError = warnReadError;
   lazy.onProgress = [progress = std::make_shared<LoadProgress>("reading stock")](
                         std::size_t done, std::size_t all) { (*progress)(done, all); };
+  lazy.onFileChanged = [](const std::string& path) {
+    printError(path + " changed since the market was opened; its stock is answered as the file is "
+               "now");
+  };
   // The stock's size is rounded up and the share down, so the line never shows a stock as no
   // larger than what it passed.
   lazy.onStockOverLimit = [limit = lazy.memoryLimit](const std::string& code, std::uint64_t bytes,

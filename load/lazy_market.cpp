@@ -12,12 +12,15 @@ namespace {
 // parsing buffers leave.
 constexpr std::uint64_t kOverheadShare = 6;
 
-// The heap bytes of the index the market keeps: the paths of the sales files, and per code its
-// entry in the map of codes, its entries and its place for the report of each entry.
+// The heap bytes of the index the market keeps: the paths of the sales files and what is kept of
+// each to see it change, and per code its entry in the map of codes, its entries and its place
+// for the report of each entry.
 std::uint64_t indexBytes(const MarketIndex& index, std::size_t codes) {
   constexpr std::uint64_t kCodeBytes = 160;
+  constexpr std::uint64_t kFileBytes = 2 * sizeof(std::uint64_t);
   return index.salesFiles.text.capacity() + index.salesFiles.ends.capacity() * sizeof(std::size_t) +
-         index.codes.capacity() * sizeof(std::string) + codes * kCodeBytes;
+         index.salesFiles.size() * kFileBytes + index.codes.capacity() * sizeof(std::string) +
+         codes * kCodeBytes;
 }
 
 }  // namespace
@@ -25,6 +28,11 @@ std::uint64_t indexBytes(const MarketIndex& index, std::size_t codes) {
 LazyMarket::LazyMarket(LazySettings settings) : settings(std::move(settings)) {
   index = readMarketIndex(this->settings.load, fromIndexes);
   entryReports.resize(index.codes.size());
+  const std::vector<FileStamp> stamps = stampSalesFiles(this->settings.load, index);
+  openedAs.reserve(stamps.size());
+  for (const FileStamp& stamp : stamps) openedAs.push_back(stamp.fingerprint);
+  firstCounts.assign(stamps.size(), 0);
+  toldChanged.assign(stamps.size(), false);
   for (std::size_t entry = 0; entry < index.codes.size(); ++entry) {
     codes[index.codes[entry]].entries.push_back(entry);
   }
@@ -33,15 +41,27 @@ LazyMarket::LazyMarket(LazySettings settings) : settings(std::move(settings)) {
   stockBudget = limit > kept ? limit - kept : 0;
 }
 
+void LazyMarket::noteChanges(const Code& entry, const StockLoad& load) const {
+  for (const StockLoad::SeenFile& seen : load.files) {
+    const bool changed = seen.fingerprint != openedAs[seen.file] ||
+                         (entry.read && seen.counts != firstCounts[seen.file]);
+    if (!entry.read) firstCounts[seen.file] = seen.counts;
+    if (!changed || toldChanged[seen.file]) continue;
+    toldChanged[seen.file] = true;
+    if (settings.onFileChanged) settings.onFileChanged(std::string(index.salesFiles[seen.file]));
+  }
+}
+
 std::optional<Stock> LazyMarket::read(Code& entry) const {
   StockLoad load = loadStock(settings.load, index, entry.entries);
+  noteChanges(entry, load);
+  for (std::size_t k = 0; k < entry.entries.size() && settings.onReadError; ++k) {
+    for (const LoadReport::FileProblem& file : load.entryReports[k].readErrors) {
+      settings.onReadError(file);
+    }
+  }
   if (!entry.read) {
     for (std::size_t k = 0; k < entry.entries.size(); ++k) {
-      if (settings.onReadError) {
-        for (const LoadReport::FileProblem& file : load.entryReports[k].readErrors) {
-          settings.onReadError(file);
-        }
-      }
       entryReports[entry.entries[k]] =
           std::make_unique<LoadReport>(std::move(load.entryReports[k]));
     }
@@ -54,7 +74,7 @@ std::optional<Stock> LazyMarket::read(Code& entry) const {
 
 const Stock* LazyMarket::find(const std::string& code) const {
   const auto entry = codes.find(code);
-  if (entry == codes.end() || (entry->second.read && !entry->second.hasTrades)) return nullptr;
+  if (entry == codes.end()) return nullptr;
   if (const auto kept = heldByCode.find(code); kept != heldByCode.end()) {
     recent.splice(recent.begin(), recent, kept->second);
     return &kept->second->stock;

@@ -10,6 +10,9 @@
 // the load report) reads each one not held, hands it on and drops it, so it holds at most one
 // more stock than the limit allows. What each code entry's files gave is kept from its first read
 // (a few counts and lists), so the load report comes out as the full load's, in load order.
+// Each sales file's fingerprint is taken when the market is opened (its kind, size, modification
+// time and inode; os/data_file.h) and what it gave is kept from its first read: a read that finds
+// either different says so once per file, and the stock is built from the file as it is then.
 // Owns the index and the stocks held; the dialogue's thread only. Not copyable.
 // Costs: start O(size of the indexes); find O(log c) for c codes when the stock is held, else the
 // cost of reading it; forEachStock and a first loadReport read every stock not held once.
@@ -29,8 +32,11 @@
 struct LazySettings {
   LoadSettings load;
   std::uint64_t memoryLimit = 0;  // bytes the held stocks may take
-  // Told of a sales file that failed part way, when its stock is first read.
+  // Told of a sales file that failed part way, at every read of its stock.
   std::function<void(const LoadReport::FileProblem& file)> onReadError;
+  // Told of a sales file, once, when a read finds it other than it was when the market was opened
+  // (or giving other counts than at its first read).
+  std::function<void(const std::string& path)> onFileChanged;
   // Told of a stock that takes more than the limit leaves for stocks (`share`) on its own (it is
   // kept all the same).
   std::function<void(const std::string& code, std::uint64_t bytes, std::uint64_t share)>
@@ -42,13 +48,15 @@ struct LazySettings {
 
 class LazyMarket final : public Market {
  public:
-  // Reads the indexes that `settings.load` names; nothing else.
+  // Reads the indexes that `settings.load` names and takes the stamp of every sales file they
+  // list; nothing else.
   explicit LazyMarket(LazySettings settings);
   LazyMarket(const LazyMarket&) = delete;
   LazyMarket& operator=(const LazyMarket&) = delete;
 
   // The stock of `code`, read when it is not held; nullptr for a code the index does not list or
-  // whose files hold no trade. Valid until the market is next asked for a stock.
+  // whose files hold no trade (read again at every question, as they may have changed). Valid
+  // until the market is next asked for a stock.
   const Stock* find(const std::string& code) const override;
 
   // Every stock in code order, each read in turn when it is not held and dropped after the visit.
@@ -85,6 +93,8 @@ class LazyMarket final : public Market {
 
   // Reads the stock of a code's entries and notes what its first read gave.
   std::optional<Stock> read(Code& entry) const;
+  // Tells of the files of `load` that differ from the market's opening or from their first read.
+  void noteChanges(const Code& entry, const StockLoad& load) const;
   // Drops the stocks asked for least recently, but the most recent one, while the held bytes
   // pass the limit.
   void dropToLimit() const;
@@ -97,6 +107,11 @@ class LazyMarket final : public Market {
   mutable std::map<std::string, Code> codes;
   // Per entry of the code index, once read; a pointer each until then, for markets of many codes.
   mutable std::vector<std::unique_ptr<LoadReport>> entryReports;
+  // Per sales file of the index: its fingerprint when the market was opened, what its first read
+  // gave (StockLoad::SeenFile::counts), and whether its change was told.
+  std::vector<std::uint64_t> openedAs;
+  mutable std::vector<std::uint64_t> firstCounts;
+  mutable std::vector<bool> toldChanged;
   mutable std::list<HeldStock> recent;                          // the most recently asked first
   mutable std::map<std::string, std::list<HeldStock>::iterator> heldByCode;
   mutable std::uint64_t held = 0;

@@ -28,6 +28,7 @@ struct ParsedFile {
   DataFile::Status status = DataFile::Status::read;
   int error = 0;
   std::size_t bytes = 0;  // read
+  std::uint64_t fingerprint = 0;  // the file's as it was opened
   std::vector<DayRun> days;
   std::uint64_t dataLines = 0;
   std::uint64_t emptyLines = 0;
@@ -165,6 +166,7 @@ ParsedFile parseSalesFile(const std::string& path, bool inspectLines) {
   parsed.status = file.status;
   parsed.error = file.error;
   parsed.bytes = file.length;
+  parsed.fingerprint = file.fingerprint;
   const std::string_view text = completeLines(file);
   std::vector<Transaction> trades;
   trades.reserve(expectedTrades(text));
@@ -190,6 +192,21 @@ ParsedFile parseSalesFile(const std::string& path, bool inspectLines) {
   file = DataFile();
   parsed.days = sortedDays(std::move(trades));
   return parsed;
+}
+
+// What one sales file gave, mixed into one number: two reads of a file that did not change give
+// the same.
+std::uint64_t countsOf(const ParsedFile& parsed) {
+  std::uint64_t trades = 0;
+  for (const DayRun& day : parsed.days) trades += day.trades.size();
+  std::uint64_t hash = 0;
+  for (const std::uint64_t count :
+       {static_cast<std::uint64_t>(parsed.status), static_cast<std::uint64_t>(parsed.error),
+        static_cast<std::uint64_t>(parsed.bytes), parsed.dataLines, parsed.emptyLines,
+        parsed.uncleanLines, trades, static_cast<std::uint64_t>(parsed.days.size())}) {
+    hash ^= count + 0x9e3779b97f4a7c15 + (hash << 6) + (hash >> 2);
+  }
+  return hash;
 }
 
 // Adds what one sales file gave to the report.
@@ -290,6 +307,8 @@ unsigned threadsFor(const LoadSettings& settings) {
 // file counts that much besides its bytes, and a batch of tiny files holds some hundreds.
 constexpr Batching kBatching{std::uint64_t{1} << 20, 4};
 constexpr std::uint64_t kFileCost = 4096;
+// A stat costs about what parsing a few hundred bytes does.
+constexpr std::uint64_t kStampCost = 512;
 // Building a stock costs some allocations besides its trades.
 constexpr std::uint64_t kStockCost = 1024;
 
@@ -319,6 +338,20 @@ MarketIndex readMarketIndex(const LoadSettings& settings, LoadReport& report) {
   report.workerThreads = std::max(report.workerThreads, started);
   index.firstFileOf[codes.size()] = index.salesFiles.size();
   return index;
+}
+
+std::vector<FileStamp> stampSalesFiles(const LoadSettings& settings, const MarketIndex& index) {
+  std::vector<FileStamp> stamps(index.salesFiles.size());
+  produceInParallelConsumeInOrder<FileStamp>(
+      stamps.size(), threadsFor(settings), kBatching,
+      [&](std::size_t i) {
+        thread_local std::string path;
+        path = index.salesFiles[i];
+        return stampFile(path);
+      },
+      [](const FileStamp&) { return kStampCost; },
+      [&](std::size_t i, FileStamp stamp) { stamps[i] = stamp; });
+  return stamps;
 }
 
 std::uint64_t salesFileBytes(const LoadSettings& settings) {
@@ -371,6 +404,7 @@ StockLoad loadStock(const LoadSettings& settings, const MarketIndex& index,
       [&](std::size_t k, ParsedFile parsed) {
         while (files[k] >= index.firstFileOf[entries[entryAt] + 1]) ++entryAt;
         noteSalesFile(load.entryReports[entryAt], index.salesFiles[files[k]], parsed);
+        load.files.push_back({files[k], parsed.fingerprint, countsOf(parsed)});
         std::move(parsed.days.begin(), parsed.days.end(), std::back_inserter(runs));
       });
   if (!load.entryReports.empty()) load.entryReports.front().workerThreads = started;

@@ -105,6 +105,14 @@ struct StockLoad {
   // Per entry asked for, in the same order: what its sales files gave (the counts, the skipped
   // and failed files and the unclean lines, as loadMarket reports them).
   std::vector<LoadReport> entryReports;
+  // Each sales file read, in load order: its number among the index's sales files, its
+  // fingerprint as it was opened (os/data_file.h) and what it gave, mixed into one number.
+  struct SeenFile {
+    std::size_t file;
+    std::uint64_t fingerprint;
+    std::uint64_t counts;
+  };
+  std::vector<SeenFile> files;
 };
 
 // Reads and parses the sales files of `entries`, the entries of one code in load order, in
@@ -112,6 +120,10 @@ struct StockLoad {
 // OutOfDescriptors as loadMarket does. O(t log t) for the t trades of the files.
 StockLoad loadStock(const LoadSettings& settings, const MarketIndex& index,
                     const std::vector<std::size_t>& entries);
+
+// The stamp of every sales file `index` lists, in its order, taken in parallel. O(files), one stat
+// each.
+std::vector<FileStamp> stampSalesFiles(const LoadSettings& settings, const MarketIndex& index);
 
 // The bytes of every sales file the indexes list, for telling how much memory a full load needs.
 // O(files), one stat each.

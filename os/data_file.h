@@ -27,6 +27,8 @@ struct DataFile {
   std::unique_ptr<char[]> bytes;
   std::size_t length = 0;
   std::size_t capacity = 0;  // of bytes
+  // What the file system told of the file as it was opened (see FileStamp), to see it change.
+  std::uint64_t fingerprint = 0;
 
   std::string_view text() const { return {bytes.get(), length}; }
 };
@@ -34,6 +36,18 @@ struct DataFile {
 // The size of the regular file at `path` (or a symbolic link to one), 0 for anything else. One
 // stat, no open.
 std::uint64_t regularFileSize(const std::string& path);
+
+// What the file system tells of a file at one moment. The fingerprint mixes its kind, size,
+// modification time, inode, device and mode (a missing file has one of its own), so two of the
+// same path differ iff the file was changed, replaced, removed or made in between, but for a
+// chance of 2^-64. readDataFile gives the same fingerprint of a file that did not change.
+struct FileStamp {
+  std::uint64_t fingerprint = 0;
+  std::uint64_t size = 0;  // of a regular file; 0 for anything else
+};
+
+// The stamp of the file at `path` now. One stat, no open.
+FileStamp stampFile(const std::string& path);
 
 // Reads the file at `path` whole; a path holding a NUL byte is a missing file. The buffer of
 // `reuse` holds the text when it is large enough, which saves an allocation a file for a reader

@@ -273,7 +273,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     checkAnswers(check, FullMarket(std::move(loaded)), plain.stocks);
     // The market read a stock at a time must answer alike, holding everything or one stock.
     const LazyMarket lazy(LazySettings{settings, (size & 4) != 0 ? 1 : std::uint64_t{1} << 30,
-                                       nullptr, nullptr, nullptr});
+                                       nullptr, nullptr, nullptr, nullptr});
     checkAnswers(check, lazy, plain.stocks);
     checkLoadReport(check, lazy.loadReport(), plain, settings.inspectLines);
   }
