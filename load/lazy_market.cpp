@@ -12,6 +12,11 @@ namespace {
 // parsing buffers leave.
 constexpr std::uint64_t kOverheadShare = 6;
 
+// What a stock read takes per byte of its sales files, at most, for the room of reading ahead: a
+// trade line of some 30 bytes becomes a 48-byte trade in the store, and its text is held while
+// it is parsed.
+constexpr std::uint64_t kStockBytesPerFileByte = 3;
+
 // The heap bytes of the index the market keeps: the paths of the sales files and what is kept of
 // each to see it change, and per code its entry in the map of codes, its entries and its place
 // for the report of each entry.
@@ -34,7 +39,11 @@ LazyMarket::LazyMarket(LazySettings settings) : settings(std::move(settings)) {
   firstCounts.assign(stamps.size(), 0);
   toldChanged.assign(stamps.size(), false);
   for (std::size_t entry = 0; entry < index.codes.size(); ++entry) {
-    codes[index.codes[entry]].entries.push_back(entry);
+    Code& code = codes[index.codes[entry]];
+    code.entries.push_back(entry);
+    for (std::size_t i = index.firstFileOf[entry]; i < index.firstFileOf[entry + 1]; ++i) {
+      code.fileBytes += stamps[i].size;
+    }
   }
   const std::uint64_t limit = this->settings.memoryLimit;
   const std::uint64_t kept = indexBytes(index, codes.size()) + limit / kOverheadShare;
@@ -53,7 +62,23 @@ void LazyMarket::noteChanges(const Code& entry, const StockLoad& load) const {
 }
 
 std::optional<Stock> LazyMarket::read(Code& entry) const {
-  StockLoad load = loadStock(settings.load, index, entry.entries);
+  return take(entry, loadStock(settings.load, index, entry.entries));
+}
+
+void LazyMarket::readInOrder(
+    const std::vector<Code*>& todo,
+    const std::function<void(std::size_t, std::optional<Stock>)>& use) const {
+  std::vector<const std::vector<std::size_t>*> stocks;
+  stocks.reserve(todo.size());
+  for (const Code* code : todo) stocks.push_back(&code->entries);
+  const std::uint64_t room = stockBudget > held ? stockBudget - held : 0;
+  loadStocksInOrder(
+      settings.load, index, stocks,
+      [&todo](std::size_t k) { return todo[k]->fileBytes * kStockBytesPerFileByte; }, room,
+      [&](std::size_t k, StockLoad load) { use(k, take(*todo[k], std::move(load))); });
+}
+
+std::optional<Stock> LazyMarket::take(Code& entry, StockLoad load) const {
   noteChanges(entry, load);
   for (std::size_t k = 0; k < entry.entries.size() && settings.onReadError; ++k) {
     for (const LoadReport::FileProblem& file : load.entryReports[k].readErrors) {
@@ -111,16 +136,31 @@ void LazyMarket::dropToLimit() const {
 
 void LazyMarket::forEachStock(
     const std::function<void(const std::string&, const Stock&)>& visit) const {
-  std::size_t done = 0;
+  std::vector<Code*> todo;  // in code order, as `names`
+  std::vector<const std::string*> names;
   for (auto& [code, entry] : codes) {
-    if (const auto kept = heldByCode.find(code); kept != heldByCode.end()) {
-      visit(code, kept->second->stock);
-    } else if (!entry.read || entry.hasTrades) {
-      const std::optional<Stock> stock = read(entry);
-      if (stock) visit(code, *stock);
-    }
-    noteProgress(++done);
+    if (heldByCode.count(code) != 0 || (entry.read && !entry.hasTrades)) continue;
+    todo.push_back(&entry);
+    names.push_back(&code);
   }
+  // The stocks held are visited in their places among those read; every code passed is progress.
+  auto next = codes.begin();
+  std::size_t done = 0;
+  const auto passBefore = [&](const std::string* until) {
+    for (; next != codes.end() && (until == nullptr || next->first < *until); ++next) {
+      if (const auto kept = heldByCode.find(next->first); kept != heldByCode.end()) {
+        visit(next->first, kept->second->stock);
+      }
+      noteProgress(++done);
+    }
+  };
+  readInOrder(todo, [&](std::size_t k, std::optional<Stock> stock) {
+    passBefore(names[k]);
+    if (stock) visit(*names[k], *stock);
+    ++next;  // past this code, which is not held
+    noteProgress(++done);
+  });
+  passBefore(nullptr);
 }
 
 void LazyMarket::noteProgress(std::size_t done) const {
@@ -133,11 +173,21 @@ std::vector<std::string> LazyMarket::codesStartingWith(const std::string& prefix
 
 const LoadReport& LazyMarket::loadReport() const {
   if (complete) return *complete;
-  std::size_t done = 0;
+  std::vector<Code*> todo;
+  std::vector<std::size_t> doneAt;  // the codes gone through once todo[k] is read
+  std::size_t position = 0;
   for (auto& [code, entry] : codes) {
-    if (!entry.read) read(entry);
-    noteProgress(++done);
+    ++position;
+    if (entry.read) continue;
+    todo.push_back(&entry);
+    doneAt.push_back(position);
   }
+  std::size_t done = 0;
+  const auto passUpTo = [&](std::size_t until) {
+    while (done < until) noteProgress(++done);
+  };
+  readInOrder(todo, [&](std::size_t k, std::optional<Stock>) { passUpTo(doneAt[k]); });
+  passUpTo(codes.size());
   LoadReport report = fromIndexes;
   for (const std::unique_ptr<LoadReport>& part : entryReports) {
     if (part) addToReport(report, *part);

@@ -7,8 +7,8 @@
 // index's own bytes and a sixth of the limit left to the allocator; when a new stock takes them
 // past that, the stocks asked for least recently are dropped (and read again if asked again). A
 // stock larger than that is still read and kept alone. Going through every stock (a listing,
-// the load report) reads each one not held, hands it on and drops it, so it holds at most one
-// more stock than the limit allows. What each code entry's files gave is kept from its first read
+// the load report) reads each one not held, hands it on and drops it; the next stocks are read
+// ahead in parallel meanwhile, as many as the limit leaves room for beside the stocks held. What each code entry's files gave is kept from its first read
 // (a few counts and lists), so the load report comes out as the full load's, in load order.
 // Each sales file's fingerprint is taken when the market is opened (its kind, size, modification
 // time and inode; os/data_file.h) and what it gave is kept from its first read: a read that finds
@@ -84,6 +84,7 @@ class LazyMarket final : public Market {
     bool hasTrades = false;
     bool toldOverLimit = false;  // the line is said once, not at every read again
     std::uint64_t trades = 0;
+    std::uint64_t fileBytes = 0;  // of its sales files when the market was opened
   };
   struct HeldStock {
     std::string code;
@@ -93,6 +94,14 @@ class LazyMarket final : public Market {
 
   // Reads the stock of a code's entries and notes what its first read gave.
   std::optional<Stock> read(Code& entry) const;
+  // Notes what a read of `entry`'s stock gave and tells what it found changed or failed; the
+  // stock, if its files hold a trade.
+  std::optional<Stock> take(Code& entry, StockLoad load) const;
+  // Reads the stocks of `todo`, in order, ahead while use(k, stock) is called for each (nothing
+  // for a stock whose files hold no trade), within the room the limit leaves besides the stocks
+  // held.
+  void readInOrder(const std::vector<Code*>& todo,
+                   const std::function<void(std::size_t, std::optional<Stock>)>& use) const;
   // Tells of the files of `load` that differ from the market's opening or from their first read.
   void noteChanges(const Code& entry, const StockLoad& load) const;
   // Drops the stocks asked for least recently, but the most recent one, while the held bytes

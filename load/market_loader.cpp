@@ -416,6 +416,35 @@ StockLoad loadStock(const LoadSettings& settings, const MarketIndex& index,
   return load;
 }
 
+void loadStocksInOrder(const LoadSettings& settings, const MarketIndex& index,
+                       const std::vector<const std::vector<std::size_t>*>& stocks,
+                       const std::function<std::uint64_t(std::size_t)>& bytesOf,
+                       std::uint64_t aheadBytes,
+                       const std::function<void(std::size_t, StockLoad)>& consume) {
+  // Each worker holds at most two batches (the window), a batch about kBatching's budget and one
+  // stock more; the largest stock bounds that stock.
+  std::uint64_t largest = 1;
+  for (std::size_t k = 0; k < stocks.size(); ++k) largest = std::max(largest, bytesOf(k));
+  const std::uint64_t perWorker = 2 * (kBatching.budget + largest);
+  const unsigned threads = static_cast<unsigned>(
+      std::min<std::uint64_t>(threadsFor(settings), aheadBytes / perWorker));
+  if (threads <= 1) {
+    for (std::size_t k = 0; k < stocks.size(); ++k) {
+      consume(k, loadStock(settings, index, *stocks[k]));
+    }
+    return;
+  }
+  LoadSettings alone = settings;  // a worker reads its stock's files itself
+  alone.threads = 1;
+  produceInParallelConsumeInOrder<StockLoad>(
+      stocks.size(), threads, kBatching,
+      [&](std::size_t k) { return loadStock(alone, index, *stocks[k]); },
+      [](const StockLoad& load) {
+        return (load.stock ? load.stock->heapBytes() : 0) + kStockCost;
+      },
+      [&](std::size_t k, StockLoad load) { consume(k, std::move(load)); });
+}
+
 LoadedMarket loadMarket(const LoadSettings& settings) {
   LoadedMarket market;
   LoadReport& report = market.report;

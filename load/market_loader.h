@@ -13,7 +13,9 @@
 // them under their place: the counts of the report, the skipped files, and the runs of a file
 // under its number. Merging runs into days happens when the stock is built, taking a stock's runs
 // in that same order, and of equal trades the first in load order is kept, so the market is the
-// same whatever the thread count. A worker short of file descriptors waits for another's file to
+// same whatever the thread count. Going through stocks one at a time (loadStocksInOrder), the
+// workers read whole stocks ahead, one worker a stock, and the calling thread takes them in code
+// order, within a bound on the bytes read ahead. A worker short of file descriptors waits for another's file to
 // close (load/market_file.h), so a low limit means fewer files open at once, never a file lost.
 // Cost: O(t log t) for t trades of a file, spread over the threads; memory holds the market plus
 // the batches in flight (two per worker).
@@ -120,6 +122,18 @@ struct StockLoad {
 // OutOfDescriptors as loadMarket does. O(t log t) for the t trades of the files.
 StockLoad loadStock(const LoadSettings& settings, const MarketIndex& index,
                     const std::vector<std::size_t>& entries);
+
+// Reads the stocks of `stocks` (each the entries of one code, as loadStock takes them) and hands
+// each to consume(k, load) on the calling thread, in order. The stocks are read ahead on workers,
+// one worker a stock, while the caller uses the one before: at most `aheadBytes` of stocks (by
+// the estimate `bytesOf(k)` gives) wait or are being read at a time. With room for no more than
+// one, each stock is read in turn as loadStock reads it. Throws what loadStock throws, after the
+// stocks before. O(t log t) for the t trades of all the files.
+void loadStocksInOrder(const LoadSettings& settings, const MarketIndex& index,
+                       const std::vector<const std::vector<std::size_t>*>& stocks,
+                       const std::function<std::uint64_t(std::size_t)>& bytesOf,
+                       std::uint64_t aheadBytes,
+                       const std::function<void(std::size_t, StockLoad)>& consume);
 
 // The stamp of every sales file `index` lists, in its order, taken in parallel. O(files), one stat
 // each.
