@@ -367,8 +367,25 @@ def large_rows(bench, folder, size, empty, runs):
     if listed[0].output.count("\n") != len(codes):
         sys.exit(f"run_bench: --lazy --list listed {listed[0].output.count(chr(10))} stocks")
     rows.append(("large: --lazy --list of every stock", median_time(listed), "s", None, None))
+    whole_list = [run([program, "--list"], folder, "", bench.timeout) for _ in range(few)]
+    if whole_list[0].output != listed[0].output:
+        sys.exit("run_bench: --lazy --list differs from the full load's --list")
+    rows.append(("large: --lazy --list over the full load's --list",
+                 median_time(listed) / median_time(whole_list), "x", 1.2, None))
+    checked = [run([program, "--lazy", "--check"], folder, "", bench.timeout) for _ in range(few)]
+    whole_check = [run([program, "--check"], folder, "", bench.timeout) for _ in range(few)]
+    if whole_check[0].output != checked[0].output:
+        sys.exit("run_bench: --lazy --check differs from the full load's --check")
+    rows.append(("large: --lazy --check of every stock", median_time(checked), "s", None, None))
+    rows.append(("large: --lazy --check over the full load's --check",
+                 median_time(checked) / median_time(whole_check), "x", 1.2, None))
+    # Reading ahead holds the next stocks beside the one visited, within --memory.
     rows.append(("large: --lazy --list, peak over start", (median_peak(listed) - start_peak)
-                 / 2**20, "MB", round(2 * stock_bytes / 2**20, 2), None))
+                 / 2**20, "MB", None, None))
+    bounded = [run([program, "--lazy", "--memory", "64M", "--list"], folder, "", bench.timeout)
+               for _ in range(few)]
+    rows.append(("large: --lazy --memory 64M --list, peak over empty market",
+                 (median_peak(bounded) - empty_lazy) / 2**20, "MB", 64, None))
     return rows
 
 
