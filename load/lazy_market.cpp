@@ -22,7 +22,7 @@ constexpr std::uint64_t kStockBytesPerFileByte = 3;
 // for the report of each entry.
 std::uint64_t indexBytes(const MarketIndex& index, std::size_t codes) {
   constexpr std::uint64_t kCodeBytes = 160;
-  constexpr std::uint64_t kFileBytes = 2 * sizeof(std::uint64_t);
+  constexpr std::uint64_t kFileBytes = sizeof(FileStamp) + sizeof(std::uint64_t);
   return index.salesFiles.text.capacity() + index.salesFiles.ends.capacity() * sizeof(std::size_t) +
          index.salesFiles.size() * kFileBytes + index.codes.capacity() * sizeof(std::string) +
          codes * kCodeBytes;
@@ -32,27 +32,32 @@ std::uint64_t indexBytes(const MarketIndex& index, std::size_t codes) {
 
 LazyMarket::LazyMarket(LazySettings settings) : settings(std::move(settings)) {
   index = readMarketIndex(this->settings.load, fromIndexes);
+  stamps = std::make_unique<SalesFileStamps>(index);
   entryReports.resize(index.codes.size());
-  const std::vector<FileStamp> stamps = stampSalesFiles(this->settings.load, index);
-  openedAs.reserve(stamps.size());
-  for (const FileStamp& stamp : stamps) openedAs.push_back(stamp.fingerprint);
-  firstCounts.assign(stamps.size(), 0);
-  toldChanged.assign(stamps.size(), false);
+  firstCounts.assign(index.salesFiles.size(), 0);
+  toldChanged.assign(index.salesFiles.size(), false);
   for (std::size_t entry = 0; entry < index.codes.size(); ++entry) {
-    Code& code = codes[index.codes[entry]];
-    code.entries.push_back(entry);
-    for (std::size_t i = index.firstFileOf[entry]; i < index.firstFileOf[entry + 1]; ++i) {
-      code.fileBytes += stamps[i].size;
-    }
+    codes[index.codes[entry]].entries.push_back(entry);
   }
   const std::uint64_t limit = this->settings.memoryLimit;
   const std::uint64_t kept = indexBytes(index, codes.size()) + limit / kOverheadShare;
   stockBudget = limit > kept ? limit - kept : 0;
 }
 
+std::uint64_t LazyMarket::stampFiles(const Code& code) const {
+  std::uint64_t bytes = 0;
+  for (const std::size_t entry : code.entries) {
+    stamps->stampEntry(entry);
+    for (std::size_t i = index.firstFileOf[entry]; i < index.firstFileOf[entry + 1]; ++i) {
+      bytes += stamps->stamp(i).size;
+    }
+  }
+  return bytes;
+}
+
 void LazyMarket::noteChanges(const Code& entry, const StockLoad& load) const {
   for (const StockLoad::SeenFile& seen : load.files) {
-    const bool changed = seen.fingerprint != openedAs[seen.file] ||
+    const bool changed = seen.fingerprint != stamps->stamp(seen.file).fingerprint ||
                          (entry.read && seen.counts != firstCounts[seen.file]);
     if (!entry.read) firstCounts[seen.file] = seen.counts;
     if (!changed || toldChanged[seen.file]) continue;
@@ -62,6 +67,7 @@ void LazyMarket::noteChanges(const Code& entry, const StockLoad& load) const {
 }
 
 std::optional<Stock> LazyMarket::read(Code& entry) const {
+  stampFiles(entry);
   return take(entry, loadStock(settings.load, index, entry.entries));
 }
 
@@ -69,12 +75,17 @@ void LazyMarket::readInOrder(
     const std::vector<Code*>& todo,
     const std::function<void(std::size_t, std::optional<Stock>)>& use) const {
   std::vector<const std::vector<std::size_t>*> stocks;
+  std::vector<std::uint64_t> fileBytes;  // of each stock, which bound what reading it takes
   stocks.reserve(todo.size());
-  for (const Code* code : todo) stocks.push_back(&code->entries);
+  fileBytes.reserve(todo.size());
+  for (const Code* code : todo) {
+    stocks.push_back(&code->entries);
+    fileBytes.push_back(stampFiles(*code));
+  }
   const std::uint64_t room = stockBudget > held ? stockBudget - held : 0;
   loadStocksInOrder(
       settings.load, index, stocks,
-      [&todo](std::size_t k) { return todo[k]->fileBytes * kStockBytesPerFileByte; }, room,
+      [&fileBytes](std::size_t k) { return fileBytes[k] * kStockBytesPerFileByte; }, room,
       [&](std::size_t k, StockLoad load) { use(k, take(*todo[k], std::move(load))); });
 }
 

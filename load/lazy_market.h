@@ -8,12 +8,14 @@
 // past that, the stocks asked for least recently are dropped (and read again if asked again). A
 // stock larger than that is still read and kept alone. Going through every stock (a listing,
 // the load report) reads each one not held, hands it on and drops it; the next stocks are read
-// ahead in parallel meanwhile, as many as the limit leaves room for beside the stocks held. What each code entry's files gave is kept from its first read
-// (a few counts and lists), so the load report comes out as the full load's, in load order.
-// Each sales file's fingerprint is taken when the market is opened (its kind, size, modification
-// time and inode; os/data_file.h) and what it gave is kept from its first read: a read that finds
-// either different says so once per file, and the stock is built from the file as it is then.
-// Owns the index and the stocks held; the dialogue's thread only. Not copyable.
+// ahead in parallel meanwhile, as many as the limit leaves room for beside the stocks held. What
+// each code entry's files gave is kept from its first read (a few counts and lists), so the load
+// report comes out as the full load's, in load order. Each sales file's stamp is taken as the
+// market opens (its kind, size, modification time and inode; load/sales_file_stamps.h) and what
+// it gave is kept from its first read: a read that finds either different says so once per file,
+// and the stock is built from the file as it is then.
+// Owns the index, the stocks held and the thread that stamps the files; called from the dialogue's
+// thread only. Not copyable.
 // Costs: start O(size of the indexes); find O(log c) for c codes when the stock is held, else the
 // cost of reading it; forEachStock and a first loadReport read every stock not held once.
 
@@ -27,6 +29,7 @@
 #include <vector>
 
 #include "load/market_loader.h"
+#include "load/sales_file_stamps.h"
 #include "market/market.h"
 
 struct LazySettings {
@@ -48,8 +51,8 @@ struct LazySettings {
 
 class LazyMarket final : public Market {
  public:
-  // Reads the indexes that `settings.load` names and takes the stamp of every sales file they
-  // list; nothing else.
+  // Reads the indexes that `settings.load` names and starts stamping the sales files they list;
+  // nothing else.
   explicit LazyMarket(LazySettings settings);
   LazyMarket(const LazyMarket&) = delete;
   LazyMarket& operator=(const LazyMarket&) = delete;
@@ -84,7 +87,6 @@ class LazyMarket final : public Market {
     bool hasTrades = false;
     bool toldOverLimit = false;  // the line is said once, not at every read again
     std::uint64_t trades = 0;
-    std::uint64_t fileBytes = 0;  // of its sales files when the market was opened
   };
   struct HeldStock {
     std::string code;
@@ -102,6 +104,8 @@ class LazyMarket final : public Market {
   // held.
   void readInOrder(const std::vector<Code*>& todo,
                    const std::function<void(std::size_t, std::optional<Stock>)>& use) const;
+  // Stamps the sales files of `code` unless they are; their bytes.
+  std::uint64_t stampFiles(const Code& code) const;
   // Tells of the files of `load` that differ from the market's opening or from their first read.
   void noteChanges(const Code& entry, const StockLoad& load) const;
   // Drops the stocks asked for least recently, but the most recent one, while the held bytes
@@ -116,9 +120,10 @@ class LazyMarket final : public Market {
   mutable std::map<std::string, Code> codes;
   // Per entry of the code index, once read; a pointer each until then, for markets of many codes.
   mutable std::vector<std::unique_ptr<LoadReport>> entryReports;
-  // Per sales file of the index: its fingerprint when the market was opened, what its first read
-  // gave (StockLoad::SeenFile::counts), and whether its change was told.
-  std::vector<std::uint64_t> openedAs;
+  // The stamps of the sales files as the market opened; after `index`, which it reads.
+  std::unique_ptr<SalesFileStamps> stamps;
+  // Per sales file of the index: what its first read gave (StockLoad::SeenFile::counts), and
+  // whether its change was told.
   mutable std::vector<std::uint64_t> firstCounts;
   mutable std::vector<bool> toldChanged;
   mutable std::list<HeldStock> recent;                          // the most recently asked first

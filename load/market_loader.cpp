@@ -307,8 +307,6 @@ unsigned threadsFor(const LoadSettings& settings) {
 // file counts that much besides its bytes, and a batch of tiny files holds some hundreds.
 constexpr Batching kBatching{std::uint64_t{1} << 20, 4};
 constexpr std::uint64_t kFileCost = 4096;
-// A stat costs about what parsing a few hundred bytes does.
-constexpr std::uint64_t kStampCost = 512;
 // Building a stock costs some allocations besides its trades.
 constexpr std::uint64_t kStockCost = 1024;
 
@@ -338,20 +336,6 @@ MarketIndex readMarketIndex(const LoadSettings& settings, LoadReport& report) {
   report.workerThreads = std::max(report.workerThreads, started);
   index.firstFileOf[codes.size()] = index.salesFiles.size();
   return index;
-}
-
-std::vector<FileStamp> stampSalesFiles(const LoadSettings& settings, const MarketIndex& index) {
-  std::vector<FileStamp> stamps(index.salesFiles.size());
-  produceInParallelConsumeInOrder<FileStamp>(
-      stamps.size(), threadsFor(settings), kBatching,
-      [&](std::size_t i) {
-        thread_local std::string path;
-        path = index.salesFiles[i];
-        return stampFile(path);
-      },
-      [](const FileStamp&) { return kStampCost; },
-      [&](std::size_t i, FileStamp stamp) { stamps[i] = stamp; });
-  return stamps;
 }
 
 std::uint64_t salesFileBytes(const LoadSettings& settings) {

@@ -15,10 +15,12 @@
 // in that same order, and of equal trades the first in load order is kept, so the market is the
 // same whatever the thread count. Going through stocks one at a time (loadStocksInOrder), the
 // workers read whole stocks ahead, one worker a stock, and the calling thread takes them in code
-// order, within a bound on the bytes read ahead. A worker short of file descriptors waits for another's file to
-// close (load/market_file.h), so a low limit means fewer files open at once, never a file lost.
-// Cost: O(t log t) for t trades of a file, spread over the threads; memory holds the market plus
-// the batches in flight (two per worker).
+// order, within a bound on the bytes read ahead; the lazy market's stamps of its sales files are
+// taken on one thread of their own while the dialogue starts (load/sales_file_stamps.h), which
+// only stats files and fills slots a question never reads before they are done. A worker short
+// of file descriptors waits for another's file to close (load/market_file.h), so a low limit
+// means fewer files open at once, never a file lost. Cost: O(t log t) for t trades of a file,
+// spread over the threads; memory holds the market plus the batches in flight (two per worker).
 
 #include <cstdint>
 #include <functional>
@@ -134,10 +136,6 @@ void loadStocksInOrder(const LoadSettings& settings, const MarketIndex& index,
                        const std::function<std::uint64_t(std::size_t)>& bytesOf,
                        std::uint64_t aheadBytes,
                        const std::function<void(std::size_t, StockLoad)>& consume);
-
-// The stamp of every sales file `index` lists, in its order, taken in parallel. O(files), one stat
-// each.
-std::vector<FileStamp> stampSalesFiles(const LoadSettings& settings, const MarketIndex& index);
 
 // The bytes of every sales file the indexes list, for telling how much memory a full load needs.
 // O(files), one stat each.

@@ -12,6 +12,7 @@ import os
 import subprocess
 import sys
 import tempfile
+import time
 
 CHANGED = ["DEL", "EMPTY", "FIFO", "DIR", "ZERO", "REWRITE", "CUT"]
 CODES = CHANGED + ["SAME", "LATER", "MEM"]
@@ -105,6 +106,7 @@ def main():
     with tempfile.TemporaryDirectory() as folder:
         write_market(folder)
         session = Session(program, folder)
+        time.sleep(0.5)  # the stamps are taken as the menu starts: changes come after them
         change_after_opening(folder)
         asked = CODES + CODES  # twice each: under 1K every stock is read again
         want = full_answers(program, folder, asked)

@@ -1,0 +1,58 @@
+#include "load/sales_file_stamps.h"
+
+#include <cassert>
+#include <string>
+#include <system_error>
+
+SalesFileStamps::SalesFileStamps(const MarketIndex& index)
+    : index(index), stamps(index.salesFiles.size()), states(index.codes.size()) {
+  for (std::atomic<std::uint8_t>& state : states) state.store(kFree, std::memory_order_relaxed);
+  try {
+    background = std::thread([this] {
+      for (std::size_t entry = 0; entry < states.size(); ++entry) {
+        if (stopping.load(std::memory_order_relaxed)) return;
+        try {
+          tryStamp(entry);
+        } catch (...) {
+          return;  // out of memory for a path: the asking thread stamps what is left, or fails
+        }
+      }
+    });
+  } catch (const std::system_error&) {
+    // No thread to be had: every entry is stamped when it is first asked about.
+  }
+}
+
+SalesFileStamps::~SalesFileStamps() {
+  stopping.store(true, std::memory_order_relaxed);
+  if (background.joinable()) background.join();
+}
+
+bool SalesFileStamps::tryStamp(std::size_t entry) {
+  std::uint8_t expected = kFree;
+  if (!states[entry].compare_exchange_strong(expected, kStamping, std::memory_order_acquire)) {
+    return false;
+  }
+  try {
+    std::string path;
+    for (std::size_t i = index.firstFileOf[entry]; i < index.firstFileOf[entry + 1]; ++i) {
+      path = index.salesFiles[i];
+      stamps[i] = stampFile(path);
+    }
+  } catch (...) {
+    states[entry].store(kFree, std::memory_order_release);
+    throw;
+  }
+  states[entry].store(kStamped, std::memory_order_release);
+  return true;
+}
+
+void SalesFileStamps::stampEntry(std::size_t entry) {
+  assert(entry < states.size());
+  if (states[entry].load(std::memory_order_acquire) == kStamped || tryStamp(entry)) return;
+  // The background has it, for the few stats of one entry; or gave it back, to take again here.
+  while (states[entry].load(std::memory_order_acquire) != kStamped) {
+    if (tryStamp(entry)) return;
+    std::this_thread::yield();
+  }
+}

@@ -1,0 +1,44 @@
+#pragma once
+
+// The stamps (os/data_file.h) of every sales file of a market's index, taken as the market opens,
+// for the lazy market to see a file changed since then. Stamping 50,000 files takes some 100 ms of
+// stat calls, longer than the indexes take to read, so it runs on a thread of its own, code entry
+// by code entry in index order, while the dialogue starts; a question about a code whose files
+// are not stamped yet stamps them first on the asking thread. A file changed before its stamp is
+// taken is so not seen to have changed, a window of moments after the start. Not copyable; the
+// background thread ends when the stamps are done or the object goes. Each stamp is one stat.
+
+#include <atomic>
+#include <cstdint>
+#include <thread>
+#include <vector>
+
+#include "load/market_loader.h"
+
+class SalesFileStamps {
+ public:
+  // Starts stamping the sales files of `index`, which must outlive this object.
+  explicit SalesFileStamps(const MarketIndex& index);
+  ~SalesFileStamps();
+  SalesFileStamps(const SalesFileStamps&) = delete;
+  SalesFileStamps& operator=(const SalesFileStamps&) = delete;
+
+  // Makes sure the files of code index entry `entry` are stamped, stamping them now when the
+  // background has not; waits the moments it takes when the background is stamping them.
+  void stampEntry(std::size_t entry);
+
+  // The stamp of sales file `file`. REQUIRES: stampEntry was called for its entry.
+  const FileStamp& stamp(std::size_t file) const { return stamps[file]; }
+
+ private:
+  enum : std::uint8_t { kFree, kStamping, kStamped };
+
+  // True iff this thread took `entry` and stamped it; false when another thread has it.
+  bool tryStamp(std::size_t entry);
+
+  const MarketIndex& index;
+  std::vector<FileStamp> stamps;               // of each sales file
+  std::vector<std::atomic<std::uint8_t>> states;  // of each entry
+  std::atomic<bool> stopping{false};
+  std::thread background;
+};

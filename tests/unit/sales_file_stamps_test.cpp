@@ -1,0 +1,45 @@
+#include "load/sales_file_stamps.h"
+
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <filesystem>
+#include <fstream>
+#include <string>
+
+namespace fs = std::filesystem;
+
+namespace {
+
+// The background and the asking thread stamp the entries between them, each entry once, and
+// every stamp is the file's own: asked from the last entry back, the two meet in the middle.
+TEST(SalesFileStamps, BackgroundAndAskingThreadShareTheEntriesAndAgreeWithTheFiles) {
+  const fs::path folder = fs::temp_directory_path() / ("stamps-" + std::to_string(::getpid()));
+  fs::remove_all(folder);
+  MarketIndex index;
+  for (int entry = 0; entry < 400; ++entry) {
+    index.codes.push_back("C" + std::to_string(entry));
+    index.firstFileOf.push_back(index.salesFiles.size());
+    fs::create_directories(folder / index.codes.back());
+    for (int file = 0; file < entry % 4; ++file) {
+      const fs::path path = folder / index.codes.back() / ("s" + std::to_string(file) + ".csv");
+      if (file != 2) std::ofstream(path) << std::string(entry + file, 'x');  // s2.csv is missing
+      index.salesFiles.add("", path.string());
+    }
+  }
+  index.firstFileOf.push_back(index.salesFiles.size());
+  for (int round = 0; round < 20; ++round) {
+    SalesFileStamps stamps(index);
+    for (std::size_t entry = index.codes.size(); entry-- > 0;) {
+      stamps.stampEntry(entry);
+      for (std::size_t i = index.firstFileOf[entry]; i < index.firstFileOf[entry + 1]; ++i) {
+        const FileStamp now = stampFile(std::string(index.salesFiles[i]));
+        ASSERT_EQ(stamps.stamp(i).fingerprint, now.fingerprint) << index.salesFiles[i];
+        ASSERT_EQ(stamps.stamp(i).size, now.size) << index.salesFiles[i];
+      }
+    }
+  }
+  fs::remove_all(folder);
+}
+
+}  // namespace
