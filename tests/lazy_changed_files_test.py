@@ -14,27 +14,22 @@ import sys
 import tempfile
 import time
 
+from market_files import HEADER, lines_text, write_market, write_stock
+
 CHANGED = ["DEL", "EMPTY", "FIFO", "DIR", "ZERO", "REWRITE", "CUT"]
 CODES = CHANGED + ["SAME", "LATER", "MEM"]
 DAY = "6/3/2017"
 
 
 def trades(base):
-    return "".join("06/03/2017 %d:%02d:00 AM,%d.5,%d\n" % (9 + i // 60, i % 60, base + i % 7,
-                                                             10 + i) for i in range(40))
+    return ["06/03/2017 %d:%02d:00 AM,%d.5,%d" % (9 + i // 60, i % 60, base + i % 7, 10 + i)
+            for i in range(40)]
 
 
-def write_market(folder):
-    with open(os.path.join(folder, "code_index.txt"), "w") as index:
-        index.write("".join(code + "\n" for code in CODES))
-    for n, code in enumerate(CODES):
-        os.makedirs(os.path.join(folder, code))
-        names = ["s.csv", "mem"] if code == "MEM" else ["s.csv"]
-        with open(os.path.join(folder, code, "sales_index.txt"), "w") as index:
-            index.write("".join(name + "\n" for name in names))
-        with open(os.path.join(folder, code, "s.csv"), "w") as sales:
-            sales.write("Date,Price,Volume\nheader\n" + trades(10 + n))
+def write_changing_market(folder):
+    write_market(folder, {code: {"s.csv": trades(10 + n)} for n, code in enumerate(CODES)})
     # Reading the program's own memory fails part way, at every read alike.
+    write_stock(folder, "MEM", {"s.csv": trades(10 + CODES.index("MEM"))}, ["s.csv", "mem"])
     os.symlink("/proc/self/mem", os.path.join(folder, "MEM", "mem"))
 
 
@@ -48,10 +43,9 @@ def change_after_opening(folder):
     os.mkdir(path["DIR"])
     os.remove(path["ZERO"])
     os.symlink("/dev/zero", path["ZERO"])
-    with open(path["REWRITE"], "w") as sales:
-        sales.write("Date,Price,Volume\nheader\n" + trades(90))
+    write_stock(folder, "REWRITE", {"s.csv": trades(90)})
     with open(path["CUT"], "r+") as sales:
-        sales.truncate(len("Date,Price,Volume\nheader\n") + 60)  # inside the third trade line
+        sales.truncate(len(lines_text(HEADER)) + 60)  # inside the third trade line
 
 
 def questions(codes):
@@ -104,7 +98,7 @@ def main():
     program = os.path.abspath(sys.argv[1])
     failures = []
     with tempfile.TemporaryDirectory() as folder:
-        write_market(folder)
+        write_changing_market(folder)
         session = Session(program, folder)
         time.sleep(0.5)  # the stamps are taken as the menu starts: changes come after them
         change_after_opening(folder)
@@ -113,9 +107,7 @@ def main():
         if session.ask(asked, want.count(b"Option: ")) != want:
             failures.append("the stocks of files changed since the start are not answered as "
                             "the files are now")
-        later = os.path.join(folder, "LATER", "s.csv")
-        with open(later, "w") as sales:
-            sales.write("Date,Price,Volume\nheader\n" + trades(70))
+        write_stock(folder, "LATER", {"s.csv": trades(70)})
         want = full_answers(program, folder, ["LATER", "MEM"])
         if session.ask(["LATER", "MEM"], want.count(b"Option: ")) != want:
             failures.append("a file rewritten between two reads is not answered as it is now")
