@@ -16,8 +16,9 @@
 // and the stock is built from the file as it is then.
 // Owns the index, the stocks held and the thread that stamps the files; called from the dialogue's
 // thread only. Not copyable.
-// Costs: start O(size of the indexes); find O(log c) for c codes when the stock is held, else the
-// cost of reading it; forEachStock and a first loadReport read every stock not held once.
+// Costs: start O(size of the indexes), a stat a sales file following on the stamps' thread; find
+// O(log c) for c codes when the stock is held, else the cost of reading it; forEachStock and a
+// first loadReport read every stock not held once.
 
 #include <cstdint>
 #include <functional>
