@@ -379,6 +379,8 @@ def case_descriptors(program: str, work: str) -> list:
     without the files it could not open."""
     if not os.path.isdir("/proc/self/fd"):
         return [SKIP, "no /proc to see the program's descriptors"]
+    if os.environ.get("STOCKMARKET_SANITIZED"):
+        return [SKIP, "the sanitizers' checks open descriptors of their own (a memory probe)"]
     write_wide_market(work, 24, 200)
     failures = []
     answers = [["--list"], ["--check"], ["--list", "S7"]]

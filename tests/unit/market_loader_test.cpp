@@ -139,6 +139,9 @@ TEST_F(MarketLoaderTest, WideMarketOfTinyFilesGivesTheMarketOfLoadingOneByOne) {
 // file: with a single descriptor to spare, eight workers load the market of one, every time.
 // With none at all, no file can be read and the load fails rather than give an empty market.
 TEST_F(MarketLoaderTest, ShortOfDescriptorsTheLoadWaitsForAFileToCloseAndWithNoneFails) {
+#ifdef STOCKMARKET_SANITIZED
+  GTEST_SKIP() << "the sanitizers' checks open descriptors of their own (a pipe to probe memory)";
+#endif
   std::string codeIndex;
   for (int c = 0; c < 40; ++c) {
     const std::string code = "C" + std::to_string(c);

@@ -68,7 +68,7 @@ TEST_F(ControlGroupTest, GroupsNotMountedAreSkippedAndTheHybridLayoutIsRead) {
 
 // The address space limit (`ulimit -v`) bounds what the process may hold like a smaller machine.
 TEST(MemoryLimit, AddressSpaceLimitBelowTheMachineIsTheLimit) {
-#if defined(__SANITIZE_ADDRESS__)
+#ifdef STOCKMARKET_SANITIZED
   GTEST_SKIP() << "the sanitizers reserve more address space than any such limit";
 #else
   const std::optional<std::uint64_t> machine = physicalMemoryBytes();
