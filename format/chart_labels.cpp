@@ -1,6 +1,7 @@
 #include "format/chart_labels.h"
 
 #include <algorithm>
+#include <cassert>
 #include <cmath>
 #include <utility>
 
@@ -69,6 +70,7 @@ void LabelLayout::addLine(double x1, double y1, double x2, double y2) {
 }
 
 void LabelLayout::addBox(const LabelBox& box) {
+  assert(box.left <= box.right && box.top <= box.bottom);
   const long first = std::max(columnOf(box.left), 0L);
   const long last = std::min(columnOf(box.right), static_cast<long>(columns.size()) - 1);
   for (long c = first; c <= last; ++c) {
@@ -91,6 +93,7 @@ bool LabelLayout::columnIsFree(long column, double top, double bottom,
 }
 
 bool LabelLayout::isFree(const LabelBox& box, double margin) const {
+  assert(box.left <= box.right && box.top <= box.bottom);
   const LabelBox grown{box.left - margin, box.top - margin, box.right + margin,
                        box.bottom + margin};
   if (grown.left < panel.left || grown.right > panel.right || grown.top < panel.top ||

@@ -7,6 +7,7 @@
 // mapped: a value takes its slot from a hash of its bits and evicts what was there. Owns its
 // slots (160 kB); lookups and stores O(1).
 
+#include <cassert>
 #include <cstdint>
 #include <cstring>
 #include <memory>
@@ -25,6 +26,11 @@ class NumberMemo {
     std::memcpy(&bits, &value, sizeof bits);
     Slot& slot = slots[(bits * 0x9E3779B97F4A7C15ull) >> (64 - kSlotBits)];
     if (slot.length != 0 && slot.bits == bits) {
+#ifndef NDEBUG
+      char fresh[kMaxNumberLength];
+      const char* freshEnd = write(fresh, value);
+      assert(freshEnd - fresh == slot.length && std::memcmp(fresh, slot.text, slot.length) == 0);
+#endif
       std::memcpy(at, slot.text, sizeof slot.text);  // a whole slot: one fixed-size copy
       return at + slot.length;
     }
