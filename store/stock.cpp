@@ -32,6 +32,14 @@ const BinarySearchTree<Transaction>& Stock::tradesOn(const Date& date) const {
   return entry == transactionsByDate.end() ? kNoTrades : entry->second;
 }
 
+const BinarySearchTree<Transaction>* Stock::lastTradingDayBefore(const Date& date) const {
+  for (auto entry = transactionsByDate.lower_bound(date); entry != transactionsByDate.begin();) {
+    --entry;
+    if (entry->second.size() > 0) return &entry->second;
+  }
+  return nullptr;
+}
+
 void Stock::getTransactionsOn(BinarySearchTree<Transaction>& result, Date date) {
   // Looking the date up through operator[] is what leaves the empty entry for a day without trades.
   const BinarySearchTree<Transaction>& trades = transactionsByDate[date];

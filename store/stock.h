@@ -8,11 +8,14 @@
 // addTransaction O(log d + log n), plus O(n) once when a day filed by addTrades first takes a
 // trade out of order; addTrades O(log d); tradesOn O(log d); getTransactionsOn O(log d + n) into
 // an empty tree, O(log d + m + n log(n + m)) otherwise; getDates O(d) into an empty tree, and
-// O(d log(d + k)) into one of k dates; heapBytes O(d); forEachTradingDay O(d) and the visits.
+// O(d log(d + k)) into one of k dates; heapBytes O(d); forEachTradingDay O(d) and the visits;
+// forEachTradingDayIn O(log d + days in the span) and the visits; lastTradingDayBefore O(log d)
+// plus the empty entries it passes.
 
 #include <map>
 
 #include "model/date.h"
+#include "model/date_span.h"
 #include "model/transaction.h"
 #include "store/binary_search_tree.h"
 
@@ -51,6 +54,22 @@ class Stock {
       if (trades.size() > 0) visit(date, trades);
     }
   }
+
+  // Calls visit(date, trades) for every date with trades within `span`, the earliest first.
+  template <typename Visit>
+  void forEachTradingDayIn(const DateSpan& span, Visit visit) const {
+    auto entry =
+        span.first ? transactionsByDate.lower_bound(*span.first) : transactionsByDate.begin();
+    const auto end =
+        span.last ? transactionsByDate.upper_bound(*span.last) : transactionsByDate.end();
+    for (; entry != end; ++entry) {
+      if (entry->second.size() > 0) visit(entry->first, entry->second);
+    }
+  }
+
+  // The trades of the last date with trades before `date`, read in place; nullptr when there is
+  // none. Valid until the stock next changes.
+  const BinarySearchTree<Transaction>* lastTradingDayBefore(const Date& date) const;
 
  private:
   std::map<Date, BinarySearchTree<Transaction>> transactionsByDate;
