@@ -4,10 +4,13 @@
 // last trade in clock order, Time::clockKey), the extreme prices and their times, the volume, the
 // value and the volume-weighted average price. Trades at the same clock time keep their stored
 // order, so the open is the first of them and the close the last; the high and the low are the
-// first trade at that price in clock order (so of -0 and 0, whichever comes first). Prices are
-// absent on a day without trades, the average also when the volume sums to 0. Summing a day of n
-// trades is one O(n) pass over the stored day, read in place.
+// first trade at that price in clock order (so of -0 and 0, whichever comes first). The volume
+// and the value are added up in that same order, so any other answer that adds the same trades
+// in clock order (a bar of a whole day) gets the same bits. Prices are absent on a day without
+// trades, the average also when the volume sums to 0. Summing a day of n trades is one O(n) pass
+// over the stored day, read in place.
 
+#include <cassert>
 #include <cstdint>
 #include <optional>
 #include <string>
@@ -15,6 +18,7 @@
 
 #include "market/market.h"
 #include "model/date.h"
+#include "model/date_span.h"
 #include "model/time_of_day.h"
 #include "model/transaction.h"
 #include "store/binary_search_tree.h"
@@ -33,9 +37,30 @@ struct DaySummary {
   std::optional<TimedPrice> close;
   std::optional<TimedPrice> high;
   std::optional<TimedPrice> low;
-  double volume = 0.0;  // sum of the volumes, in stored order
-  double value = 0.0;   // sum of price times volume, in stored order
+  double volume = 0.0;         // sum of the volumes, in clock order
+  double value = 0.0;          // sum of price times volume, in clock order
   std::optional<double> vwap;  // value / volume; absent when volume is 0
+
+  // Adds `trade` to the summary. Inline: a pass over a day calls it once per trade.
+  // REQUIRES: no trade added before comes after `trade` in clock order (ties: stored order).
+  void add(const Transaction& trade) {
+    assert(trades == 0 || !(trade.getTime().clockKey() < close->time.clockKey()));
+    const TimedPrice here{trade.getPrice(), trade.getTime()};
+    if (trades++ == 0) {
+      open = high = low = here;
+    } else if (here.price > high->price) {
+      high = here;
+    } else if (here.price < low->price) {
+      low = here;
+    }
+    close = here;
+    volume += trade.getVolume();
+    value += trade.getTotalValue();
+  }
+  // Sets the average from the sums, once the last trade is added.
+  void finish() {
+    if (volume != 0.0) vwap = value / volume;
+  }
 };
 
 // The summary of `trades`, the stored day of `date`. O(n), no copy of the day.
@@ -45,10 +70,15 @@ DaySummary summarizeDay(const Date& date, const BinarySearchTree<Transaction>& t
 // The summary of `stock` on `date`; trades == 0 for a day without trades. O(log d + n).
 DaySummary summarizeDay(const Stock& stock, const Date& date);
 
-// The summary of every date with trades of `stock`, the earliest first. O(all trades).
-std::vector<DaySummary> summarizeTradingDays(const Stock& stock);
+// The summary of every date with trades of `stock` within `span` (all of them by default), the
+// earliest first. O(log d + trades in the span).
+std::vector<DaySummary> summarizeTradingDays(const Stock& stock, const DateSpan& span = {});
 
-// A stock's days summed up: every trading day, or the one day asked for (with or without trades).
+// The close of the last trading day of `stock` before `date`, if it has one. O(log d + log n).
+std::optional<double> closeBefore(const Stock& stock, const Date& date);
+
+// A stock's days summed up: every trading day of a span, or the one day asked for (with or
+// without trades).
 struct StockSummary {
   std::string code;
   std::vector<DaySummary> days;
@@ -58,3 +88,8 @@ struct StockSummary {
 // has no stock of that code.
 std::optional<StockSummary> findStockSummary(const Market& market, const std::string& code,
                                              const std::optional<Date>& date);
+
+// The summary of `code` on every trading day within `span`; nothing when the market has no stock
+// of that code.
+std::optional<StockSummary> findStockSummaryOver(const Market& market, const std::string& code,
+                                                 const DateSpan& span);

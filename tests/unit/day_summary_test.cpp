@@ -69,8 +69,9 @@ void expectSameSummary(const DaySummary& actual, const DaySummary& expected) {
   expectSameTrade(actual.close, expected.close, "close");
   expectSameTrade(actual.high, expected.high, "high");
   expectSameTrade(actual.low, expected.low, "low");
-  EXPECT_DOUBLE_EQ(actual.volume, expected.volume);
-  EXPECT_DOUBLE_EQ(actual.value, expected.value);
+  // Both add in clock order, so the sums agree to the last bit.
+  EXPECT_EQ(actual.volume, expected.volume);
+  EXPECT_EQ(actual.value, expected.value);
   ASSERT_EQ(actual.vwap.has_value(), expected.vwap.has_value());
   if (expected.vwap) {
     EXPECT_DOUBLE_EQ(*actual.vwap, *expected.vwap);
@@ -139,7 +140,9 @@ TEST(DaySummary, RandomDaysMatchTheSummaryOfTheDayPutInClockOrder) {
       const auto hour = static_cast<std::int32_t>(random() % 14);
       const Time time(hour, static_cast<std::int32_t>(random() % 3), 0, random() % 2 == 0);
       const double price = static_cast<double>(random() % 7) - 3;
-      trades.push_back(trade(time, price == 0 && random() % 2 ? -0.0 : price, random() % 100));
+      // Volumes of sevenths, so the sums depend on the order they are added in.
+      trades.push_back(trade(time, price == 0 && random() % 2 ? -0.0 : price,
+                             static_cast<double>(random() % 100) / 7));
     }
     const BinarySearchTree<Transaction> day = dayOf(trades);
     SCOPED_TRACE("round " + std::to_string(round));
@@ -191,6 +194,13 @@ TEST_P(StockSummaryTest, ADateGivesThatDayEvenWithoutTradesAndNoDateEveryTrading
 TEST(DaySummaryDeathTest, TradeOfAnotherDateBreaksTheRequirement) {
   EXPECT_REQUIRES_BROKEN(
       summarizeDay(kDay, dayOf({Transaction(Date(7, 3, 2017), Time(9, 0, 0, true), 1, 1)})));
+}
+
+TEST(DaySummary, ATradeAddedBeforeTheLastOnTheClockIsACallersMistake) {
+  DaySummary summary;
+  summary.add(trade(Time(1, 0, 0, false), 1, 1));
+  summary.add(trade(Time(1, 0, 0, false), 2, 1));  // the same second comes after, in stored order
+  EXPECT_REQUIRES_BROKEN(summary.add(trade(Time(12, 30, 0, false), 1, 1)));
 }
 
 }  // namespace
