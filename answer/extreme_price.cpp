@@ -1,23 +1,50 @@
 #include "answer/extreme_price.h"
 
+namespace {
+
+// Moves the extreme of `trades` into `price` and `times`: a price beyond `price` starts the times
+// afresh (and tells so through the result), one equal to it adds its time. One pass: the day is
+// read from memory once, which is what a query on a big day costs.
+bool findExtremeOf(const BinarySearchTree<Transaction>& trades, Extreme extreme,
+                   std::optional<double>& price, std::vector<Time>& times) {
+  bool beyond = false;
+  for (std::int32_t i = 0, n = trades.size(); i < n; ++i) {
+    const Transaction& trade = trades.getAt(i);
+    const double here = trade.getPrice();
+    if (!price || (extreme == Extreme::highest ? here > *price : here < *price)) {
+      price = here;
+      times.clear();
+      beyond = true;
+    }
+    if (here == *price) times.push_back(trade.getTime());
+  }
+  return beyond;
+}
+
+}  // namespace
+
 std::optional<ExtremePrice> findExtremePrice(const Market& market, const std::string& code,
                                              const Date& date, Extreme extreme) {
   const Stock* stock = market.find(code);
   if (stock == nullptr) return std::nullopt;
   ExtremePrice answer{code, date, extreme, std::nullopt, {}};
-  // One pass finds the extreme and the times at it: the day is read from memory once, which is
-  // what a query on a big day costs.
-  const BinarySearchTree<Transaction>& trades = stock->tradesOn(date);
-  for (std::int32_t i = 0, n = trades.size(); i < n; ++i) {
-    const Transaction& trade = trades.getAt(i);
-    const double price = trade.getPrice();
-    if (!answer.price || (extreme == Extreme::highest ? price > *answer.price
-                                                      : price < *answer.price)) {
-      answer.price = price;
-      answer.times.clear();
-    }
-    if (price == *answer.price) answer.times.push_back(trade.getTime());
-  }
+  findExtremeOf(stock->tradesOn(date), extreme, answer.price, answer.times);
+  return answer;
+}
+
+std::optional<SpanExtremePrice> findExtremePriceOver(const Market& market, const std::string& code,
+                                                 const DateSpan& span, Extreme extreme) {
+  const Stock* stock = market.find(code);
+  if (stock == nullptr) return std::nullopt;
+  SpanExtremePrice answer{code, span, extreme, std::nullopt, {}};
+  const auto visit = [&](const Date& date, const BinarySearchTree<Transaction>& trades) {
+    std::optional<double> price = answer.price;
+    std::vector<Time> times;
+    if (findExtremeOf(trades, extreme, price, times)) answer.days.clear();
+    answer.price = price;
+    if (!times.empty()) answer.days.push_back({date, std::move(times)});
+  };
+  stock->forEachTradingDayIn(span, visit);
   return answer;
 }
 

@@ -11,6 +11,7 @@
 
 #include "market/market.h"
 #include "model/date.h"
+#include "model/date_span.h"
 #include "model/time_of_day.h"
 
 enum class Extreme { highest, lowest };
@@ -33,3 +34,23 @@ std::optional<ExtremePrice> findHighestPrice(const Market& market, const std::st
                                              const Date& date);
 std::optional<ExtremePrice> findLowestPrice(const Market& market, const std::string& code,
                                             const Date& date);
+
+// The times at the extreme on one day of a span.
+struct ExtremeDay {
+  Date date;
+  std::vector<Time> times;  // in stored order; never empty
+};
+
+// The highest or the lowest price of one stock over a span of days, and every day with a trade
+// at it. Owns its times. Finding it reads each stored day of the span once: O(log d + n).
+struct SpanExtremePrice {
+  std::string code;
+  DateSpan span;
+  Extreme extreme;
+  std::optional<double> price;   // nothing when the span holds no trade
+  std::vector<ExtremeDay> days;  // the days with a trade at `price`, earliest first
+};
+
+// The extreme price of `code` over `span`; nothing when the market has no stock of that code.
+std::optional<SpanExtremePrice> findExtremePriceOver(const Market& market, const std::string& code,
+                                                 const DateSpan& span, Extreme extreme);

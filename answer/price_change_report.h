@@ -7,9 +7,11 @@
 
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "market/market.h"
 #include "model/date.h"
+#include "model/date_span.h"
 #include "model/transaction.h"
 #include "store/binary_search_tree.h"
 
@@ -28,3 +30,21 @@ struct PriceChangeReport {
 // The day of `code` on `date`; nothing when the market has no stock of that code.
 std::optional<PriceChangeReport> findPriceChangeReport(const Market& market,
                                                        const std::string& code, const Date& date);
+
+// One stored day of a span's report.
+struct ReportDay {
+  Date date;
+  const BinarySearchTree<Transaction>* trades;  // never null nor empty
+};
+
+// Every trade of one stock over a span of days, the trading days earliest first, each referring
+// to the stored day in place as PriceChangeReport does. Finding it is O(log d + days).
+struct SpanReport {
+  std::string code;
+  DateSpan span;
+  std::vector<ReportDay> days;
+};
+
+// The trading days of `code` within `span`; nothing when the market has no stock of that code.
+std::optional<SpanReport> findPriceChangeReportOver(const Market& market, const std::string& code,
+                                                const DateSpan& span);

@@ -82,3 +82,10 @@ std::optional<PriceChart> findPriceChart(const Market& market, const std::string
   if (date) return dayChart(code, *date, stock->tradesOn(*date), layout);
   return candleChart(code, summarizeTradingDays(*stock), layout);
 }
+
+std::optional<PriceChart> findPriceChartOver(const Market& market, const std::string& code,
+                                             const DateSpan& span, const ChartLayout& layout) {
+  const Stock* stock = market.find(code);
+  if (stock == nullptr) return std::nullopt;
+  return candleChart(code, summarizeTradingDays(*stock, span), layout);
+}

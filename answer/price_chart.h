@@ -2,11 +2,11 @@
 
 // What a chart of a stock draws, as a value: one day (its summary, its envelope over the columns
 // the drawing has and, for a day smaller than that, each trade) or, without a date, the summary
-// of every trading day and the candles that fit the drawing. The writers of format/ turn it into
-// an SVG file or a terminal plot without reading the market: the drawing says up front, in a
-// ChartLayout, how wide it is, and the value is made for that width. A value: it owns all it
-// holds. Finding it is O(log d) plus one pass over the day (O(n + columns)), or over every trade
-// without a date (plus O(days) for the candles).
+// of every trading day (of a span, when one is asked) and the candles that fit the drawing. The
+// writers of format/ turn it into an SVG file or a terminal plot without reading the market: the
+// drawing says up front, in a ChartLayout, how wide it is, and the value is made for that width.
+// A value: it owns all it holds. Finding it is O(log d) plus one pass over the day (O(n +
+// columns)), or over every trade without a date (plus O(days) for the candles).
 
 #include <cstddef>
 #include <cstdint>
@@ -19,6 +19,7 @@
 #include "answer/price_envelope.h"
 #include "market/market.h"
 #include "model/date.h"
+#include "model/date_span.h"
 
 // The envelope a drawing of a day needs: its columns and its span in seconds since midnight.
 struct EnvelopeShape {
@@ -77,3 +78,8 @@ PriceChart candleChart(const std::string& code, std::vector<DaySummary> days,
 std::optional<PriceChart> findPriceChart(const Market& market, const std::string& code,
                                          const std::optional<Date>& date,
                                          const ChartLayout& layout);
+
+// The candles of `code` over the trading days within `span`; nothing when the market has no stock
+// of that code.
+std::optional<PriceChart> findPriceChartOver(const Market& market, const std::string& code,
+                                             const DateSpan& span, const ChartLayout& layout);

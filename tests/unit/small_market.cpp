@@ -34,22 +34,25 @@ void SmallMarketTest::SetUp() {
   folder.putStock(kHostileCode, {"5/3/2017 12:30:00 AM,-0,1", "5/3/2017 12:15:00 PM,1e308,1e308",
                                  "5/3/2017 1:05:00 PM,4.9406564584124654e-324,3",
                                  "5/3/2017 13:00:00 PM,1234567.891,2"});
+  market = openMarket(folder, GetParam(), {"ACME", kHostileCode});
+}
+
+std::unique_ptr<Market> openMarket(const MarketFolder& folder, MarketKind kind,
+                                   const std::vector<std::string>& codes) {
   LoadSettings load;
   load.folder = folder.path().string();
   load.threads = 2;
-  if (GetParam() == MarketKind::full) {
-    market = std::make_unique<FullMarket>(loadMarket(load));
-    return;
-  }
+  if (kind == MarketKind::full) return std::make_unique<FullMarket>(loadMarket(load));
   LazySettings lazy;
   lazy.load = std::move(load);
   // One byte leaves no room for any stock: each is dropped when the next is asked for.
-  lazy.memoryLimit = GetParam() == MarketKind::lazyHoldingAll ? std::uint64_t{1} << 30 : 1;
-  market = std::make_unique<LazyMarket>(std::move(lazy));
+  lazy.memoryLimit = kind == MarketKind::lazyHoldingAll ? std::uint64_t{1} << 30 : 1;
+  std::unique_ptr<Market> market = std::make_unique<LazyMarket>(std::move(lazy));
   // Held from the start, so the answers take the held stocks' ways and not only the first reads.
-  if (GetParam() == MarketKind::lazyHoldingAll) {
-    for (const char* code : {"ACME", kHostileCode.c_str()}) market->find(code);
+  if (kind == MarketKind::lazyHoldingAll) {
+    for (const std::string& code : codes) market->find(code);
   }
+  return market;
 }
 
 std::string SmallMarketTest::pathOf(const std::string& name) const {

@@ -13,6 +13,7 @@
 #include <memory>
 #include <ostream>
 #include <string>
+#include <vector>
 
 #include "market/market.h"
 #include "model/date.h"
@@ -37,6 +38,10 @@ class SmallMarketTest : public ::testing::TestWithParam<MarketKind> {
   MarketFolder folder;  // outlives the market, which may read it at any question
   std::unique_ptr<Market> market;
 };
+
+// The market in `folder` opened as `kind`; a lazy market holding all reads `codes` at once.
+std::unique_ptr<Market> openMarket(const MarketFolder& folder, MarketKind kind,
+                                   const std::vector<std::string>& codes);
 
 // The name of a case in test listings: full, lazyHoldingAll, lazyHoldingOne.
 std::string nameOfKind(const ::testing::TestParamInfo<MarketKind>& kind);
