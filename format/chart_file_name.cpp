@@ -25,11 +25,30 @@ std::string escapeCodeForFileName(std::string_view code) {
   return escaped;
 }
 
+namespace {
+
+std::string dayPart(const Date& date) {
+  return std::to_string(date.getDay()) + '-' + std::to_string(date.getMonth()) + '-' +
+         std::to_string(date.getYear());
+}
+
+}  // namespace
+
 std::string chartFileName(std::string_view code, const std::optional<Date>& date) {
   std::string name = "price-chart-" + escapeCodeForFileName(code);
-  if (date) {
-    name += '-' + std::to_string(date->getDay()) + '-' + std::to_string(date->getMonth()) + '-' +
-            std::to_string(date->getYear());
-  }
+  if (date) name += '-' + dayPart(*date);
   return name + ".svg";
+}
+
+std::string spanFileName(std::string_view prefix, std::string_view code, const DateSpan& span,
+                         std::string_view extension) {
+  std::string name = std::string(prefix) + '-' + escapeCodeForFileName(code) + '-';
+  if (span.first && span.last) {
+    name += dayPart(*span.first) + "-to-" + dayPart(*span.last);
+  } else if (span.first) {
+    name += "from-" + dayPart(*span.first);
+  } else if (span.last) {
+    name += "to-" + dayPart(*span.last);
+  }
+  return name += extension;
 }

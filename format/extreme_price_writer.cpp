@@ -2,6 +2,7 @@
 
 #include <string>
 
+#include "format/json_writer.h"
 #include "model/number_format.h"
 
 namespace {
@@ -44,6 +45,66 @@ Table rowsOf(const ExtremePrice& answer) {
   return table;
 }
 
+void writeSpanText(const SpanExtremePrice& answer, Output& out) {
+  std::string block = "Stock code: " + answer.code;
+  block += answer.extreme == Extreme::highest ? "\nHighest price: " : "\nLowest price: ";
+  block += formatNumber(answer.price.value_or(-1.0));
+  block += '\n';
+  for (const ExtremeDay& day : answer.days) {
+    block += "Date: ";
+    day.date.appendTo(block);
+    block += "\nStart time(s): \n";
+    for (const Time& time : day.times) {
+      time.appendTo(block);
+      block += '\n';
+    }
+  }
+  out.write(block);
+}
+
+// The day's columns, a row per day and time; the code alone is the same on every row.
+Table spanRowsOf(const SpanExtremePrice& answer) {
+  Table table;
+  table.columns = {"code", "date", "extreme", "price", "time"};
+  table.sharedColumns = 1;
+  table.rowsName = "times";
+  table.rowWithoutRows = true;  // a span without trades is one row with the rest empty
+  table.shared = [&answer](FieldSink& fields) { fields.text(answer.code); };
+  table.rows = [&answer](FieldSink& fields) {
+    for (const ExtremeDay& day : answer.days) {
+      for (const Time& time : day.times) {
+        fields.date(day.date);
+        fields.text(nameOf(answer.extreme));
+        fields.number(answer.price);
+        fields.time(time);
+        fields.endRow();
+      }
+    }
+  };
+  return table;
+}
+
+void writeSpanJson(const SpanExtremePrice& answer, Output& out) {
+  JsonWriter json(out);
+  json.beginObject().key("code").text(answer.code);
+  writeSpanMembers(json, answer.span);
+  json.key("extreme").text(nameOf(answer.extreme)).key("price");
+  if (answer.price) {
+    json.number(*answer.price);
+  } else {
+    json.null();
+  }
+  json.key("days").beginArray();
+  for (const ExtremeDay& day : answer.days) {
+    json.beginObject().key("date").date(day.date).key("times").beginArray();
+    for (const Time& time : day.times) json.time(time);
+    json.endArray().endObject();
+  }
+  json.endArray().endObject().endDocument();
+}
+
 }  // namespace
 
 const AnswerWriters<ExtremePrice> kExtremePriceWriters = {writeText, rowsOf};
+const AnswerWriters<SpanExtremePrice> kSpanExtremePriceWriters = {writeSpanText, spanRowsOf,
+                                                                  nullptr, writeSpanJson};

@@ -11,3 +11,10 @@
 #include "format/answer_writers.h"
 
 extern const AnswerWriters<ExtremePrice> kExtremePriceWriters;
+
+// The extreme over a span. Text: "Stock code: CODE", "Highest price: P" (or "Lowest"; -1 when the
+// span holds no trade), then for each day with a trade at it "Date: D", "Start time(s): " and its
+// times. csv and tsv: the day's header and one row per day and time (a row of the code and the
+// rest empty when there is no trade); json {"code","from","to","extreme","price","days":
+// [{"date","times":[...]},...]}, an open side of the span null. O(days + times).
+extern const AnswerWriters<SpanExtremePrice> kSpanExtremePriceWriters;

@@ -182,3 +182,14 @@ void JsonWriter::endDocument() {
   assert(hasMembers.empty());
   out.put('\n');
 }
+
+void writeSpanMembers(JsonWriter& json, const DateSpan& span) {
+  for (const auto& [name, date] : {std::pair("from", span.first), std::pair("to", span.last)}) {
+    json.key(name);
+    if (date) {
+      json.date(*date);
+    } else {
+      json.null();
+    }
+  }
+}

@@ -16,6 +16,7 @@
 
 #include "format/output.h"
 #include "model/date.h"
+#include "model/date_span.h"
 #include "model/time_of_day.h"
 
 class JsonWriter {
@@ -55,3 +56,6 @@ char* writeJsonNumber(char* out, double value);
 
 // Writes `value` as a JSON string, quotes included.
 void writeJsonString(Output& out, std::string_view value);
+
+// Writes the members "from" and "to" of a span of days into the open object, an open side null.
+void writeSpanMembers(JsonWriter& json, const DateSpan& span);

@@ -19,3 +19,13 @@ std::string reportFileName(const Date& date, Format format);
 // The report's rows are written by loops of their own rather than over a table: a report of a
 // million trades is mostly those loops, which write each line straight into the output's buffer.
 extern const AnswerWriters<PriceChangeReport> kPriceChangeReportWriters;
+
+// The name of the report file of `code` over `span`: "price-change-AXR-6-3-2017-to-10-3-2017.csv"
+// (format/chart_file_name.h says how the code is escaped and an open side named).
+std::string spanReportFileName(const std::string& code, const DateSpan& span, Format format);
+
+// The report over a span, as the day's report but for the rows of every day, earliest first: in
+// text one header and each day in stored order; in csv and tsv one header and each day in clock
+// order (answer/clock_order.h); json {"code","from","to","trades":[{"date","time","price",
+// "volume","value"},...]} in clock order, an open side of the span null. O(n) for n trades.
+extern const AnswerWriters<SpanReport> kSpanReportWriters;

@@ -1,0 +1,13 @@
+#pragma once
+
+// A stock's bars, written in any format, one row per bar in the answer's order. Text: aligned
+// columns under a header line (code, date, start, end, open, high, low, close, volume, value,
+// vwap, trade_count), times as the clock shows them, numbers as --summary writes them and "-"
+// for an average that is absent. csv and tsv: the header code,date,start,end,open,high,low,close,
+// volume,value,vwap,trade_count; json: {"code","bars":[{"date","start","end","open","high",
+// "low","close","volume","value","vwap","trade_count"},...]}. O(bars).
+
+#include "answer/bars.h"
+#include "format/answer_writers.h"
+
+extern const AnswerWriters<StockBars> kStockBarsWriters;
