@@ -7,13 +7,14 @@
 #include <cstring>
 #include <string_view>
 
+#include "answer/bars.h"
 #include "model/numeric_text.h"
 
 namespace {
 
 // The options that set how the program runs rather than ask for an answer. getopt_long's table
 // is these, then one row per one-shot answer with the value kFirstAnswer + its row.
-enum Value { kFormat = 256, kAscii, kLazy, kMemory, kFirstAnswer = 512 };
+enum Value { kFormat = 256, kAscii, kLazy, kMemory, kSort, kLimit, kFirstAnswer = 512 };
 
 struct SettingOption {
   option entry;
@@ -35,6 +36,10 @@ const SettingOption kSettingOptions[] = {
      "with --lazy, keep stocks read within SIZE bytes\n(K, M or G; default: half the memory)"},
     {{"format", required_argument, nullptr, kFormat}, "    --format FMT",
      "write answers as text (the default), csv, tsv or json"},
+    {{"sort", required_argument, nullptr, kSort}, "    --sort [+]FIELD",
+     "order the rows of every tabular answer by FIELD,\nthe largest first (+: the smallest)"},
+    {{"limit", required_argument, nullptr, kLimit}, "    --limit N",
+     "keep the first N rows of every tabular answer"},
     {{"ascii", no_argument, nullptr, kAscii}, "    --ascii",
      "draw plots in plain ASCII (the default where the\nlocale is not UTF-8)"},
     {{"help", no_argument, nullptr, 'h'}, "-h, --help", "show this help and exit"},
@@ -113,14 +118,68 @@ std::string notADate(const std::string& text) {
   return "'" + text + "' is not a date (day/month/year)";
 }
 
+// What an answer's option lacks when its words are missing.
+std::string missingWords(const AnswerOption& answer) {
+  const char* needs = "' needs a stock code";
+  if (answer.operands == Operands::codeAndDate || answer.operands == Operands::codeDateAndWidth) {
+    needs = "' needs a stock code and a date";
+  } else if (answer.operands == Operands::date) {
+    needs = "' needs a date";
+  }
+  return "option '--" + std::string(answer.name) + needs;
+}
+
+// Reads a DATE operand, a calendar date or a span of them, into `question`; the error text when
+// it is neither.
+std::optional<std::string> readDays(const char* word, OneShot& question) {
+  if (!DateSpan::looksLikeSpan(word)) {
+    question.date = Date::fromCalendarText(word);
+    if (!question.date) return notADate(word);
+    return std::nullopt;
+  }
+  question.span = DateSpan::fromText(word);
+  if (!question.span) {
+    return "'" + std::string(word) + "' is not a span of dates (FROM..TO, FROM.. or ..TO)";
+  }
+  if (!question.span->isOrdered()) {
+    return "'" + std::string(word) + "' is not a span of dates: its first day is after its last";
+  }
+  return std::nullopt;
+}
+
+// Reads "--every WIDTH" or "--every=WIDTH" after the words of --bars, when it is there.
+std::optional<std::string> readBarWidth(int argc, char** argv, OneShot& question) {
+  if (optind >= argc) return std::nullopt;
+  const std::string_view word = argv[optind];
+  std::string_view width;
+  if (word == "--every") {
+    if (optind + 1 >= argc) return std::string("option '--every' needs a width");
+    width = argv[optind + 1];
+    optind += 2;
+  } else if (word.substr(0, 8) == "--every=") {
+    width = word.substr(8);
+    ++optind;
+  } else {
+    return std::nullopt;
+  }
+  const std::optional<std::int32_t> seconds = barWidthFromText(width);
+  if (!seconds) {
+    return "invalid width '" + std::string(width) +
+           "' for --every: a whole number of s, m, h or d, from 1s to 1d";
+  }
+  question.barWidth = *seconds;
+  return std::nullopt;
+}
+
 // Reads the words of a one-shot answer after its option; the error text when they are wrong.
 std::optional<std::string> readOperands(const AnswerOption& answer, int argc, char** argv,
                                         std::vector<OneShot>& oneShots) {
-  OneShot question{&answer, std::nullopt, std::nullopt};
+  OneShot question{&answer, std::nullopt, std::nullopt, std::nullopt};
   // A following word that is not an option; "" counts, so --list "" asks for the code "".
   const auto nextWord = [&]() -> const char* {
     return optind < argc && argv[optind][0] != '-' ? argv[optind] : nullptr;
   };
+  std::optional<std::string> error;
   switch (answer.operands) {
     case Operands::none:
       break;
@@ -131,25 +190,67 @@ std::optional<std::string> readOperands(const AnswerOption& answer, int argc, ch
         question.code = argv[optind++];
       }
       break;
+    case Operands::date:
+      error = readDays(optarg, question);
+      break;
     case Operands::codeAndDate:
-      if (optind >= argc) {
-        return "option '--" + std::string(answer.name) + "' needs a stock code and a date";
-      }
+    case Operands::codeDateAndWidth:
+      if (optind >= argc) return missingWords(answer);
       question.code = optarg;
-      question.date = Date::fromCalendarText(argv[optind]);
-      if (!question.date) return notADate(argv[optind]);
-      ++optind;
+      error = readDays(argv[optind++], question);
+      if (!error && answer.operands == Operands::codeDateAndWidth) {
+        error = readBarWidth(argc, argv, question);
+      }
       break;
     case Operands::codeAndOptionalDate:
       question.code = optarg;
       if (const char* word = nextWord()) {
-        question.date = Date::fromCalendarText(word);
-        if (!question.date) return notADate(word);
+        error = readDays(word, question);
         ++optind;
       }
       break;
   }
+  if (error) return error;
   oneShots.push_back(std::move(question));
+  return std::nullopt;
+}
+
+// The order --sort asks for: "FIELD" the largest first, "+FIELD" the smallest first.
+RowOrder::Field sortField(std::string_view text) {
+  const bool ascending = !text.empty() && text.front() == '+';
+  if (ascending) text.remove_prefix(1);
+  return {std::string(text), ascending};
+}
+
+// True iff `field` is one of the blank-separated `fields`.
+bool namesField(std::string_view fields, std::string_view field) {
+  while (!fields.empty()) {
+    const std::size_t blank = fields.find(' ');
+    if (fields.substr(0, blank) == field) return true;
+    if (blank == std::string_view::npos) break;
+    fields.remove_prefix(blank + 1);
+  }
+  return false;
+}
+
+// Why --sort and --limit do not fit the answers asked for; nothing when they do.
+std::optional<std::string> orderProblem(const CommandLine& line) {
+  if (!line.order.asked()) return std::nullopt;
+  const char* option = line.order.field ? "--sort" : "--limit";
+  bool tabular = false;
+  for (const OneShot& oneShot : line.oneShots) {
+    const char* fields = oneShot.option->sortFields;
+    if (fields == nullptr) continue;
+    tabular = true;
+    if (line.order.field && !namesField(fields, line.order.field->name)) {
+      return "unknown field '" + line.order.field->name + "' for --sort with --" +
+             oneShot.option->name + ": one of " + fields;
+    }
+  }
+  if (!tabular) {
+    return std::string("option '") + option +
+           "' orders the rows of --summary, --market, --bars or --list";
+  }
   return std::nullopt;
 }
 
@@ -214,6 +315,20 @@ ParsedCommandLine parseCommandLine(int argc, char** argv) {
         }
         break;
       }
+      case kSort:
+        line.order.field = sortField(optarg);
+        break;
+      case kLimit: {
+        std::size_t limit = 0;
+        const char* end = optarg + std::strlen(optarg);
+        const auto [last, error] = std::from_chars(optarg, end, limit);
+        if (optarg == end || error != std::errc() || last != end) {
+          return failure("invalid row count '" + std::string(optarg) +
+                         "' for --limit: a whole number from 0 up");
+        }
+        line.order.limit = limit;
+        break;
+      }
       case kFormat: {
         const std::optional<Format> format = formatNamed(optarg);
         if (!format) {
@@ -224,12 +339,7 @@ ParsedCommandLine parseCommandLine(int argc, char** argv) {
         break;
       }
       case ':':
-        if (const AnswerOption* answer = answerOf(optopt)) {
-          return failure("option '--" + std::string(answer->name) +
-                         (answer->operands == Operands::codeAndDate
-                              ? "' needs a stock code and a date"
-                              : "' needs a stock code"));
-        }
+        if (const AnswerOption* answer = answerOf(optopt)) return failure(missingWords(*answer));
         return failure("option '" + nameOf(optopt, longForm) + "' needs a value");
       default:
         if (optopt >= 256) return failure("option '" + nameOf(optopt, true) + "' takes no value");
@@ -242,6 +352,7 @@ ParsedCommandLine parseCommandLine(int argc, char** argv) {
   if (optind < argc) return failure("unexpected argument '" + std::string(argv[optind]) + "'");
   // A limit that would bound nothing is more likely a forgotten --lazy than a wish.
   if (line.memoryLimit && !line.lazy) return failure("option '--memory' works with --lazy only");
+  if (std::optional<std::string> problem = orderProblem(line)) return failure(std::move(*problem));
   return {std::move(line), ""};
 }
 
@@ -267,8 +378,10 @@ std::string usageText() {
   std::string text =
       "Usage: stockmarket [OPTION]...\n"
       "Load a stock exchange's trade files and answer, for one stock on one date, the\n"
-      "highest price, the lowest price and a price change report. Without options it\n"
-      "shows a menu and reads the answers to its prompts from standard input.\n"
+      "highest price, the lowest price and a price change report; on the command line\n"
+      "also over spans of days, with summaries, bars and charts of a stock or of the\n"
+      "whole market. Without options it shows a menu and reads the answers to its\n"
+      "prompts from standard input.\n"
       "\n";
   for (const SettingOption& setting : kSettingOptions) {
     if (setting.entry.val == 'h') {  // the answers come before help and version
@@ -284,7 +397,8 @@ std::string usageText() {
   text +=
       "\n"
       "The answers may be given several times; they run in the order given, after one\n"
-      "load, and no menu is shown. DATE is day/month/year, such as 6/3/2017.\n"
+      "load, and no menu is shown. DATE is day/month/year, such as 6/3/2017, or a\n"
+      "span of days FROM..TO, FROM.. or ..TO, such as 6/3/2017..10/3/2017.\n"
       "\n"
       "Exit status (of the answers above; the menu always ends with 0): 0 when every\n"
       "answer was given; 1 when a stock code was unknown, a file could not be written,\n"

@@ -4,7 +4,8 @@
 // read with getopt_long from the C library, which every user of a Linux tool already knows the
 // conventions of. The answers it can ask for come from the one-shot table; without any, the
 // program runs the menu dialogue. Parsing only reads the arguments (a DATE is checked to be a
-// calendar date here, before anything is loaded); it opens no file and writes nothing.
+// calendar date or a span of them here, before anything is loaded); it opens no file and writes
+// nothing.
 
 #include <cstdint>
 #include <optional>
@@ -25,6 +26,7 @@ struct CommandLine {
   bool ascii = false;              // plots in plain ASCII
   bool lazy = false;               // read a stock when it is first asked for
   std::optional<std::uint64_t> memoryLimit;  // what the stocks of a lazy market may hold
+  RowOrder order;                  // --sort and --limit, for every tabular answer
   std::vector<OneShot> oneShots;   // none: the menu dialogue
 };
 

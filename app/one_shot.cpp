@@ -1,7 +1,9 @@
 #include "app/one_shot.h"
 
+#include "answer/bars.h"
 #include "answer/day_summary.h"
 #include "answer/extreme_price.h"
+#include "answer/market_rows.h"
 #include "answer/load_check.h"
 #include "answer/price_change_report.h"
 #include "answer/price_chart.h"
@@ -9,9 +11,11 @@
 #include "app/answer_file.h"
 #include "app/diagnostics.h"
 #include "format/answer_writers.h"
+#include "format/bars_writer.h"
 #include "format/chart_file_name.h"
 #include "format/extreme_price_writer.h"
 #include "format/load_check_writer.h"
+#include "format/market_writer.h"
 #include "format/report_writer.h"
 #include "format/stock_list_writer.h"
 #include "format/summary_writer.h"
@@ -28,12 +32,8 @@ auto byCodeAndDate(const AnswerSetting& setting, const OneShot& question) {
   return find(setting.market, *question.code, *question.date);
 }
 template <auto find>
-auto byCodeAndOptionalDate(const AnswerSetting& setting, const OneShot& question) {
-  return find(setting.market, *question.code, question.date);
-}
-template <auto find>
-auto byCode(const AnswerSetting& setting, const OneShot& question) {
-  return find(setting.market, *question.code);
+auto byCodeAndSpan(const AnswerSetting& setting, const OneShot& question) {
+  return find(setting.market, *question.code, *question.span);
 }
 // An answer about the whole market, which is always there.
 template <auto find>
@@ -90,30 +90,120 @@ bool give(const AnswerSetting& setting, const OneShot& question) {
   return written && sound(*answer);
 }
 
+// The days a question asks about: its span, or its one day.
+DateSpan daysOf(const OneShot& question) {
+  return question.span ? *question.span : DateSpan{question.date, question.date};
+}
+
+// A DATE operand may be a span: each such option gives the one-day answer or the span's.
+template <auto giveDay, auto giveSpan>
+bool giveDayOrSpan(const AnswerSetting& setting, const OneShot& question) {
+  return question.span ? giveSpan(setting, question) : giveDay(setting, question);
+}
+
+template <Extreme extreme>
+std::optional<SpanExtremePrice> findExtremeOver(const AnswerSetting& setting,
+                                                const OneShot& question) {
+  return findExtremePriceOver(setting.market, *question.code, *question.span, extreme);
+}
+
+// Puts `rows` in the order of the run's --sort and cuts them to its --limit; valueOf(row, field)
+// is a row's value in a field.
+template <typename Row, typename ValueOf>
+void orderForRun(const AnswerSetting& setting, std::vector<Row>& rows, ValueOf valueOf) {
+  if (!setting.order.asked()) return;
+  const std::string field = setting.order.fieldName();
+  orderRows(rows, setting.order, [&](const Row& row) { return valueOf(row, field); });
+}
+
+std::optional<StockSummary> findOrderedSummary(const AnswerSetting& setting,
+                                               const OneShot& question) {
+  std::optional<StockSummary> summary =
+      question.span ? findStockSummaryOver(setting.market, *question.code, *question.span)
+                    : findStockSummary(setting.market, *question.code, question.date);
+  if (summary) orderForRun(setting, summary->days, summaryField);
+  return summary;
+}
+
+std::optional<std::vector<MarketRow>> findOrderedMarket(const AnswerSetting& setting,
+                                                        const OneShot& question) {
+  std::vector<MarketRow> rows = findMarketRows(setting.market, daysOf(question));
+  orderForRun(setting, rows, [](const MarketRow& row, const std::string& field) {
+    if (field == "prev_close") return row.previousClose;
+    if (field == "change") return row.change;
+    return summaryField(row.day, field);
+  });
+  return rows;
+}
+
+std::optional<StockBars> findOrderedBars(const AnswerSetting& setting, const OneShot& question) {
+  std::optional<StockBars> bars =
+      findBars(setting.market, *question.code, daysOf(question), question.barWidth);
+  if (bars) {
+    orderForRun(setting, bars->bars, [](const Bar& bar, const std::string& field) {
+      return summaryField(bar.summary, field);
+    });
+  }
+  return bars;
+}
+
+// A listing's counts as --sort names them: a stock's "days" and "trades", a day's "trades".
+std::optional<double> countField(std::int64_t days, std::int64_t trades, const std::string& field) {
+  if (field == "days") return static_cast<double>(days);
+  if (field == "trades") return static_cast<double>(trades);
+  return std::nullopt;
+}
+
+std::optional<std::vector<ListedStock>> findOrderedStocks(const AnswerSetting& setting,
+                                                          const OneShot&) {
+  std::vector<ListedStock> stocks = listStocks(setting.market);
+  orderForRun(setting, stocks, [](const ListedStock& stock, const std::string& field) {
+    return countField(stock.days, stock.trades, field);
+  });
+  return stocks;
+}
+
+std::optional<TradingDays> findOrderedDays(const AnswerSetting& setting, const OneShot& question) {
+  std::optional<TradingDays> days = listTradingDays(setting.market, *question.code);
+  if (days) {
+    orderForRun(setting, days->days, [](const TradingDay& day, const std::string& field) {
+      return field == "trades" ? std::optional<double>(static_cast<double>(day.trades))
+                               : std::nullopt;
+    });
+  }
+  return days;
+}
+
 // --list names two answers: the stocks, or with a code the trading days of that one.
 bool giveList(const AnswerSetting& setting, const OneShot& question) {
-  return question.code ? give<byCode<listTradingDays>, kTradingDaysWriters>(setting, question)
-                       : give<ofMarket<listStocks>, kStockListWriters>(setting, question);
+  return question.code ? give<findOrderedDays, kTradingDaysWriters>(setting, question)
+                       : give<findOrderedStocks, kStockListWriters>(setting, question);
 }
 
 std::string reportFile(const OneShot& question, Format format) {
+  if (question.span) return spanReportFileName(*question.code, *question.span, format);
   return reportFileName(*question.date, format);
 }
 
 std::string chartFile(const OneShot& question, Format) {
+  if (question.span) return spanFileName("price-chart", *question.code, *question.span, ".svg");
   return chartFileName(*question.code, question.date);
 }
 
 // A chart is drawn into an SVG file; a plot on the terminal, as wide as it is.
-std::optional<PriceChart> findSvgChart(const Market& market, const std::string& code,
-                                       const std::optional<Date>& date) {
-  return findPriceChart(market, code, date, svgChartLayout());
+std::optional<PriceChart> findSvgChart(const AnswerSetting& setting, const OneShot& question) {
+  if (question.span) {
+    return findPriceChartOver(setting.market, *question.code, *question.span, svgChartLayout());
+  }
+  return findPriceChart(setting.market, *question.code, question.date, svgChartLayout());
 }
 std::optional<TerminalPlot> findPlot(const AnswerSetting& setting, const OneShot& question) {
   const int width = terminalWidth();
   const bool ascii = setting.ascii || !terminalSpeaksUtf8();
-  std::optional<PriceChart> chart = findPriceChart(setting.market, *question.code, question.date,
-                                                   terminalPlotLayout(width, ascii));
+  const ChartLayout layout = terminalPlotLayout(width, ascii);
+  std::optional<PriceChart> chart =
+      question.span ? findPriceChartOver(setting.market, *question.code, *question.span, layout)
+                    : findPriceChart(setting.market, *question.code, question.date, layout);
   if (!chart) return std::nullopt;
   return TerminalPlot{std::move(*chart), width, ascii};
 }
@@ -122,25 +212,38 @@ std::optional<TerminalPlot> findPlot(const AnswerSetting& setting, const OneShot
 
 const AnswerOption kAnswerOptions[] = {
     {"highest", Operands::codeAndDate, "CODE DATE",
-     "print the highest price of CODE on DATE and its times", false, nullptr,
-     give<byCodeAndDate<findHighestPrice>, kExtremePriceWriters>},
+     "print the highest price of CODE on DATE and its times", false, nullptr, nullptr,
+     giveDayOrSpan<give<byCodeAndDate<findHighestPrice>, kExtremePriceWriters>,
+                   give<findExtremeOver<Extreme::highest>, kSpanExtremePriceWriters>>},
     {"lowest", Operands::codeAndDate, "CODE DATE",
-     "print the lowest price of CODE on DATE and its times", false, nullptr,
-     give<byCodeAndDate<findLowestPrice>, kExtremePriceWriters>},
+     "print the lowest price of CODE on DATE and its times", false, nullptr, nullptr,
+     giveDayOrSpan<give<byCodeAndDate<findLowestPrice>, kExtremePriceWriters>,
+                   give<findExtremeOver<Extreme::lowest>, kSpanExtremePriceWriters>>},
     {"report", Operands::codeAndDate, "CODE DATE", "write the price change report of CODE on DATE",
-     false, reportFile, give<byCodeAndDate<findPriceChangeReport>, kPriceChangeReportWriters>},
+     false, nullptr, reportFile,
+     giveDayOrSpan<give<byCodeAndDate<findPriceChangeReport>, kPriceChangeReportWriters>,
+                   give<byCodeAndSpan<findPriceChangeReportOver>, kSpanReportWriters>>},
     {"list", Operands::optionalCode, "[CODE]",
      "list the stocks, or the trading days of CODE;\n--list=CODE takes a CODE that begins with -",
-     false, nullptr, giveList},
+     false, "days trades", nullptr, giveList},
     {"check", Operands::none, "", "tell what was loaded, skipped or read unclearly", true, nullptr,
-     give<ofMarket<checkLoad>, kLoadCheckWriters>},
+     nullptr, give<ofMarket<checkLoad>, kLoadCheckWriters>},
     {"summary", Operands::codeAndOptionalDate, "CODE [DATE]",
      "print the open, high, low, close, volume and\naverage price of CODE on each day, or on DATE",
-     false, nullptr, give<byCodeAndOptionalDate<findStockSummary>, kStockSummaryWriters>},
+     false, "open high low close volume value vwap trades", nullptr,
+     give<findOrderedSummary, kStockSummaryWriters>},
+    {"market", Operands::date, "DATE",
+     "print the summary of every stock on DATE, with the\nclose of its day before and the change",
+     false, "open high low close volume value vwap trades prev_close change", nullptr,
+     give<findOrderedMarket, kMarketRowsWriters>},
+    {"bars", Operands::codeDateAndWidth, "CODE DATE [--every WIDTH]",
+     "print the bars of CODE on DATE, WIDTH wide (30s,\n1m, 5m, 15m, 1h, 1d; default 1m)", false,
+     "open high low close volume value vwap trade_count", nullptr,
+     give<findOrderedBars, kStockBarsWriters>},
     {"chart", Operands::codeAndOptionalDate, "CODE [DATE]",
      "draw the prices of CODE on DATE, or the candles of\nall its days, into an SVG file", false,
-     chartFile, give<byCodeAndOptionalDate<findSvgChart>, kSvgChartWriters>},
+     nullptr, chartFile, give<findSvgChart, kSvgChartWriters>},
     {"plot", Operands::codeAndOptionalDate, "CODE [DATE]", "draw the same chart on the terminal",
-     false, nullptr, give<findPlot, kTerminalPlotWriters>},
+     false, nullptr, nullptr, give<findPlot, kTerminalPlotWriters>},
 };
 const std::size_t kAnswerOptionCount = sizeof kAnswerOptions / sizeof kAnswerOptions[0];

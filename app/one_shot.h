@@ -7,13 +7,16 @@
 // tell "Stock does not exist." when there is none, and write it in the run's format to standard
 // output or to its file. Answers run on the one dialogue thread.
 
+#include <cstdint>
 #include <optional>
 #include <string>
 
+#include "answer/row_order.h"
 #include "app/console.h"
 #include "format/format.h"
 #include "market/market.h"
 #include "model/date.h"
+#include "model/date_span.h"
 
 struct OneShot;
 
@@ -24,14 +27,17 @@ struct AnswerSetting {
   Format format;
   std::string outputFolder;   // where file answers go; "-" for standard output
   bool ascii = false;         // terminal plots in plain ASCII even where UTF-8 is shown
+  RowOrder order;             // of the rows of every tabular answer (--sort, --limit)
 };
 
 // The words that follow an answer's option on the command line.
 enum class Operands {
   none,                 // --check
   optionalCode,         // --list [CODE]
-  codeAndDate,          // --highest CODE DATE
-  codeAndOptionalDate,  // --summary CODE [DATE]
+  codeAndDate,          // --highest CODE DATE|SPAN
+  codeAndOptionalDate,  // --summary CODE [DATE|SPAN]
+  date,                 // --market DATE|SPAN
+  codeDateAndWidth,     // --bars CODE DATE|SPAN [--every WIDTH]
 };
 
 // One option of the command line that asks for an answer, and how the answer is given.
@@ -41,6 +47,9 @@ struct AnswerOption {
   const char* operandsHelp;  // as --help shows them: "CODE DATE"
   const char* help;          // the --help text; a '\n' starts another line of it
   bool inspectsLines;        // needs the loader to look at how each line reads
+  // The numeric fields its rows can be ordered by with --sort, blank-separated; nullptr for an
+  // answer without rows to order.
+  const char* sortFields;
   // The file the answer writes unless the output folder is "-"; nullptr for answers that only
   // write to standard output.
   std::string (*fileName)(const OneShot& question, Format format);
@@ -52,7 +61,10 @@ struct AnswerOption {
 struct OneShot {
   const AnswerOption* option;
   std::optional<std::string> code;  // absent when the option had none
-  std::optional<Date> date;         // a calendar date, checked on the command line
+  // A calendar date or a span of them, checked on the command line; at most one of the two.
+  std::optional<Date> date;
+  std::optional<DateSpan> span;
+  std::int32_t barWidth = 60;  // seconds, for --bars
 };
 
 // The table, and the number of its rows.

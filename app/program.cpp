@@ -103,7 +103,8 @@ int run(const CommandLine& line, Stage& stage) {
   Console console(std::cin, std::cout);
   // Text is for a person; a code's control bytes must not reach a terminal raw.
   console.maskControlBytes(line.format == Format::text && isTerminal(stdout));
-  const AnswerSetting setting{market, console, line.format, line.outputFolder, line.ascii};
+  const AnswerSetting setting{market,     console,   line.format, line.outputFolder,
+                              line.ascii, line.order};
   // Without a code index every answer is one about an empty market, which is not what was asked.
   int status = market.indexReport().codeIndexRead ? kAnswered : kNotAnswered;
   for (const OneShot& oneShot : line.oneShots) {

@@ -1,9 +1,10 @@
 # bash completion for stockmarket                          -*- shell-script -*-
 #
 # Completes the options; folders for -d/--data and -o/--output-dir (and "-" for the latter); the
-# formats after --format; and
-# for --highest, --lowest, --report, --list, --summary, --chart and --plot the stock codes of the market that the command
-# line loads: the folder of the last -d/--data before the word, else the current folder.
+# formats after --format; the fields after --sort; the widths after the --every of --bars; and
+# for --highest, --lowest, --report, --list, --summary, --bars, --chart and --plot the stock codes
+# of the market that the command line loads: the folder of the last -d/--data before the word,
+# else the current folder.
 # Works with the bash-completion helpers when they are loaded and, more plainly, without them.
 
 # Prints the codes listed in <folder>/code_index.txt, one a line, without a CR before the line end.
@@ -47,8 +48,9 @@ _stockmarket()
     fi
 
     # Reads the words before the current one. `pending` lists what the option at hand still takes:
-    # data (the market folder), folder, number, code, date, maybe-code (--list's optional code) or
-# maybe-date (the optional date of --summary, --chart and --plot).
+    # data (the market folder), folder, number, code, date, field, width, maybe-code (--list's
+    # optional code), maybe-date (the optional date of --summary, --chart and --plot) or
+    # maybe-every (the optional --every of --bars).
     local data=. pending=() i word ended=false
     for ((i = 1; i < cword; i++)); do
         word=${words[i]}
@@ -69,8 +71,12 @@ _stockmarket()
             -o | --output-dir) pending=(folder) ;;
             -j | --threads) pending=(number) ;;
             --format) pending=(format) ;;
-            --memory) pending=(number) ;;
+            --memory | --limit) pending=(number) ;;
+            --sort) pending=(field) ;;
+            --every) pending=(width) ;;
             --highest | --lowest | --report) pending=(code date) ;;
+            --market) pending=(date) ;;
+            --bars) pending=(code date maybe-every) ;;
             --list) pending=(maybe-code) ;;
             --summary | --chart | --plot) pending=(code maybe-date) ;;
         esac
@@ -82,8 +88,10 @@ _stockmarket()
         case $prev in
             --data) want=data ;;
             --output-dir) want=folder ;;
-            --threads | --memory) want=number ;;
+            --threads | --memory | --limit) want=number ;;
             --format) want=format ;;
+            --sort) want=field ;;
+            --every) want=width ;;
             *) return ;;
         esac
     fi
@@ -99,6 +107,16 @@ _stockmarket()
         format)
             mapfile -t -O "${#COMPREPLY[@]}" COMPREPLY < <(compgen -W "text csv tsv json" -- "$cur")
             ;;
+        field)
+            local fields="open high low close volume value vwap trades trade_count prev_close change"
+            mapfile -t -O "${#COMPREPLY[@]}" COMPREPLY < <(compgen -W "$fields" -- "$cur")
+            ;;
+        width)
+            mapfile -t -O "${#COMPREPLY[@]}" COMPREPLY < <(compgen -W "30s 1m 5m 15m 1h 1d" -- "$cur")
+            ;;
+        maybe-every)
+            [[ $cur == -* ]] && mapfile -t -O "${#COMPREPLY[@]}" COMPREPLY < <(compgen -W "--every" -- "$cur")
+            ;;
         code | maybe-code)
             while IFS= read -r code; do
                 [[ $code == "$cur"* ]] && COMPREPLY+=("$code")
@@ -107,8 +125,8 @@ _stockmarket()
     esac
     if [[ -z $want || ($want == maybe-* && (-z $cur || $cur == -*)) ]]; then
         local options="-h --help -V --version -j --threads -d --data -o --output-dir --format --ascii
-            --lazy --memory
-            --highest --lowest --report --list --check --summary --chart --plot --"
+            --lazy --memory --sort --limit
+            --highest --lowest --report --list --check --summary --market --bars --chart --plot --"
         mapfile -t -O "${#COMPREPLY[@]}" COMPREPLY < <(compgen -W "$options" -- "$cur")
     fi
 }

@@ -66,6 +66,15 @@ def check_hostile_formats(program, market):
             check(f"{fmt} time", row[2] == time, repr(row))
             check(f"{fmt} price", same_double(row[3], price), f"{row[3]} for {price}")
             check(f"{fmt} volume", same_double(row[4], volume), f"{row[4]} for {volume}")
+    # A report over a span: text is the day's report, machine formats list the day in clock order.
+    day = run(program, args + ["--report", HOSTILE_CODE, "5/3/2017"], market).stdout
+    span = run(program, args + ["--report", HOSTILE_CODE, "4/3/2017..6/3/2017"], market).stdout
+    check("span report text is the day's", span == day, repr((span, day)))
+    rows = list(csv.reader(io.StringIO(run(program, args + [
+        "--format", "csv", "--report", HOSTILE_CODE, "5/3/2017.."], market).stdout.decode(),
+        newline="")))
+    check("span report csv in clock order", [row[2] for row in rows[1:]] ==
+          sorted(time for *_, time in HOSTILE_TRADES), repr(rows))
     out = run(program, args + ["--format", "json", "--report", HOSTILE_CODE, "5/3/2017",
                                "--highest", HOSTILE_CODE, "5/3/2017", "--list"], market)
     lines = out.stdout.decode().splitlines()
@@ -103,11 +112,63 @@ def check_sample_formats(program, sample):
           listing[0]["first_date"] == "2017-03-06", repr(listing))
     checked = json.loads(run(program, ["-d", sample, "--format", "json", "--check"], sample).stdout)
     check("json check", checked["clean"] is True and checked["trades_kept"] == 7336, repr(checked))
+    check_span_answers(program, sample)
     unknown = run(program, ["-d", sample, "--format", "json", "--lowest", "NOPE", "6/3/2017"],
                   sample)
     check("unknown code in json: nothing on stdout, status 1",
           unknown.stdout == b"" and unknown.returncode == 1 and
           b"Stock does not exist." in unknown.stderr, repr(unknown))
+
+
+def check_span_answers(program, sample):
+    """A week of the sample market: its 1d bars are its summary rows, the whole market's rows
+    chain each close to the next day's prev_close, and a span's report is every day's trades."""
+    week = "6/3/2017..10/3/2017"
+    fields = ["open", "high", "low", "close", "volume", "value", "vwap"]
+
+    def csv_rows(args):
+        out = run(program, ["-d", sample, "-o", "-", "--format", "csv"] + args, sample)
+        check(f"{args}: status", out.returncode == 0, out.stderr.decode())
+        return list(csv.DictReader(io.StringIO(out.stdout.decode(), newline="")))
+
+    summary = csv_rows(["--summary", "AXR", week])
+    bars = csv_rows(["--bars", "AXR", week, "--every", "1d"])
+    check("a week is five trading days", [row["date"] for row in summary] ==
+          ["2017-03-0%d" % day for day in range(6, 10)] + ["2017-03-10"], repr(summary))
+    check("1d bars are the summary rows", len(bars) == len(summary) and all(
+        bar[f] == day[f] for bar, day in zip(bars, summary) for f in fields) and all(
+        bar["trade_count"] == day["trades"] and bar["start"] == "00:00:00" and
+        bar["end"] == "23:59:59" for bar, day in zip(bars, summary)), repr((bars, summary)))
+    market = csv_rows(["--market", week])
+    check("market rows: five stocks, five days", len(market) == 25, repr(market))
+    for previous, row in zip(market, market[1:]):
+        if previous["code"] == row["code"]:
+            check("prev_close is the close before", row["prev_close"] == previous["close"],
+                  repr((previous, row)))
+    later = csv_rows(["--market", "7/3/2017.."])
+    check("prev_close from before the span", later[0]["prev_close"] == market[0]["close"] and
+          float(later[0]["change"]) == float(later[0]["close"]) / float(later[0]["prev_close"]) - 1,
+          repr((later[0], market[0])))
+    busiest = csv_rows(["--list", "--sort", "+trades", "--limit", "2"])
+    check("--list --sort +trades", [row["code"] for row in busiest] == ["DTM", "BNQ"], repr(busiest))
+    gainers = csv_rows(["--market", week, "--sort", "change", "--limit", "3"])
+    changes = [float(row["change"]) for row in market if row["change"]]
+    check("--sort change --limit 3", [float(row["change"]) for row in gainers] ==
+          sorted(changes, reverse=True)[:3], repr(gainers))
+    report = csv_rows(["--report", "AXR", week])
+    check("span report: every trade of the week", len(report) == sum(
+        int(row["trades"]) for row in summary), f"{len(report)} rows")
+    days = [json.loads(line) for line in run(program, [
+        "-d", sample, "--format", "json", "--highest", "AXR", week, "--lowest", "AXR", "..6/3/2017"],
+        sample).stdout.splitlines()]
+    check("span highest: the week's high", days[0]["price"] == max(float(r["high"]) for r in summary)
+          and days[0]["from"] == "2017-03-06" and days[1]["from"] is None, repr(days))
+    with tempfile.TemporaryDirectory() as work:
+        out = run(program, ["-d", sample, "-o", work, "--report", "AXR", week, "--chart", "AXR",
+                            "6/3/2017.."], work)
+        check("span file names", sorted(os.listdir(work)) == [
+            "price-change-AXR-6-3-2017-to-10-3-2017.csv", "price-chart-AXR-from-6-3-2017.svg"],
+              repr((out, os.listdir(work))))
 
 
 # (arguments, status, what standard error says); {market} is the sample market.
@@ -137,6 +198,29 @@ WRONG_COMMAND_LINES = [
      "two answers would write price-chart-AXR-6-3-2017.svg"),
     (["--chart", "NOPE"], 1, ""),
     (["--format", "csv", "--summary", "NOPE"], 1, "'NOPE': Stock does not exist."),
+    (["--summary", "AXR", "10/3/2017..6/3/2017"], 2,
+     "'10/3/2017..6/3/2017' is not a span of dates: its first day is after its last"),
+    (["--highest", "AXR", ".."], 2, "'..' is not a span of dates (FROM..TO, FROM.. or ..TO)"),
+    (["--report", "AXR", "6/3/2017..31/2/2017"], 2, "'6/3/2017..31/2/2017' is not a span"),
+    (["--market"], 2, "option '--market' needs a date"),
+    (["--market", "6/3"], 2, "'6/3' is not a date"),
+    (["--bars", "AXR"], 2, "option '--bars' needs a stock code and a date"),
+    (["--bars", "AXR", "6/3/2017", "--every", "90"], 2, "invalid width '90' for --every"),
+    (["--bars", "AXR", "6/3/2017", "--every=2d"], 2, "invalid width '2d' for --every"),
+    (["--bars", "AXR", "6/3/2017", "--every"], 2, "option '--every' needs a width"),
+    (["--list", "--every", "5m"], 2, "unknown option '--every'"),
+    (["--market", "6/3/2017", "--sort", "colour"], 2,
+     "unknown field 'colour' for --sort with --market"),
+    (["--market", "6/3/2017", "--summary", "AXR", "--sort", "change"], 2,
+     "unknown field 'change' for --sort with --summary"),
+    (["--bars", "AXR", "6/3/2017", "--sort", "trades"], 2, "unknown field 'trades' for --sort"),
+    (["--highest", "AXR", "6/3/2017", "--sort", "close"], 2,
+     "option '--sort' orders the rows of --summary, --market, --bars or --list"),
+    (["--list", "--sort", "vwap"], 2, "unknown field 'vwap' for --sort with --list: one of days trades"),
+    (["--market", "6/3/2017", "--limit", "-1"], 2, "invalid row count '-1' for --limit"),
+    (["--market", "6/3/2017", "--limit", "ten"], 2, "invalid row count 'ten' for --limit"),
+    (["--report", "AXR", "6/3/2017..7/3/2017", "--report", "AXR", "06/03/2017..07/03/2017"], 2,
+     "two answers would write price-change-AXR-6-3-2017-to-7-3-2017.csv"),
 ]
 
 

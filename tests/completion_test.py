@@ -43,7 +43,7 @@ CASES = [
     ("stockmarket --hi", {"--highest"}, False),
     ("stockmarket -", OPTIONS, False),
     ("stockmarket ", OPTIONS, False),
-    ("stockmarket --highest AXR 6/3/2017 --l", {"--lazy", "--list", "--lowest"}, False),
+    ("stockmarket --highest AXR 6/3/2017 --l", {"--lazy", "--limit", "--list", "--lowest"}, False),
     # Codes come from the market the line loads: the last -d/--data, else the current folder.
     ("stockmarket -d market --highest ", MARKET_CODES, False),
     ("stockmarket --data market --report B", {"BNQ"}, False),
@@ -61,6 +61,10 @@ CASES = [
     ("stockmarket --format=j", {"json"}, False),
     ("stockmarket -d market --chart B", {"BNQ"}, False),
     ("stockmarket -d market --summary BNQ --pl", {"--plot"}, False),
+    ("stockmarket -d market --bars C", {"CVL"}, False),
+    ("stockmarket --bars AXR 6/3/2017 --ev", {"--every"}, False),
+    ("stockmarket --bars AXR 6/3/2017 --every ", {"30s", "1m", "5m", "15m", "1h", "1d"}, False),
+    ("stockmarket --market 6/3/2017 --sort ch", {"change"}, False),
     ("stockmarket -- --hi", set(), False),
     # Folders, never plain files, for -d and -o; "-" (standard output) too for -o.
     ("stockmarket -d folders/a", {"folders/alpha"}, False),

@@ -94,11 +94,18 @@ def main():
             for date in ["6/3/2017", "7/3/2017", "1/1/2017"]:
                 questions += ["--highest", code, date, "--lowest", code, date,
                               "--summary", code, date]
-            questions += ["--list", code, "--summary", code]
-        one_shots = [questions + ["--list", "--check"],
+            questions += ["--list", code, "--summary", code, "--highest", code, "7/3/2017..",
+                          "--summary", code, "..8/3/2017", "--bars", code, "6/3/2017..7/3/2017",
+                          "--every", "15m"]
+        # The whole market over spans: every stock read in turn, the previous close of a day
+        # before the span included, and the rows ordered and cut.
+        market = ["--market", "7/3/2017", "--market", "6/3/2017..", "--market", "8/3/2017..9/3/2017",
+                  "--sort", "+change", "--limit", "7"]
+        one_shots = [questions + ["--list", "--check"], market, ["--format", "csv"] + market,
                      ["--format", "json", "-o", "-", "--report", "AAA", "6/3/2017", "--list",
                       "--check"] + questions,
-                     ["-o", "-", "--report", "BBB", "6/3/2017", "--report", "A,B", "7/3/2017"]]
+                     ["-o", "-", "--report", "BBB", "6/3/2017", "--report", "A,B", "7/3/2017",
+                      "--report", "AAA", "6/3/2017..9/3/2017"]]
         menu = b"".join(b"1\n%s\n6/3/2017\n2\n%s\n7/3/2017\n3\n%s\n6/3/2017\n" % (c, c, c)
                         for c in [b"AAA", b"BBB", b"AAA", b"NOPE", b"EMPTY", b"CCC", b"AAA"])
         for args, stdin in [(a, b"") for a in one_shots] + [(["-o", "-"], menu + b"5\n")]:
