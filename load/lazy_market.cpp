@@ -136,9 +136,14 @@ void LazyMarket::dropToLimit() const {
     heldByCode.erase(recent.back().code);
     recent.pop_back();
   }
+  trimNowAndThen();
+}
+
+void LazyMarket::trimNowAndThen() const {
   // Dropped stocks leave holes among the others in the allocator's heaps; handing their pages
   // back now and then keeps what the process holds near what the stocks hold. Every drop would
-  // cost a walk of the heaps each.
+  // cost a walk of the heaps each, and the pages handed back are faulted in again by the next
+  // stock: after every stock of a walk of the market, that doubled its time.
   if (droppedSinceTrim > settings.memoryLimit / 4) {
     returnFreedMemory();
     droppedSinceTrim = 0;
@@ -167,7 +172,12 @@ void LazyMarket::forEachStock(
   };
   readInOrder(todo, [&](std::size_t k, std::optional<Stock> stock) {
     passBefore(names[k]);
-    if (stock) visit(*names[k], *stock);
+    if (stock) {
+      visit(*names[k], *stock);
+      droppedSinceTrim += stock->heapBytes();
+      stock.reset();
+      trimNowAndThen();
+    }
     ++next;  // past this code, which is not held
     noteProgress(++done);
   });

@@ -114,6 +114,8 @@ class LazyMarket final : public Market {
   void dropToLimit() const;
   // Tells onProgress of the `done`th code of a walk through every code.
   void noteProgress(std::size_t done) const;
+  // Hands the pages of dropped stocks back once they add up to a quarter of the limit.
+  void trimNowAndThen() const;
 
   LazySettings settings;
   LoadReport fromIndexes;
