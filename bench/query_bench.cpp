@@ -17,6 +17,7 @@
 #include <string>
 #include <vector>
 
+#include "answer/bars.h"
 #include "answer/day_summary.h"
 #include "answer/price_change_report.h"
 #include "answer/price_chart.h"
@@ -180,6 +181,14 @@ void BM_DaySummary(benchmark::State& state) {
   perTrade(state);
 }
 
+// The day's one-minute bars, as --bars finds them: the same pass as the summary, an interval
+// more per trade.
+void BM_Bars(benchmark::State& state) {
+  const BinarySearchTree<Transaction>& day = busyDay(state.range(0));
+  for (auto _ : state) benchmark::DoNotOptimize(barsOfDay(Date(5, 3, 2017), day, 60));
+  perTrade(state);
+}
+
 // The envelope of the day at the SVG chart's 840 columns.
 void BM_PriceEnvelope(benchmark::State& state) {
   const BinarySearchTree<Transaction>& day = busyDay(state.range(0));
@@ -222,6 +231,7 @@ void BM_SvgDayChartFile(benchmark::State& state) {
 }  // namespace
 
 BENCHMARK(BM_DaySummary)->Apply(DaySizes);
+BENCHMARK(BM_Bars)->Apply(DaySizes);
 BENCHMARK(BM_PriceEnvelope)->Apply(DaySizes);
 BENCHMARK(BM_SvgDayChart)->Apply(DaySizes);
 BENCHMARK(BM_SvgDayChartFile)->Apply(DaySizes);

@@ -206,7 +206,7 @@ def in_process_rows(binary, runs):
     micro benchmarks (median wall time of `runs` repetitions), so no load is subtracted."""
     result = subprocess.run([binary, "--benchmark_filter=^BM_(HighestPrice|LowestPrice|"
                              "PriceChangeReport)/|^BM_(ReportAs|ReportFileAs)(Text|Csv|Json)/"
-                             "trades:1000000/|^BM_(DaySummary|PriceEnvelope|SvgDayChart|"
+                             "trades:1000000/|^BM_(DaySummary|Bars|PriceEnvelope|SvgDayChart|"
                              "SvgDayChartFile)/trades:1000000/",
                              f"--benchmark_repetitions={max(runs, 3)}",
                              "--benchmark_report_aggregates_only=true",
@@ -244,7 +244,10 @@ def in_process_rows(binary, runs):
             rows.append((f"{what}, {name.lower()}, day of {million:,}", seconds * 1e3, "ms",
                          None, None))
             rows.append((f"{what}, {name.lower()} over text", seconds / text, "x", 1.5, None))
+    rows.append((f"bars of 1m over day summary, day of {million:,}",
+                 medians[("BM_Bars", million)] / medians[("BM_DaySummary", million)], "x", 2, None))
     for name, what, target in (("BM_DaySummary", "day summary", 10),
+                               ("BM_Bars", "bars of 1m", None),
                                ("BM_PriceEnvelope", "price envelope, 840 columns", None),
                                ("BM_SvgDayChart", "SVG day chart made in memory", None),
                                ("BM_SvgDayChartFile", "SVG day chart file written", 100)):
@@ -284,6 +287,69 @@ def differing_lines(one, other):
         return 0
     a, b = one.split("\n"), other.split("\n")
     return sum(x != y for x, y in zip(a, b)) + abs(len(a) - len(b)) or 1
+
+
+def alternate(bench, folder, commands):
+    """Runs each (args, stdin) of `commands` in turn, runs + 1 rounds, the first a warm-up; the
+    runs of each command, in the order given."""
+    results = [[] for _ in commands]
+    for round_ in range(bench.runs + 1):
+        for i, (args, stdin) in enumerate(commands):
+            result = run(args, folder, stdin, bench.timeout)
+            if round_:
+                results[i].append(result)
+    return results
+
+
+def market_rows(bench, folder, days, threads):
+    """--market DATE on the whole market against the load alone, both with the default threads;
+    and with --lazy, its peak over the lazy start against the largest stock's and the rows'."""
+    program = bench.program
+    date = market_dates(days)[days // 2]
+    codes = open(os.path.join(folder, "code_index.txt")).read().split()
+    loaded, answered = alternate(bench, folder, [([program], "5\n"),
+                                                 ([program, "--market", date], "")])
+    if answered[0].output.count("\n") != len(codes) + 1:
+        sys.exit(f"run_bench: --market {date} did not give a row per stock")
+    rows = [(f"--market one day, {threads} threads, over the load alone",
+             median_time(answered) / median_time(loaded), "x", 1.2, None)]
+    # The largest stock by its sales files, read alone, is what the lazy market holds at most.
+    def file_bytes(code):
+        index = open(os.path.join(folder, code, "sales_index.txt")).read().split()
+        return sum(os.path.getsize(os.path.join(folder, code, name)) for name in index)
+    largest = max(codes, key=file_bytes)
+    start, alone, lazy = alternate(bench, folder, [
+        ([program, "--lazy"], "5\n"), ([program, "--lazy", "--highest", largest, date], ""),
+        ([program, "--lazy", "--market", date], "")])
+    # Reading a stock peaks at more or less depending on how its files meet the threads (from
+    # 3 to 6 MB over the start for one stock of this market), and a walk reads a hundred of them,
+    # so it meets the worst: the stock's memory is the most that one of many readings took.
+    alone += [run([program, "--lazy", "--highest", largest, date], folder, "", bench.timeout)
+              for _ in range(30)]
+    stock_bytes = max(r.peak for r in alone) - median_peak(start)
+    row_bytes = len(lazy[0].output)  # the rows as text, more than the values they are made from
+    rows.append(("--lazy --market one day, peak over start", (median_peak(lazy) - median_peak(
+        start)) / 2**20, "MB", round((stock_bytes + row_bytes) / 2**20, 2), None))
+    rows.append(("--lazy --market one day, time", median_time(lazy), "s", None, None))
+    return rows
+
+
+def bars_rows(bench, folder, size):
+    """--bars and --summary of the busy day, each over the load alone, and their ratio."""
+    code, date = busy_day(folder)
+    program = bench.program
+    loaded, summary, bars = alternate(bench, folder, [
+        ([program, "-j", "1"], "5\n"), ([program, "-j", "1", "--summary", code, date], ""),
+        ([program, "-j", "1", "--bars", code, date], "")])
+    summary_cost, summary_noise = cost(summary, loaded)
+    bars_cost, bars_noise = cost(bars, loaded)
+    rows = [(f"--summary, busy day of {size:,}", summary_cost * 1e3, "ms", None,
+             summary_noise * 1e3),
+            (f"--bars of 1m, busy day of {size:,}", bars_cost * 1e3, "ms", None, bars_noise * 1e3)]
+    ratio = bars_cost / summary_cost if summary_cost > summary_noise else None
+    rows.append((f"--bars over --summary, busy day of {size:,}", ratio, "x", 2,
+                 None if ratio is None else (bars_noise + summary_noise) / summary_cost))
+    return rows
 
 
 def large_rows(bench, folder, size, empty, runs):
@@ -460,6 +526,9 @@ def main():
         rows.append((f"load {what}, 1 thread (-j 1)", one, "s", None, None))
         rows.append((f"load {what}, default ({threads} threads)", default, "s", None, None))
         rows.append((f"load {what}, default over -j 1", default / one, "x", 0.5, None))
+
+    rows.extend(market_rows(bench, market, days, threads))
+    rows.extend(bars_rows(bench, busy, sizes["busy"]))
 
     size = sizes["busy"]
     results = bench.queries(busy, (1, 2, 3))
