@@ -1,6 +1,8 @@
 #include "format/extreme_price_writer.h"
 
+#include <optional>
 #include <string>
+#include <vector>
 
 #include "format/json_writer.h"
 #include "model/number_format.h"
@@ -9,17 +11,28 @@ namespace {
 
 const char* nameOf(Extreme extreme) { return extreme == Extreme::highest ? "highest" : "lowest"; }
 
-void writeText(const ExtremePrice& answer, Output& out) {
-  std::string block = "Stock code: " + answer.code + "\nDate: ";
-  answer.date.appendTo(block);
-  block += answer.extreme == Extreme::highest ? "\nHighest price: " : "\nLowest price: ";
-  // -1 stands for "no trade" in the people's form, as it always has.
-  block += formatNumber(answer.price.value_or(-1.0));
-  block += "\nStart time(s): \n";
-  for (const Time& time : answer.times) {
+// The price line of the menu's block: -1 stands for "no trade" in the people's form, as it
+// always has.
+void appendPrice(std::string& block, Extreme extreme, const std::optional<double>& price) {
+  block += extreme == Extreme::highest ? "Highest price: " : "Lowest price: ";
+  block += formatNumber(price.value_or(-1.0));
+  block += '\n';
+}
+
+void appendStartTimes(std::string& block, const std::vector<Time>& times) {
+  block += "Start time(s): \n";
+  for (const Time& time : times) {
     time.appendTo(block);
     block += '\n';
   }
+}
+
+void writeText(const ExtremePrice& answer, Output& out) {
+  std::string block = "Stock code: " + answer.code + "\nDate: ";
+  answer.date.appendTo(block);
+  block += '\n';
+  appendPrice(block, answer.extreme, answer.price);
+  appendStartTimes(block, answer.times);
   out.write(block);
 }
 
@@ -46,18 +59,13 @@ Table rowsOf(const ExtremePrice& answer) {
 }
 
 void writeSpanText(const SpanExtremePrice& answer, Output& out) {
-  std::string block = "Stock code: " + answer.code;
-  block += answer.extreme == Extreme::highest ? "\nHighest price: " : "\nLowest price: ";
-  block += formatNumber(answer.price.value_or(-1.0));
-  block += '\n';
+  std::string block = "Stock code: " + answer.code + "\n";
+  appendPrice(block, answer.extreme, answer.price);
   for (const ExtremeDay& day : answer.days) {
     block += "Date: ";
     day.date.appendTo(block);
-    block += "\nStart time(s): \n";
-    for (const Time& time : day.times) {
-      time.appendTo(block);
-      block += '\n';
-    }
+    block += '\n';
+    appendStartTimes(block, day.times);
   }
   out.write(block);
 }
