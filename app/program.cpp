@@ -136,7 +136,7 @@ int runProgram(int argc, char** argv) {
   // A write past the file size limit then fails like one to a full disk, and the report says
   // so, instead of the signal ending the program half-way through a report.
   std::signal(SIGXFSZ, SIG_IGN);
-  tuneAllocatorForTheLoader(line.lazy);
+  tuneAllocatorForTheLoader();
   Stage stage = Stage::starting;
   try {
     return run(line, stage);

@@ -318,9 +318,12 @@ def market_rows(bench, folder, days, threads):
         index = open(os.path.join(folder, code, "sales_index.txt")).read().split()
         return sum(os.path.getsize(os.path.join(folder, code, name)) for name in index)
     largest = max(codes, key=file_bytes)
-    start, alone, lazy = alternate(bench, folder, [
+    # One worker reads one stock at a time: the walk holds a stock and the rows. With more, the
+    # next stocks are read ahead within --memory, which the second row holds it to.
+    start, alone, lazy, ahead = alternate(bench, folder, [
         ([program, "--lazy"], "5\n"), ([program, "--lazy", "--highest", largest, date], ""),
-        ([program, "--lazy", "--market", date], "")])
+        ([program, "--lazy", "-j", "1", "--market", date], ""),
+        ([program, "--lazy", "--memory", "16M", "--market", date], "")])
     # Reading a stock peaks at more or less depending on how its files meet the threads (from
     # 3 to 6 MB over the start for one stock of this market), and a walk reads a hundred of them,
     # so it meets the worst: the stock's memory is the most that one of many readings took.
@@ -328,9 +331,13 @@ def market_rows(bench, folder, days, threads):
               for _ in range(30)]
     stock_bytes = max(r.peak for r in alone) - median_peak(start)
     row_bytes = len(lazy[0].output)  # the rows as text, more than the values they are made from
-    rows.append(("--lazy --market one day, peak over start", (median_peak(lazy) - median_peak(
+    rows.append(("--lazy -j 1 --market one day, peak over start", (median_peak(lazy) - median_peak(
         start)) / 2**20, "MB", round((stock_bytes + row_bytes) / 2**20, 2), None))
-    rows.append(("--lazy --market one day, time", median_time(lazy), "s", None, None))
+    rows.append(("--lazy -j 1 --market one day, time", median_time(lazy), "s", None, None))
+    rows.append(("--lazy --memory 16M --market one day, peak", median_peak(ahead) / 2**20, "MB",
+                 16, None))
+    rows.append(("--lazy --memory 16M --market one day, time", median_time(ahead), "s", None,
+                 None))
     return rows
 
 

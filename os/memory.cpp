@@ -103,13 +103,12 @@ std::optional<std::uint64_t> physicalMemoryBytes() {
 // worker queue on its lock, which halved the speed-up on a market of a million tiny files. Four
 // arenas that grow by 16 MB at a time, with allocations below 32 MB kept in them, are both steady
 // and fast (docs/performance.md has the figures).
-// A lazy market reads one stock at a time and drops it again, and there four arenas hold the
-// stocks read after one another side by side: --market of one day on the 5,000,000-trade market
-// peaked 9.1 MB over the start with four arenas and 5.3 MB with one, where reading its largest
-// stock alone took 4.7 to 5.3 MB; the walk's time stayed within the machine's noise (0.2 to
-// 0.4 s either way). A limit of memory is what a lazy market is for.
-void tuneAllocatorForTheLoader(bool boundedMemory) {
-  mallopt(M_ARENA_MAX, boundedMemory ? 1 : 4);
+// A lazy market was tried with one arena, for the stocks a walk reads after one another to reuse
+// one heap: it peaked lower on --market (5.3 MB over the start where four arenas took 9.1), but
+// under an address space limit the one heap ran out where four did not, and a limit of memory is
+// what a lazy market is for; its reading ahead spreads over the workers besides.
+void tuneAllocatorForTheLoader() {
+  mallopt(M_ARENA_MAX, 4);
   mallopt(M_TOP_PAD, 16 << 20);
   mallopt(M_MMAP_THRESHOLD, 32 << 20);
   mallopt(M_TRIM_THRESHOLD, 64 << 20);

@@ -26,10 +26,8 @@ std::optional<std::uint64_t> memoryLimitBytes();
 std::optional<std::uint64_t> controlGroupMemoryLimit(std::string_view membership,
                                                      const std::string& mountRoot);
 
-// Sets the allocator up for a load by several threads; once, before the first load. With
-// `boundedMemory` (a lazy market) the threads share one heap, so what one stock leaves freed is
-// what the next one takes.
-void tuneAllocatorForTheLoader(bool boundedMemory);
+// Sets the allocator up for a load by several threads; once, before the first load.
+void tuneAllocatorForTheLoader();
 
 // Hands the pages of freed memory back to the system, so the process holds what it uses.
 void returnFreedMemory();
