@@ -105,7 +105,7 @@ bool streamReadsWholeNumber(const std::string& field) {
 // three whole integers each, "AM" or "PM", and a price and a volume that read whole and in range.
 bool referenceReadsCleanly(const std::string& line) {
   const ReferenceSalesFields fields = referenceSalesFields(line);
-  if (fields.halfDayWord.empty() || fields.moreWords) return false;
+  if (fields.halfDayWord.empty() || fields.moreWords || fields.wordAfterVolume) return false;
   return streamReadsThreeWholeInts(fields.dateWord, '/') &&
          streamReadsThreeWholeInts(fields.timeWord, ':') &&
          (fields.halfDayWord == "AM" || fields.halfDayWord == "PM") &&

@@ -1,6 +1,7 @@
 #include "tests/unit/stream_reference.h"
 
 #include <cstdlib>
+#include <iterator>
 #include <locale>
 #include <sstream>
 
@@ -56,6 +57,10 @@ ReferenceSalesFields referenceSalesFields(const std::string& line) {
   std::getline(stream, stamp, ',');
   std::getline(stream, fields.price, ',');
   std::getline(stream, fields.volume, ',');
+  std::istringstream rest(std::string(std::istreambuf_iterator<char>(stream), {}));
+  rest.imbue(std::locale::classic());
+  std::string word;
+  fields.wordAfterVolume = static_cast<bool>(rest >> word);
 
   std::istringstream words(stamp);
   words.imbue(std::locale::classic());

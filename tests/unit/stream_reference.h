@@ -34,6 +34,7 @@ struct ReferenceSalesFields {
   bool moreWords = false;  // the first field holds a fourth word
   std::string price;
   std::string volume;
+  bool wordAfterVolume = false;  // what follows the volume's field holds more than blanks
 };
 
 ReferenceSalesFields referenceSalesFields(const std::string& line);
