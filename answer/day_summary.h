@@ -32,7 +32,7 @@ struct TimedPrice {
 
 struct DaySummary {
   Date date;
-  std::int64_t trades = 0;
+  std::int64_t tradeCount = 0;
   std::optional<TimedPrice> open;
   std::optional<TimedPrice> close;
   std::optional<TimedPrice> high;
@@ -44,9 +44,9 @@ struct DaySummary {
   // Adds `trade` to the summary. Inline: a pass over a day calls it once per trade.
   // REQUIRES: no trade added before comes after `trade` in clock order (ties: stored order).
   void add(const Transaction& trade) {
-    assert(trades == 0 || !(trade.getTime().clockKey() < close->time.clockKey()));
+    assert(tradeCount == 0 || !(trade.getTime().clockKey() < close->time.clockKey()));
     const TimedPrice here{trade.getPrice(), trade.getTime()};
-    if (trades++ == 0) {
+    if (tradeCount++ == 0) {
       open = high = low = here;
     } else if (here.price > high->price) {
       high = here;
@@ -67,7 +67,7 @@ struct DaySummary {
 // REQUIRES: every trade in `trades` has `date`.
 DaySummary summarizeDay(const Date& date, const BinarySearchTree<Transaction>& trades);
 
-// The summary of `stock` on `date`; trades == 0 for a day without trades. O(log d + n).
+// The summary of `stock` on `date`; tradeCount == 0 for a day without trades. O(log d + n).
 DaySummary summarizeDay(const Stock& stock, const Date& date);
 
 // The summary of every date with trades of `stock` within `span` (all of them by default), the

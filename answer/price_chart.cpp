@@ -58,7 +58,7 @@ PriceChart dayChart(const std::string& code, const Date& date,
   chart.code = code;
   chart.date = date;
   chart.day = summarizeDay(date, trades);
-  if (chart.day.trades == 0) return chart;
+  if (chart.day.tradeCount == 0) return chart;
   const EnvelopeShape shape = layout.day(chart.day);
   chart.envelope = priceEnvelope(trades, shape.columns, shape.start, shape.end);
   if (shape.keepsTrades && trades.size() < shape.columns) chart.trades = tradesInClockOrder(trades);

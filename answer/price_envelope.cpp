@@ -27,7 +27,7 @@ PriceEnvelope priceEnvelope(const BinarySearchTree<Transaction>& trades, std::in
     EnvelopeColumn& column = envelope.columns[at];
     const Time::ClockKey key = time.clockKey();
     const double price = trade.getPrice();
-    if (column.trades++ == 0) {
+    if (column.tradeCount++ == 0) {
       column.first = column.last = column.low = column.high = price;
       keys[at] = {key, key};
     } else {

@@ -13,8 +13,8 @@
 #include "store/binary_search_tree.h"
 
 struct EnvelopeColumn {
-  std::int64_t trades = 0;
-  // Meaningful iff trades > 0.
+  std::int64_t tradeCount = 0;
+  // Meaningful iff tradeCount > 0.
   double first = 0.0;
   double last = 0.0;
   double low = 0.0;

@@ -11,6 +11,6 @@ std::optional<double> summaryField(const DaySummary& day, std::string_view name)
   if (name == "volume") return day.volume;
   if (name == "value") return day.value;
   if (name == "vwap") return day.vwap;
-  if (name == "trades" || name == "trade_count") return static_cast<double>(day.trades);
+  if (name == "trade_count") return static_cast<double>(day.tradeCount);
   return std::nullopt;
 }

@@ -54,5 +54,5 @@ void orderRows(std::vector<Row>& rows, const RowOrder& order, ValueOf valueOf) {
 }
 
 // The value of a summary's numeric field `name` (open, high, low, close, volume, value, vwap,
-// trades or trade_count); absent when the day has none or the field is not one of these.
+// trade_count); absent when the day has none or the field is not one of these.
 std::optional<double> summaryField(const DaySummary& day, std::string_view name);

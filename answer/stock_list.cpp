@@ -5,9 +5,9 @@ std::vector<ListedStock> listStocks(const Market& market) {
   market.forEachStock([&rows](const std::string& code, const Stock& stock) {
     ListedStock row{code, 0, {}, {}, 0};
     stock.forEachTradingDay([&row](const Date& date, const BinarySearchTree<Transaction>& day) {
-      if (row.days++ == 0) row.firstDate = date;
+      if (row.dayCount++ == 0) row.firstDate = date;
       row.lastDate = date;
-      row.trades += day.size();
+      row.tradeCount += day.size();
     });
     rows.push_back(std::move(row));
   });

@@ -14,15 +14,15 @@
 
 struct ListedStock {
   std::string code;
-  std::int64_t days = 0;  // dates with at least one trade
-  Date firstDate;         // the earliest and the latest of them
+  std::int64_t dayCount = 0;  // dates with at least one trade
+  Date firstDate;             // the earliest and the latest of them
   Date lastDate;
-  std::int64_t trades = 0;  // kept, repeats dropped
+  std::int64_t tradeCount = 0;  // kept, repeats dropped
 };
 
 struct TradingDay {
   Date date;
-  std::int64_t trades = 0;
+  std::int64_t tradeCount = 0;
 };
 
 struct TradingDays {

@@ -147,10 +147,12 @@ std::optional<StockBars> findOrderedBars(const AnswerSetting& setting, const One
   return bars;
 }
 
-// A listing's counts as --sort names them: a stock's "days" and "trades", a day's "trades".
-std::optional<double> countField(std::int64_t days, std::int64_t trades, const std::string& field) {
-  if (field == "days") return static_cast<double>(days);
-  if (field == "trades") return static_cast<double>(trades);
+// A listing's counts as --sort names them: a stock's "day_count" and "trade_count", a day's
+// "trade_count".
+std::optional<double> countField(std::int64_t dayCount, std::int64_t tradeCount,
+                                 const std::string& field) {
+  if (field == "day_count") return static_cast<double>(dayCount);
+  if (field == "trade_count") return static_cast<double>(tradeCount);
   return std::nullopt;
 }
 
@@ -158,7 +160,7 @@ std::optional<std::vector<ListedStock>> findOrderedStocks(const AnswerSetting& s
                                                           const OneShot&) {
   std::vector<ListedStock> stocks = listStocks(setting.market);
   orderForRun(setting, stocks, [](const ListedStock& stock, const std::string& field) {
-    return countField(stock.days, stock.trades, field);
+    return countField(stock.dayCount, stock.tradeCount, field);
   });
   return stocks;
 }
@@ -167,8 +169,8 @@ std::optional<TradingDays> findOrderedDays(const AnswerSetting& setting, const O
   std::optional<TradingDays> days = listTradingDays(setting.market, *question.code);
   if (days) {
     orderForRun(setting, days->days, [](const TradingDay& day, const std::string& field) {
-      return field == "trades" ? std::optional<double>(static_cast<double>(day.trades))
-                               : std::nullopt;
+      return field == "trade_count" ? std::optional<double>(static_cast<double>(day.tradeCount))
+                                    : std::nullopt;
     });
   }
   return days;
@@ -225,16 +227,16 @@ const AnswerOption kAnswerOptions[] = {
                    give<byCodeAndSpan<findPriceChangeReportOver>, kSpanReportWriters>>},
     {"list", Operands::optionalCode, "[CODE]",
      "list the stocks, or the trading days of CODE;\n--list=CODE takes a CODE that begins with -",
-     false, "days trades", nullptr, giveList},
+     false, "day_count trade_count", nullptr, giveList},
     {"check", Operands::none, "", "tell what was loaded, skipped or read unclearly", true, nullptr,
      nullptr, give<ofMarket<checkLoad>, kLoadCheckWriters>},
     {"summary", Operands::codeAndOptionalDate, "CODE [DATE]",
      "print the open, high, low, close, volume and\naverage price of CODE on each day, or on DATE",
-     false, "open high low close volume value vwap trades", nullptr,
+     false, "open high low close volume value vwap trade_count", nullptr,
      give<findOrderedSummary, kStockSummaryWriters>},
     {"market", Operands::date, "DATE",
      "print the summary of every stock on DATE, with the\nclose of its day before and the change",
-     false, "open high low close volume value vwap trades prev_close change", nullptr,
+     false, "open high low close volume value vwap trade_count prev_close change", nullptr,
      give<findOrderedMarket, kMarketRowsWriters>},
     {"bars", Operands::codeDateAndWidth, "CODE DATE [--every WIDTH]",
      "print the bars of CODE on DATE, WIDTH wide (30s,\n1m, 5m, 15m, 1h, 1d; default 1m)", false,

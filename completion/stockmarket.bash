@@ -108,7 +108,7 @@ _stockmarket()
             mapfile -t -O "${#COMPREPLY[@]}" COMPREPLY < <(compgen -W "text csv tsv json" -- "$cur")
             ;;
         field)
-            local fields="open high low close volume value vwap trades trade_count prev_close change"
+            local fields="open high low close volume value vwap trade_count day_count prev_close change"
             mapfile -t -O "${#COMPREPLY[@]}" COMPREPLY < <(compgen -W "$fields" -- "$cur")
             ;;
         width)

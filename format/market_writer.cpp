@@ -11,7 +11,7 @@ namespace {
 // The columns for programs; the text leaves out the times of the high and the low.
 const std::vector<std::string_view>& columns() {
   static const std::vector<std::string_view> names = summaryColumns(
-      {"code", "date"}, "trades", {"high_time", "low_time", "prev_close", "change"});
+      {"code", "date"}, "trade_count", {"high_time", "low_time", "prev_close", "change"});
   return names;
 }
 
@@ -22,7 +22,9 @@ void writeText(const std::vector<MarketRow>& rows, Output& out) {
   writeColumns(out, rows.size() + 1, rightAligned,
                [&](std::size_t row, std::size_t column) -> std::string {
                  // The header skips the two times, which stand before prev_close and change.
-                 if (row == 0) return std::string(columns()[column < 10 ? column : column + 2]);
+                 if (row == 0) {
+                   return std::string(textHeaderName(columns()[column < 10 ? column : column + 2]));
+                 }
                  const MarketRow& market = rows[row - 1];
                  switch (column) {
                    case 0: return market.code;

@@ -2,9 +2,10 @@
 
 // The stock list and a stock's trading days, written in any format. Text: aligned columns two
 // blanks apart, numbers right-aligned (code, days, first date, last date, trades; or date,
-// trades). csv and tsv: the headers code,days,first_date,last_date,trades and code,date,trades;
-// json: {"stocks":[{"code","days","first_date","last_date","trades"},...]} and
-// {"code","days":[{"date","trades"},...]}. O(rows).
+// trades). csv and tsv: the headers code,day_count,first_date,last_date,trade_count and
+// code,date,trade_count; json: {"stocks":[{"code","day_count",
+// "first_date","last_date","trade_count"},...]} and {"code","days":[{"date","trade_count"},...]}.
+// O(rows).
 
 #include <vector>
 

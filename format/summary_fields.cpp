@@ -30,6 +30,10 @@ std::vector<std::string_view> summaryColumns(std::initializer_list<std::string_v
   return columns;
 }
 
+std::string_view textHeaderName(std::string_view column) {
+  return column == "trade_count" ? "trades" : column;
+}
+
 std::string optionalCellText(const std::optional<double>& value, int significant) {
   return value ? formatPlainNumber(*value, significant) : std::string("-");
 }
@@ -39,7 +43,7 @@ std::string summaryCellText(const DaySummary& day, std::size_t field) {
     case 4: return formatPlainNumber(day.volume);
     case 5: return formatPlainNumber(day.value);
     case 6: return optionalCellText(day.vwap, kAverageDigits);
-    case 7: return std::to_string(day.trades);
+    case 7: return std::to_string(day.tradeCount);
     default: return optionalCellText(priceField(day, field));
   }
 }
@@ -49,7 +53,7 @@ void giveSummaryFields(FieldSink& fields, const DaySummary& day) {
   fields.number(day.volume);
   fields.number(day.value);
   fields.number(day.vwap);
-  fields.integer(day.trades);
+  fields.integer(day.tradeCount);
 }
 
 void giveExtremeTimes(FieldSink& fields, const DaySummary& day) {

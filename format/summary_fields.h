@@ -23,6 +23,10 @@ std::vector<std::string_view> summaryColumns(std::initializer_list<std::string_v
                                              std::string_view count,
                                              std::initializer_list<std::string_view> after);
 
+// The name a text header gives `column`: the count of trades is "trades" for people, where
+// programs read "trade_count", the name every count has for them; any other column its own.
+std::string_view textHeaderName(std::string_view column);
+
 // The significant digits of an average or a ratio in text, those a price is shown with elsewhere.
 constexpr int kAverageDigits = 6;
 

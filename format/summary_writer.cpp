@@ -10,10 +10,10 @@
 namespace {
 
 // The names of the columns, the header of the text and of the rows for programs alike; the text
-// leaves out the last two, the times of the high and the low.
+// leaves out the last two, the times of the high and the low, and names the count its own way.
 const std::vector<std::string_view>& columns() {
   static const std::vector<std::string_view> names =
-      summaryColumns({"code", "date"}, "trades", {"high_time", "low_time"});
+      summaryColumns({"code", "date"}, "trade_count", {"high_time", "low_time"});
   return names;
 }
 
@@ -21,7 +21,7 @@ void writeText(const StockSummary& summary, Output& out) {
   writeColumns(out, summary.days.size() + 1,
                {false, false, true, true, true, true, true, true, true, true},
                [&](std::size_t row, std::size_t column) -> std::string {
-                 if (row == 0) return std::string(columns()[column]);
+                 if (row == 0) return std::string(textHeaderName(columns()[column]));
                  const DaySummary& day = summary.days[row - 1];
                  if (column == 0) return summary.code;
                  if (column == 1) return day.date.toString();

@@ -213,7 +213,7 @@ std::string summaryLine(const DaySummary& summary) {
   return "open " + formatPlainNumber(summary.open->price) + "  high " +
          formatPlainNumber(summary.high->price) + "  low " + formatPlainNumber(summary.low->price) +
          "  close " + formatPlainNumber(summary.close->price) + "  volume " +
-         volumeText(summary.volume) + "  trades " + std::to_string(summary.trades);
+         volumeText(summary.volume) + "  trades " + std::to_string(summary.tradeCount);
 }
 
 // The day chart's geometry: the time axis and the price and volume axes.
@@ -374,7 +374,7 @@ void drawEnvelope(Svg& svg, const DayFrame& frame, const PriceEnvelope& envelope
   bool started = false;
   for (std::size_t c = 0; c < envelope.columns.size(); ++c) {
     const EnvelopeColumn& column = envelope.columns[c];
-    if (column.trades == 0) continue;
+    if (column.tradeCount == 0) continue;
     const double x = kLeft + (static_cast<double>(c) + 0.5) * (kRight - kLeft) /
                                  static_cast<double>(envelope.columns.size());
     if (started) {
@@ -395,7 +395,7 @@ void drawVolume(Svg& svg, const DayFrame& frame, const PriceEnvelope& envelope, 
   std::string& path = svg.beginPath();
   for (std::size_t c = 0; c < envelope.columns.size(); ++c) {
     const EnvelopeColumn& column = envelope.columns[c];
-    if (column.trades == 0 || !(column.volume > 0)) continue;
+    if (column.tradeCount == 0 || !(column.volume > 0)) continue;
     const double x = kLeft + (static_cast<double>(c) + 0.5) * (kRight - kLeft) /
                                  static_cast<double>(envelope.columns.size());
     path += "M";
@@ -423,7 +423,7 @@ std::string svgDayChart(const PriceChart& chart) {
   const DaySummary& summary = chart.day;
   Svg svg;
   const std::string heading = chart.code + "  " + summary.date.toString();
-  if (summary.trades == 0) {
+  if (summary.tradeCount == 0) {
     svg.title(heading, "");
     svg.text(kWidth / 2, kHeight / 2, "No trades", "middle");
     return svg.finish();
@@ -438,7 +438,7 @@ std::string svgDayChart(const PriceChart& chart) {
   svg.valueAxis(frame.price, kPriceTop, kPriceBottom);
   svg.valueAxis(frame.volume, kVolumeTop, kVolumeBottom, true);
   svg.text(kLeft + 4, kVolumeTop - 4, "volume", "start", "#666666");
-  const bool fewTrades = summary.trades < kColumns;
+  const bool fewTrades = summary.tradeCount < kColumns;
   drawVolume(svg, frame, envelope, fewTrades ? 2 : 1);
   LabelLayout layout({kLeft, kPriceTop, kRight, kPriceBottom});
   if (fewTrades) {

@@ -223,7 +223,7 @@ std::string terminalDayPlot(const PriceChart& chart, int width, bool ascii) {
   const DaySummary& summary = chart.day;
   width = std::max(width, kMinWidth);
   Pieces title = {{"", cleanCode(chart.code)}, {"  ", summary.date.toString()}};
-  if (summary.trades == 0) return wrapped(title, width, ascii) + "No trades\n";
+  if (summary.tradeCount == 0) return wrapped(title, width, ascii) + "No trades\n";
   title.insert(title.end(), {{"  ", "open " + formatPlainNumber(summary.open->price)},
                              {"  ", "close " + formatPlainNumber(summary.close->price)},
                              {"  ", "volume " + volumeText(summary.volume)}});
@@ -244,7 +244,7 @@ std::string terminalDayPlot(const PriceChart& chart, int width, bool ascii) {
   std::optional<int> held;  // the row of the last price drawn
   for (int x = 0; x < grid.width(); ++x) {
     const EnvelopeColumn& column = envelope.columns[static_cast<std::size_t>(x)];
-    if (column.trades == 0) {
+    if (column.tradeCount == 0) {
       if (held) grid.fill(x, *held, *held, true);
       continue;
     }

@@ -103,7 +103,7 @@ std::optional<Stock> LazyMarket::take(Code& entry, StockLoad load) const {
     }
     entry.read = true;
     entry.hasTrades = load.stock.has_value();
-    entry.trades = load.trades;
+    entry.tradeCount = load.tradeCount;
   }
   return std::move(load.stock);
 }
@@ -213,7 +213,7 @@ const LoadReport& LazyMarket::loadReport() const {
   for (const std::unique_ptr<LoadReport>& part : entryReports) {
     if (part) addToReport(report, *part);
   }
-  for (const auto& [code, entry] : codes) report.tradesKept += entry.trades;
+  for (const auto& [code, entry] : codes) report.tradesKept += entry.tradeCount;
   complete = std::move(report);
   return *complete;
 }

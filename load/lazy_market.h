@@ -87,7 +87,7 @@ class LazyMarket final : public Market {
     bool read = false;                 // once: its entries' reports and trades are known
     bool hasTrades = false;
     bool toldOverLimit = false;  // the line is said once, not at every read again
-    std::uint64_t trades = 0;
+    std::uint64_t tradeCount = 0;
   };
   struct HeldStock {
     std::string code;

@@ -234,7 +234,7 @@ void noteSalesFile(LoadReport& report, std::string_view path, const ParsedFile& 
 struct BuiltStock {
   bool hasTrades = false;
   Stock stock;
-  std::uint64_t trades = 0;
+  std::uint64_t tradeCount = 0;
 };
 
 // The day runs of one stock, in load order, grouped by date in date order; a date's runs keep
@@ -273,7 +273,7 @@ BuiltStock buildStock(const std::string& code, std::vector<DayRun> runs,
       throw DayTooLarge("stock " + code + " has more than " + std::to_string(maxTradesPerDay) +
                         " trades on " + date.toString());
     }
-    built.trades += day.size();
+    built.tradeCount += day.size();
     built.stock.addTrades(date, BinarySearchTree<Transaction>(std::move(day)));
   }
   return built;
@@ -395,7 +395,7 @@ StockLoad loadStock(const LoadSettings& settings, const MarketIndex& index,
   if (entries.empty()) return load;
   BuiltStock built = buildStock(index.codes[entries.front()], std::move(runs),
                                 settings.maxTradesPerDay);
-  load.trades = built.trades;
+  load.tradeCount = built.tradeCount;
   if (built.hasTrades) load.stock = std::move(built.stock);
   return load;
 }
@@ -494,10 +494,10 @@ LoadedMarket loadMarket(const LoadSettings& settings) {
         return buildStock(codes[byCode[stretches[s].first]], std::move(runs),
                           settings.maxTradesPerDay);
       },
-      [](const BuiltStock& built) { return built.trades * sizeof(Transaction) + kStockCost; },
+      [](const BuiltStock& built) { return built.tradeCount * sizeof(Transaction) + kStockCost; },
       [&](std::size_t s, BuiltStock built) {
         if (!built.hasTrades) return;
-        report.tradesKept += built.trades;
+        report.tradesKept += built.tradeCount;
         market.stocks.emplace_hint(market.stocks.end(), codes[byCode[stretches[s].first]],
                                    std::move(built.stock));
       }));

@@ -137,7 +137,7 @@ def check_span_answers(program, sample):
           ["2017-03-0%d" % day for day in range(6, 10)] + ["2017-03-10"], repr(summary))
     check("1d bars are the summary rows", len(bars) == len(summary) and all(
         bar[f] == day[f] for bar, day in zip(bars, summary) for f in fields) and all(
-        bar["trade_count"] == day["trades"] and bar["start"] == "00:00:00" and
+        bar["trade_count"] == day["trade_count"] and bar["start"] == "00:00:00" and
         bar["end"] == "23:59:59" for bar, day in zip(bars, summary)), repr((bars, summary)))
     market = csv_rows(["--market", week])
     check("market rows: five stocks, five days", len(market) == 25, repr(market))
@@ -149,15 +149,15 @@ def check_span_answers(program, sample):
     check("prev_close from before the span", later[0]["prev_close"] == market[0]["close"] and
           float(later[0]["change"]) == float(later[0]["close"]) / float(later[0]["prev_close"]) - 1,
           repr((later[0], market[0])))
-    busiest = csv_rows(["--list", "--sort", "+trades", "--limit", "2"])
-    check("--list --sort +trades", [row["code"] for row in busiest] == ["DTM", "BNQ"], repr(busiest))
+    busiest = csv_rows(["--list", "--sort", "+trade_count", "--limit", "2"])
+    check("--list --sort +trade_count", [row["code"] for row in busiest] == ["DTM", "BNQ"], repr(busiest))
     gainers = csv_rows(["--market", week, "--sort", "change", "--limit", "3"])
     changes = [float(row["change"]) for row in market if row["change"]]
     check("--sort change --limit 3", [float(row["change"]) for row in gainers] ==
           sorted(changes, reverse=True)[:3], repr(gainers))
     report = csv_rows(["--report", "AXR", week])
     check("span report: every trade of the week", len(report) == sum(
-        int(row["trades"]) for row in summary), f"{len(report)} rows")
+        int(row["trade_count"]) for row in summary), f"{len(report)} rows")
     days = [json.loads(line) for line in run(program, [
         "-d", sample, "--format", "json", "--highest", "AXR", week, "--lowest", "AXR", "..6/3/2017"],
         sample).stdout.splitlines()]
@@ -216,7 +216,7 @@ WRONG_COMMAND_LINES = [
     (["--bars", "AXR", "6/3/2017", "--sort", "trades"], 2, "unknown field 'trades' for --sort"),
     (["--highest", "AXR", "6/3/2017", "--sort", "close"], 2,
      "option '--sort' orders the rows of --summary, --market, --bars or --list"),
-    (["--list", "--sort", "vwap"], 2, "unknown field 'vwap' for --sort with --list: one of days trades"),
+    (["--list", "--sort", "vwap"], 2, "unknown field 'vwap' for --sort with --list: one of day_count trade_count"),
     (["--market", "6/3/2017", "--limit", "-1"], 2, "invalid row count '-1' for --limit"),
     (["--market", "6/3/2017", "--limit", "ten"], 2, "invalid row count 'ten' for --limit"),
     (["--report", "AXR", "6/3/2017..7/3/2017", "--report", "AXR", "06/03/2017..07/03/2017"], 2,

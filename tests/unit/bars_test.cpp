@@ -36,7 +36,7 @@ std::vector<Bar> barsByGrouping(const BinarySearchTree<Transaction>& day, std::i
             clock(std::min<std::int64_t>((interval + 1) * width, 86400) - 1),
             {}};
     bar.summary.date = kDay;
-    bar.summary.trades = static_cast<std::int64_t>(trades.size());
+    bar.summary.tradeCount = static_cast<std::int64_t>(trades.size());
     const auto timed = [](const Transaction& t) { return TimedPrice{t.getPrice(), t.getTime()}; };
     bar.summary.open = bar.summary.high = bar.summary.low = timed(trades.front());
     bar.summary.close = timed(trades.back());
@@ -86,15 +86,15 @@ TEST(Bars, FixtureDayMatchesItsTradesGroupedByInterval) {
   EXPECT_EQ(fiveMinutes[0].start, Time(12, 0, 0, true));
   EXPECT_EQ(fiveMinutes[0].end, Time(12, 4, 59, true));
   EXPECT_EQ(fiveMinutes[4].start, Time(12, 0, 0, false));
-  EXPECT_EQ(fiveMinutes[4].summary.trades, 2);
+  EXPECT_EQ(fiveMinutes[4].summary.tradeCount, 2);
   EXPECT_EQ(fiveMinutes[5].start, Time(12, 5, 0, false));
   EXPECT_EQ(fiveMinutes[5].summary.open->price, 2);
   EXPECT_EQ(fiveMinutes[5].summary.close->price, 9);
-  EXPECT_EQ(fiveMinutes[5].summary.trades, 3);
+  EXPECT_EQ(fiveMinutes[5].summary.tradeCount, 3);
   EXPECT_EQ(fiveMinutes[7].start, Time(11, 55, 0, false));
   EXPECT_EQ(fiveMinutes[7].end, Time(11, 59, 59, false));
   const std::vector<Bar> hours = barsOfDay(kDay, day, 3600);
-  EXPECT_EQ(hours[0].summary.trades, 2);  // 12:00:00 and 12:59:59 AM
+  EXPECT_EQ(hours[0].summary.tradeCount, 2);  // 12:00:00 and 12:59:59 AM
   EXPECT_EQ(hours[1].start, Time(1, 0, 0, true));
 }
 

@@ -41,7 +41,7 @@ inline std::uint64_t bitsOf(double value) {
 // Equal to the bit: the same prices (so -0 and 0 differ), times and sums.
 inline void expectSameBits(const DaySummary& actual, const DaySummary& expected) {
   EXPECT_EQ(actual.date, expected.date);
-  EXPECT_EQ(actual.trades, expected.trades);
+  EXPECT_EQ(actual.tradeCount, expected.tradeCount);
   const auto same = [](const std::optional<TimedPrice>& a, const std::optional<TimedPrice>& b,
                        const char* what) {
     ASSERT_EQ(a.has_value(), b.has_value()) << what;

@@ -36,7 +36,7 @@ DaySummary summaryBySorting(const BinarySearchTree<Transaction>& day) {
   });
   DaySummary expected;
   expected.date = kDay;
-  expected.trades = static_cast<std::int64_t>(ordered.size());
+  expected.tradeCount = static_cast<std::int64_t>(ordered.size());
   if (ordered.empty()) return expected;
   const auto timed = [](const Transaction& t) { return TimedPrice{t.getPrice(), t.getTime()}; };
   expected.open = timed(ordered.front());
@@ -64,7 +64,7 @@ void expectSameTrade(const std::optional<TimedPrice>& actual,
 
 void expectSameSummary(const DaySummary& actual, const DaySummary& expected) {
   EXPECT_EQ(actual.date, expected.date);
-  EXPECT_EQ(actual.trades, expected.trades);
+  EXPECT_EQ(actual.tradeCount, expected.tradeCount);
   expectSameTrade(actual.open, expected.open, "open");
   expectSameTrade(actual.close, expected.close, "close");
   expectSameTrade(actual.high, expected.high, "high");
@@ -102,7 +102,7 @@ TEST(DaySummary, FixtureMatchesTheSummaryOfTheDayPutInClockOrder) {
   EXPECT_EQ(summary.high->time, Time(11, 59, 59, true));
   EXPECT_TRUE(std::signbit(summary.low->price));
   EXPECT_EQ(summary.low->time, Time(9, 0, 0, true));
-  EXPECT_EQ(summary.trades, 9);
+  EXPECT_EQ(summary.tradeCount, 9);
   EXPECT_EQ(summary.volume, 450);
   EXPECT_EQ(summary.value, 5 * 10 + 3 * 20 + 4 * 30 + 9 * 50 + 9 * 60 + 7 * 80 + 6 * 90);
 }
@@ -118,13 +118,13 @@ TEST(DaySummary, PositiveZeroFirstInClockOrderIsTheLow) {
 
 TEST(DaySummary, DayWithoutTradesOrVolumeHasNoPricesOrAverage) {
   const DaySummary empty = summarizeDay(kDay, BinarySearchTree<Transaction>());
-  EXPECT_EQ(empty.trades, 0);
+  EXPECT_EQ(empty.tradeCount, 0);
   EXPECT_FALSE(empty.open || empty.close || empty.high || empty.low || empty.vwap);
   EXPECT_EQ(empty.volume, 0);
 
   const DaySummary noVolume =
       summarizeDay(kDay, dayOf({trade(Time(9, 0, 0, true), 5, 0), trade(Time(9, 1, 0, true), 6, 0)}));
-  EXPECT_EQ(noVolume.trades, 2);
+  EXPECT_EQ(noVolume.tradeCount, 2);
   EXPECT_TRUE(noVolume.open.has_value());
   EXPECT_FALSE(noVolume.vwap.has_value());
 }
@@ -163,10 +163,10 @@ TEST(DaySummary, EveryTradingDayOfAStockEarliestFirst) {
   ASSERT_EQ(days.size(), 3u);
   EXPECT_EQ(days[0].date, Date(1, 4, 2016));
   EXPECT_EQ(days[1].date, Date(6, 3, 2017));
-  EXPECT_EQ(days[1].trades, 2);
+  EXPECT_EQ(days[1].tradeCount, 2);
   EXPECT_EQ(days[1].close->price, 3);
   EXPECT_EQ(days[2].date, Date(7, 3, 2017));
-  EXPECT_EQ(summarizeDay(stock, Date(8, 3, 2017)).trades, 0);
+  EXPECT_EQ(summarizeDay(stock, Date(8, 3, 2017)).tradeCount, 0);
   EXPECT_EQ(summarizeDay(stock, Date(6, 3, 2017)).high->price, 3);
 }
 
@@ -178,13 +178,13 @@ TEST_P(StockSummaryTest, ADateGivesThatDayEvenWithoutTradesAndNoDateEveryTrading
   ASSERT_TRUE(quiet);
   EXPECT_EQ(quiet->code, "ACME");
   ASSERT_EQ(quiet->days.size(), 1u);
-  EXPECT_EQ(quiet->days[0].trades, 0);
+  EXPECT_EQ(quiet->days[0].tradeCount, 0);
   EXPECT_FALSE(quiet->days[0].open);
   const std::optional<StockSummary> all = findStockSummary(*market, "ACME", std::nullopt);
   ASSERT_TRUE(all);
   ASSERT_EQ(all->days.size(), 2u);
   EXPECT_EQ(all->days[0].date, kSmallMarketDay);
-  EXPECT_EQ(all->days[0].trades, 3);
+  EXPECT_EQ(all->days[0].tradeCount, 3);
   EXPECT_EQ(all->days[0].open->price, 12.75);
   EXPECT_EQ(all->days[0].close->price, -1.0);
   EXPECT_EQ(all->days[1].date, Date(6, 3, 2017));

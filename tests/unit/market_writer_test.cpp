@@ -29,7 +29,7 @@ TEST_P(MarketWriterTest, TheFirstDayHasNoPreviousCloseInEveryFormat) {
             "     -14\n");
   const std::string csv = written(rows, Format::csv, kMarketRowsWriters);
   EXPECT_EQ(csv.substr(0, csv.find('\n', csv.find('\n') + 1) + 1),
-            "code,date,open,high,low,close,volume,value,vwap,trades,high_time,low_time,"
+            "code,date,open,high,low,close,volume,value,vwap,trade_count,high_time,low_time,"
             "prev_close,change\n"
             "ACME,2017-03-05,12.75,12.75,-1,-1,600,3525,5.875,3,10:15:00,13:05:00,,\n");
   const nlohmann::json document =

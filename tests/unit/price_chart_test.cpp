@@ -33,7 +33,7 @@ TEST_P(PriceChartTest, ADateGivesTheDayAndNoDateEveryTradingDay) {
   ASSERT_TRUE(day);
   EXPECT_EQ(day->code, "ACME");
   EXPECT_EQ(day->date, kSmallMarketDay);
-  EXPECT_EQ(day->day.trades, 3);
+  EXPECT_EQ(day->day.tradeCount, 3);
   EXPECT_EQ(day->envelope.columns.size(), 10u);
   EXPECT_EQ(day->trades.size(), 3u);
   EXPECT_TRUE(day->days.empty());
@@ -57,7 +57,7 @@ TEST(PriceChart, SmallDayKeepsItsTradesInClockOrderTiesInStoredOrder) {
   day.insert(Transaction(kDay, Time(10, 0, 0, true), 1, 1));
   DaySummary seen;
   const PriceChart chart = dayChart("AXR", kDay, day, layoutOf(10, 5, &seen));
-  EXPECT_EQ(seen.trades, 4);
+  EXPECT_EQ(seen.tradeCount, 4);
   EXPECT_EQ(chart.envelope.columns.size(), 10u);
   std::vector<std::pair<std::int64_t, double>> placed;
   for (const ChartTrade& trade : chart.trades) placed.emplace_back(trade.seconds, trade.price);
@@ -71,7 +71,7 @@ TEST(PriceChart, SmallDayKeepsItsTradesInClockOrderTiesInStoredOrder) {
 TEST(PriceChart, DayWithoutTradesAsksTheLayoutNothing) {
   ChartLayout layout;  // no functions: calling one would throw
   const PriceChart chart = dayChart("AXR", kDay, {}, layout);
-  EXPECT_EQ(chart.day.trades, 0);
+  EXPECT_EQ(chart.day.tradeCount, 0);
   EXPECT_TRUE(chart.envelope.columns.empty());
 }
 

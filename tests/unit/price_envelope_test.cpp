@@ -57,8 +57,8 @@ TEST(PriceEnvelope, EachColumnHoldsTheTrueExtremesAndEndsOfItsTrades) {
   for (std::size_t c = 0; c < expected.size(); ++c) {
     const EnvelopeColumn& column = envelope.columns[c];
     const Expected& e = expected[c];
-    ASSERT_EQ(column.trades, e.trades) << "column " << c;
-    ASSERT_GT(column.trades, 0) << "column " << c;
+    ASSERT_EQ(column.tradeCount, e.trades) << "column " << c;
+    ASSERT_GT(column.tradeCount, 0) << "column " << c;
     EXPECT_EQ(column.low, e.low) << "column " << c;
     EXPECT_EQ(column.high, e.high) << "column " << c;
     EXPECT_EQ(column.first, e.first) << "column " << c;
@@ -66,8 +66,8 @@ TEST(PriceEnvelope, EachColumnHoldsTheTrueExtremesAndEndsOfItsTrades) {
     EXPECT_DOUBLE_EQ(column.volume, e.volume) << "column " << c;
   }
   // Trades before 9:00 AM and after 4:00 PM land in the end columns.
-  EXPECT_GT(envelope.columns.front().trades, envelope.columns[1].trades * 10);
-  EXPECT_GT(envelope.columns.back().trades, envelope.columns[95].trades * 10);
+  EXPECT_GT(envelope.columns.front().tradeCount, envelope.columns[1].tradeCount * 10);
+  EXPECT_GT(envelope.columns.back().tradeCount, envelope.columns[95].tradeCount * 10);
 }
 
 TEST(PriceEnvelope, TwelveOClockTradesFallAfterMidnightAndAfterTheMorning) {
@@ -80,7 +80,7 @@ TEST(PriceEnvelope, TwelveOClockTradesFallAfterMidnightAndAfterTheMorning) {
   const double byHour[][2] = {{0, 1}, {11, 2}, {12, 3}, {15, 4}};
   for (const auto& [hour, price] : byHour) {
     const EnvelopeColumn& column = envelope.columns[static_cast<std::size_t>(hour)];
-    EXPECT_EQ(column.trades, 1) << hour;
+    EXPECT_EQ(column.tradeCount, 1) << hour;
     EXPECT_EQ(column.first, price) << hour;
   }
 }

@@ -22,7 +22,7 @@ TEST_P(SummaryWriterTest, DayWithoutTradesShowsNoPricesInEveryFormat) {
             "code  date      open  high  low  close  volume  value  vwap  trades\n"
             "ACME  4/3/2017     -     -    -      -       0      0     -       0\n");
   EXPECT_EQ(written(*quiet, Format::csv, kStockSummaryWriters),
-            "code,date,open,high,low,close,volume,value,vwap,trades,high_time,low_time\n"
+            "code,date,open,high,low,close,volume,value,vwap,trade_count,high_time,low_time\n"
             "ACME,2017-03-04,,,,,0,0,,0,,\n");
   const nlohmann::json day =
       nlohmann::json::parse(written(*quiet, Format::json, kStockSummaryWriters))["days"][0];
@@ -44,7 +44,7 @@ TEST_P(SummaryWriterTest, EveryTradingDayReadsBackFromJson) {
   EXPECT_EQ(first["volume"], 600.0);
   EXPECT_EQ(first["value"], 1275.0 + 2550.0 - 300.0);
   EXPECT_EQ(first["vwap"], (1275.0 + 2550.0 - 300.0) / 600.0);
-  EXPECT_EQ(first["trades"], 3);
+  EXPECT_EQ(first["trade_count"], 3);
   // The high is at 10:15 AM and at 12:15 PM: the first in clock order is the time of the high.
   EXPECT_EQ(first["high_time"], "10:15:00");
   EXPECT_EQ(first["low_time"], "13:05:00");
@@ -55,7 +55,7 @@ TEST_P(SummaryWriterTest, EveryTradingDayReadsBackFromJson) {
 TEST(SummaryWriter, TextWritesTotalsInPlainDigits) {
   DaySummary busy;
   busy.date = Date(5, 3, 2017);
-  busy.trades = 161;
+  busy.tradeCount = 161;
   busy.open = busy.high = TimedPrice{23.4, Time(10, 1, 41, true)};
   busy.low = TimedPrice{22.9, Time(3, 19, 34, false)};
   busy.close = TimedPrice{23.1, Time(4, 0, 0, false)};

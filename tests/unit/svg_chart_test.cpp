@@ -264,7 +264,7 @@ TEST(SvgChart, CandlesFilledWhenTheCloseFallsAndMergedPastThePixelColumns) {
   for (std::int32_t i = 0; i < 10000; ++i) {
     DaySummary day;
     day.date = Date(1 + i % 28, 1 + i / 28 % 12, 2000 + i / 336);
-    day.trades = 2;
+    day.tradeCount = 2;
     const double open = 50 + i % 17, close = 50 + (i * 7) % 13;
     day.open = TimedPrice{open, Time(9, 30, 0, true)};
     day.close = TimedPrice{close, Time(3, 59, 0, false)};
@@ -456,7 +456,7 @@ TEST(SvgChart, LabelsNeverCoverThePriceLine) {
 TEST(SvgChart, CandleVolumesTakeTheirCandlesColourAndALegendTellsFilledFromHollow) {
   DaySummary rise, fall;
   rise.date = Date(6, 3, 2017), fall.date = Date(7, 3, 2017);
-  rise.trades = fall.trades = 2;
+  rise.tradeCount = fall.tradeCount = 2;
   rise.open = TimedPrice{10, Time(10, 0, 0, true)};
   rise.close = TimedPrice{11, Time(3, 0, 0, false)};
   fall.open = TimedPrice{11, Time(10, 0, 0, true)};
