@@ -14,7 +14,7 @@ namespace {
 
 // The options that set how the program runs rather than ask for an answer. getopt_long's table
 // is these, then one row per one-shot answer with the value kFirstAnswer + its row.
-enum Value { kFormat = 256, kAscii, kLazy, kMemory, kSort, kLimit, kFirstAnswer = 512 };
+enum Value { kFormat = 256, kNoHeader, kAscii, kLazy, kMemory, kSort, kLimit, kFirstAnswer = 512 };
 
 struct SettingOption {
   option entry;
@@ -35,7 +35,9 @@ const SettingOption kSettingOptions[] = {
     {{"memory", required_argument, nullptr, kMemory}, "    --memory SIZE",
      "with --lazy, keep stocks read within SIZE bytes\n(K, M or G; default: half the memory)"},
     {{"format", required_argument, nullptr, kFormat}, "    --format FMT",
-     "write answers as text (the default), csv, tsv or json"},
+     "write answers as text (the default), csv, tsv,\njson or ndjson"},
+    {{"no-header", no_argument, nullptr, kNoHeader}, "    --no-header",
+     "leave the header row out of csv and tsv"},
     {{"sort", required_argument, nullptr, kSort}, "    --sort [+]FIELD",
      "order the rows of every tabular answer by FIELD,\nthe largest first (+: the smallest)"},
     {{"limit", required_argument, nullptr, kLimit}, "    --limit N",
@@ -301,6 +303,9 @@ ParsedCommandLine parseCommandLine(int argc, char** argv) {
           line.outputFolderGiven = true;
         }
         break;
+      case kNoHeader:
+        line.header = false;
+        break;
       case kAscii:
         line.ascii = true;
         break;
@@ -333,7 +338,7 @@ ParsedCommandLine parseCommandLine(int argc, char** argv) {
         const std::optional<Format> format = formatNamed(optarg);
         if (!format) {
           return failure("invalid format '" + std::string(optarg) +
-                         "' for --format: text, csv, tsv or json");
+                         "' for --format: text, csv, tsv, json or ndjson");
         }
         line.format = *format;
         break;
@@ -398,7 +403,9 @@ std::string usageText() {
       "\n"
       "The answers may be given several times; they run in the order given, after one\n"
       "load, and no menu is shown. DATE is day/month/year, such as 6/3/2017, or a\n"
-      "span of days FROM..TO, FROM.. or ..TO, such as 6/3/2017..10/3/2017.\n"
+      "span of days FROM..TO, FROM.. or ..TO, such as 6/3/2017..10/3/2017. In csv and\n"
+      "tsv the answers written to standard output are one table under one header, so\n"
+      "they must have the same columns.\n"
       "\n"
       "Exit status (of the answers above; the menu always ends with 0): 0 when every\n"
       "answer was given; 1 when a stock code was unknown, a file could not be written,\n"

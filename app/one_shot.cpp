@@ -66,39 +66,34 @@ FileNotice fileNotice(const AnswerSetting& setting) {
                                          : FileNotice::onStandardError;
 }
 
-// Writes what `write` puts out where the question's answer goes: its file when its option names
-// one, else standard output. True iff all of it was written.
-template <typename Write>
-bool deliver(const AnswerSetting& setting, const OneShot& question, Write write) {
-  if (question.option->fileName != nullptr) {
+// Writes the answer with `writers` where it goes: to a file of its own when its option names one
+// (a table of its own there), else to standard output, under the run's one header. True iff all
+// of it was written.
+template <typename Value>
+bool deliver(const AnswerSetting& setting, const OneShot& question,
+             const AnswerWriters<Value>& writers, const Value& answer) {
+  if (!writesToStandardOutput(question, setting.outputFolder)) {
+    AnswerStream file(setting.format, setting.header);
     return writeAnswerFile(setting.console, setting.outputFolder,
                            question.option->fileName(question, setting.format), fileNotice(setting),
-                           write);
+                           [&](Output& out) { writeAnswer(writers, answer, file, out); });
   }
   Output out = consoleOutput(setting.console);
-  write(out);
+  writeAnswer(writers, answer, setting.standardOutput, out);
   return out.finish();
 }
 
 // Finds the answer with `ask` and writes it in the run's format with `writers`.
 template <auto ask, const auto& writers>
-bool give(const AnswerSetting& setting, const OneShot& question) {
+bool giveAnswer(const AnswerSetting& setting, const OneShot& question) {
   const auto answer = ask(setting, question);
   if (!answer) return noSuchStock(setting, *question.code);
-  const bool written = deliver(
-      setting, question, [&](Output& out) { writeAnswer(writers, *answer, setting.format, out); });
-  return written && sound(*answer);
+  return deliver(setting, question, writers, *answer) && sound(*answer);
 }
 
 // The days a question asks about: its span, or its one day.
 DateSpan daysOf(const OneShot& question) {
   return question.span ? *question.span : DateSpan{question.date, question.date};
-}
-
-// A DATE operand may be a span: each such option gives the one-day answer or the span's.
-template <auto giveDay, auto giveSpan>
-bool giveDayOrSpan(const AnswerSetting& setting, const OneShot& question) {
-  return question.span ? giveSpan(setting, question) : giveDay(setting, question);
 }
 
 template <Extreme extreme>
@@ -176,11 +171,43 @@ std::optional<TradingDays> findOrderedDays(const AnswerSetting& setting, const O
   return days;
 }
 
-// --list names two answers: the stocks, or with a code the trading days of that one.
-bool giveList(const AnswerSetting& setting, const OneShot& question) {
-  return question.code ? give<findOrderedDays, kTradingDaysWriters>(setting, question)
-                       : give<findOrderedStocks, kStockListWriters>(setting, question);
+// The columns of the rows `writers` write, whatever the question asks.
+template <const auto& writers>
+std::optional<std::vector<std::string_view>> columnsOfWriters(const OneShot&) {
+  return columnsOf(writers);
 }
+
+// How an option whose answer `ask` finds and `writers` write gives it.
+template <auto ask, const auto& writers>
+constexpr AnswerOption::Giving give{giveAnswer<ask, writers>, columnsOfWriters<writers>};
+
+// Gives the answer `first` gives, or `second` when chooseSecond(question) holds.
+template <const AnswerOption::Giving& first, const AnswerOption::Giving& second,
+          bool (*chooseSecond)(const OneShot&)>
+bool giveEither(const AnswerSetting& setting, const OneShot& question) {
+  return (chooseSecond(question) ? second : first).answer(setting, question);
+}
+template <const AnswerOption::Giving& first, const AnswerOption::Giving& second,
+          bool (*chooseSecond)(const OneShot&)>
+std::optional<std::vector<std::string_view>> columnsOfEither(const OneShot& question) {
+  return (chooseSecond(question) ? second : first).columns(question);
+}
+template <const AnswerOption::Giving& first, const AnswerOption::Giving& second,
+          bool (*chooseSecond)(const OneShot&)>
+constexpr AnswerOption::Giving either{giveEither<first, second, chooseSecond>,
+                                      columnsOfEither<first, second, chooseSecond>};
+
+bool asksForASpan(const OneShot& question) { return question.span.has_value(); }
+bool namesACode(const OneShot& question) { return question.code.has_value(); }
+
+// A DATE operand may be a span: each such option gives the one-day answer or the span's.
+template <const AnswerOption::Giving& day, const AnswerOption::Giving& span>
+constexpr AnswerOption::Giving giveDayOrSpan = either<day, span, asksForASpan>;
+
+// --list names two answers: the stocks, or with a code the trading days of that one.
+constexpr AnswerOption::Giving giveList = either<give<findOrderedStocks, kStockListWriters>,
+                                                 give<findOrderedDays, kTradingDaysWriters>,
+                                                 namesACode>;
 
 std::string reportFile(const OneShot& question, Format format) {
   if (question.span) return spanReportFileName(*question.code, *question.span, format);
@@ -249,3 +276,35 @@ const AnswerOption kAnswerOptions[] = {
      false, nullptr, nullptr, give<findPlot, kTerminalPlotWriters>},
 };
 const std::size_t kAnswerOptionCount = sizeof kAnswerOptions / sizeof kAnswerOptions[0];
+
+bool writesToStandardOutput(const OneShot& question, const std::string& outputFolder) {
+  return question.option->fileName == nullptr || outputFolder == "-";
+}
+
+namespace {
+
+// The answer as the command line asked for it, for messages: "--summary AXR", "--list".
+std::string askedAs(const OneShot& question) {
+  return "--" + std::string(question.option->name) + (question.code ? " " + *question.code : "");
+}
+
+}  // namespace
+
+std::optional<std::string> oneTableProblem(const std::vector<OneShot>& oneShots, Format format,
+                                           const std::string& outputFolder) {
+  if (format != Format::csv && format != Format::tsv) return std::nullopt;
+  const OneShot* first = nullptr;
+  std::optional<std::vector<std::string_view>> columns;
+  for (const OneShot& question : oneShots) {
+    if (!writesToStandardOutput(question, outputFolder)) continue;
+    if (first == nullptr) {
+      first = &question;
+      columns = question.option->give.columns(question);
+    } else if (question.option->give.columns(question) != columns) {
+      return askedAs(*first) + " and " + askedAs(question) + " write different columns, and " +
+             (format == Format::csv ? "csv" : "tsv") +
+             " holds one table per run: ask for them in separate runs";
+    }
+  }
+  return std::nullopt;
+}

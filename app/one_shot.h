@@ -10,9 +10,12 @@
 #include <cstdint>
 #include <optional>
 #include <string>
+#include <string_view>
+#include <vector>
 
 #include "answer/row_order.h"
 #include "app/console.h"
+#include "format/answer_stream.h"
 #include "format/format.h"
 #include "market/market.h"
 #include "model/date.h"
@@ -23,11 +26,13 @@ struct OneShot;
 // What the answers of one run share.
 struct AnswerSetting {
   const Market& market;
-  Console& console;           // standard output
+  Console& console;               // standard output
+  AnswerStream& standardOutput;   // the one table of standard output, in `format`
   Format format;
-  std::string outputFolder;   // where file answers go; "-" for standard output
-  bool ascii = false;         // terminal plots in plain ASCII even where UTF-8 is shown
-  RowOrder order;             // of the rows of every tabular answer (--sort, --limit)
+  std::string outputFolder;       // where file answers go; "-" for standard output
+  bool ascii = false;             // terminal plots in plain ASCII even where UTF-8 is shown
+  RowOrder order;                 // of the rows of every tabular answer (--sort, --limit)
+  bool header = true;             // csv and tsv: a header row above the rows
 };
 
 // The words that follow an answer's option on the command line.
@@ -53,8 +58,14 @@ struct AnswerOption {
   // The file the answer writes unless the output folder is "-"; nullptr for answers that only
   // write to standard output.
   std::string (*fileName)(const OneShot& question, Format format);
-  // Finds the answer, writes it where it goes and tells whether it could be given.
-  bool (*give)(const AnswerSetting& setting, const OneShot& question);
+  struct Giving {
+    // Finds the answer, writes it where it goes and tells whether it could be given.
+    bool (*answer)(const AnswerSetting& setting, const OneShot& question);
+    // The names of the columns of its rows, the same for every answer to the option's question
+    // (columnsOf, format/answer_writers.h); nothing for a picture.
+    std::optional<std::vector<std::string_view>> (*columns)(const OneShot& question);
+  };
+  Giving give;
 };
 
 // One answer asked for on the command line, run after the market is loaded, in the order given.
@@ -70,3 +81,14 @@ struct OneShot {
 // The table, and the number of its rows.
 extern const AnswerOption kAnswerOptions[];
 extern const std::size_t kAnswerOptionCount;
+
+// True iff the answer to `question` goes to standard output when files go to `outputFolder`:
+// it has no file of its own, or the folder is "-".
+bool writesToStandardOutput(const OneShot& question, const std::string& outputFolder);
+
+// Nothing when the answers of `oneShots` fit into one run in `format`, else what does not fit,
+// naming two answers to ask for in separate runs: in csv and tsv standard output is one table,
+// so every answer written there must have the same columns (json and ndjson rows name their
+// fields; text is for people).
+std::optional<std::string> oneTableProblem(const std::vector<OneShot>& oneShots, Format format,
+                                           const std::string& outputFolder);

@@ -45,6 +45,11 @@ bool commandLineHolds(const CommandLine& line) {
       return false;
     }
   }
+  if (const std::optional<std::string> problem =
+          oneTableProblem(line.oneShots, line.format, line.outputFolder)) {
+    printError(*problem);
+    return false;
+  }
   // The folder matters only to a run that writes into it: the menu, which may never write a
   // report, says so when one fails.
   if ((writesFiles || line.outputFolderGiven) && line.outputFolder != "-") {
@@ -103,12 +108,13 @@ int run(const CommandLine& line, Stage& stage) {
   Console console(std::cin, std::cout);
   // Text is for a person; a code's control bytes must not reach a terminal raw.
   console.maskControlBytes(line.format == Format::text && isTerminal(stdout));
-  const AnswerSetting setting{market,     console,   line.format, line.outputFolder,
-                              line.ascii, line.order};
+  AnswerStream standardOutput(line.format, line.header);
+  const AnswerSetting setting{market,           console,    standardOutput, line.format,
+                              line.outputFolder, line.ascii, line.order,     line.header};
   // Without a code index every answer is one about an empty market, which is not what was asked.
   int status = market.indexReport().codeIndexRead ? kAnswered : kNotAnswered;
   for (const OneShot& oneShot : line.oneShots) {
-    if (!oneShot.option->give(setting, oneShot)) status = kNotAnswered;
+    if (!oneShot.option->give.answer(setting, oneShot)) status = kNotAnswered;
     if (console.outputFailed()) break;
   }
   return checkedOutput(status, console.outputErrorNumber());

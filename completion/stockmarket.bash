@@ -105,7 +105,7 @@ _stockmarket()
             ;;
         number | date | maybe-date) ;;
         format)
-            mapfile -t -O "${#COMPREPLY[@]}" COMPREPLY < <(compgen -W "text csv tsv json" -- "$cur")
+            mapfile -t -O "${#COMPREPLY[@]}" COMPREPLY < <(compgen -W "text csv tsv json ndjson" -- "$cur")
             ;;
         field)
             local fields="open high low close volume value vwap trade_count day_count prev_close change"
@@ -124,8 +124,8 @@ _stockmarket()
             ;;
     esac
     if [[ -z $want || ($want == maybe-* && (-z $cur || $cur == -*)) ]]; then
-        local options="-h --help -V --version -j --threads -d --data -o --output-dir --format --ascii
-            --lazy --memory --sort --limit
+        local options="-h --help -V --version -j --threads -d --data -o --output-dir --format
+            --no-header --ascii --lazy --memory --sort --limit
             --highest --lowest --report --list --check --summary --market --bars --chart --plot --"
         mapfile -t -O "${#COMPREPLY[@]}" COMPREPLY < <(compgen -W "$options" -- "$cur")
     fi

@@ -88,13 +88,8 @@ void DelimitedWriter::endRow() {
 }
 
 std::string delimitedFields(Format format, const std::function<void(DelimitedWriter&)>& write) {
-  std::string text;
-  Output out([&text](std::string_view piece) {
-    text += piece;
-    return true;
+  return gatheredText([&](Output& out) {
+    DelimitedWriter fields(out, format);
+    write(fields);
   });
-  DelimitedWriter fields(out, format);
-  write(fields);
-  out.finish();
-  return text;
 }

@@ -1,5 +1,6 @@
 #include "format/extreme_price_writer.h"
 
+#include <algorithm>
 #include <optional>
 #include <string>
 #include <vector>
@@ -27,6 +28,14 @@ void appendStartTimes(std::string& block, const std::vector<Time>& times) {
   }
 }
 
+// The times in clock order, ties in the order given: how the forms for programs list them, so
+// the first is the time --summary gives the high or the low.
+std::vector<Time> inClockOrder(std::vector<Time> times) {
+  std::stable_sort(times.begin(), times.end(),
+                   [](const Time& a, const Time& b) { return a.clockKey() < b.clockKey(); });
+  return times;
+}
+
 void writeText(const ExtremePrice& answer, Output& out) {
   std::string block = "Stock code: " + answer.code + "\nDate: ";
   answer.date.appendTo(block);
@@ -50,7 +59,7 @@ Table rowsOf(const ExtremePrice& answer) {
     fields.number(answer.price);
   };
   table.rows = [&answer](FieldSink& fields) {
-    for (const Time& time : answer.times) {
+    for (const Time& time : inClockOrder(answer.times)) {
       fields.time(time);
       fields.endRow();
     }
@@ -80,7 +89,7 @@ Table spanRowsOf(const SpanExtremePrice& answer) {
   table.shared = [&answer](FieldSink& fields) { fields.text(answer.code); };
   table.rows = [&answer](FieldSink& fields) {
     for (const ExtremeDay& day : answer.days) {
-      for (const Time& time : day.times) {
+      for (const Time& time : inClockOrder(day.times)) {
         fields.date(day.date);
         fields.text(nameOf(answer.extreme));
         fields.number(answer.price);
@@ -105,7 +114,7 @@ void writeSpanJson(const SpanExtremePrice& answer, Output& out) {
   json.key("days").beginArray();
   for (const ExtremeDay& day : answer.days) {
     json.beginObject().key("date").date(day.date).key("times").beginArray();
-    for (const Time& time : day.times) json.time(time);
+    for (const Time& time : inClockOrder(day.times)) json.time(time);
     json.endArray().endObject();
   }
   json.endArray().endObject().endDocument();

@@ -5,6 +5,7 @@ std::optional<Format> formatNamed(std::string_view name) {
   if (name == "csv") return Format::csv;
   if (name == "tsv") return Format::tsv;
   if (name == "json") return Format::json;
+  if (name == "ndjson") return Format::ndjson;
   return std::nullopt;
 }
 
@@ -14,6 +15,8 @@ const char* reportExtension(Format format) {
       return ".tsv";
     case Format::json:
       return ".json";
+    case Format::ndjson:
+      return ".ndjson";
     case Format::text:
     case Format::csv:
       break;

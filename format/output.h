@@ -11,6 +11,7 @@
 #include <cstring>
 #include <functional>
 #include <memory>
+#include <string>
 #include <string_view>
 
 class Output {
@@ -75,3 +76,17 @@ class Output {
   char* end;
   bool failedSoFar = false;
 };
+
+// What write(out) puts out, gathered in one string: a piece of text written once to be copied
+// many times. O(its length).
+template <typename Write>
+std::string gatheredText(Write write) {
+  std::string text;
+  Output out([&text](std::string_view piece) {
+    text += piece;
+    return true;
+  });
+  write(out);
+  out.finish();
+  return text;
+}

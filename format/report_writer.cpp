@@ -1,8 +1,9 @@
 #include "format/report_writer.h"
 
 #include <algorithm>
-#include <array>
 #include <string>
+#include <string_view>
+#include <vector>
 
 #include "answer/clock_order.h"
 #include "format/chart_file_name.h"
@@ -16,12 +17,6 @@ namespace {
 const char kTextHeader[] =
     "Stock code, Date, Start time, Price of share, Volume of shares traded, Total value of shares "
     "traded\n";
-
-// The runs of positions a day's rows are written in: the whole day in stored order, or its clock
-// order (answer/clock_order.h).
-std::array<PositionRun, 6> storedRuns(const BinarySearchTree<Transaction>& trades) {
-  return {{{0, trades.size()}, {}, {}, {}, {}, {}}};
-}
 
 // A report of a million lines is mostly this loop: each line is written straight into the
 // output's buffer after one check of room for the longest possible line.
@@ -58,72 +53,126 @@ struct NumberMemos {
   NumberMemo volumes;
 };
 
+const std::vector<std::string_view> kColumns = {"code", "date", "time", "price", "volume", "value"};
+
+// The fields of a day's trades in clock order, each row opened with `date` when there is one.
+void giveTrades(FieldSink& fields, const BinarySearchTree<Transaction>& trades, const Date* date) {
+  forEachInClockOrder(trades, [&](const Transaction& trade) {
+    if (date != nullptr) fields.date(*date);
+    fields.time(trade.getTime());
+    fields.number(trade.getPrice());
+    fields.number(trade.getVolume());
+    fields.number(trade.getTotalValue());
+    fields.endRow();
+  });
+}
+
+// The rows for programs: the reference the loops below write the same bytes as.
+Table rowsOf(const PriceChangeReport& report) {
+  Table table;
+  table.columns = kColumns;
+  table.sharedColumns = 2;
+  table.rowsName = "trades";
+  table.shared = [&report](FieldSink& fields) {
+    fields.text(report.code);
+    fields.date(report.date);
+  };
+  table.rows = [&report](FieldSink& fields) { giveTrades(fields, *report.trades, nullptr); };
+  return table;
+}
+
+// A span's rows share only the code; each carries its date.
+Table spanRowsOf(const SpanReport& report) {
+  Table table;
+  table.columns = kColumns;
+  table.sharedColumns = 1;
+  table.rowsName = "trades";
+  table.shared = [&report](FieldSink& fields) { fields.text(report.code); };
+  table.rows = [&report](FieldSink& fields) {
+    for (const ReportDay& day : report.days) giveTrades(fields, *day.trades, &day.date);
+  };
+  return table;
+}
+
 // The code and the date are the same on every row: they are written once, quoted or escaped as
 // the format needs, and copied in front of each row; the rest of a row goes straight into the
-// output's buffer.
+// output's buffer. The rows only: the header is the table's.
 void writeDelimitedDay(const std::string& code, const Date& date,
-                       const BinarySearchTree<Transaction>& trades,
-                       const std::array<PositionRun, 6>& runs, Format format, NumberMemos& memos,
-                       Output& out) {
+                       const BinarySearchTree<Transaction>& trades, Format format,
+                       NumberMemos& memos, Output& out) {
   const std::string rowPrefix = delimitedFields(format, [&code, &date](DelimitedWriter& fields) {
     fields.text(code).date(date).empty();
   });
   const char separator = format == Format::tsv ? '\t' : ',';
-  const std::size_t longestRow = rowPrefix.size() + Time::kMaxTextLength + 3 * (1 + kMaxNumberLength) + 1;
-  for (const PositionRun& run : runs) {
-    for (std::int32_t i = run.first; i < run.end; ++i) {
-      const Transaction& trade = trades.getAt(i);
-      char* at = std::copy(rowPrefix.begin(), rowPrefix.end(), out.room(longestRow));
-      at = trade.getTime().writeIsoTo(at);
-      *at++ = separator;
-      at = memos.prices.write(at, trade.getPrice(), writeShortestNumber);
-      *at++ = separator;
-      at = memos.volumes.write(at, trade.getVolume(), writeShortestNumber);
-      *at++ = separator;
-      at = writeShortestNumber(at, trade.getTotalValue());
-      *at++ = '\n';
-      out.advance(at);
-    }
+  const std::size_t longestRow =
+      rowPrefix.size() + Time::kMaxTextLength + 3 * (1 + kMaxNumberLength) + 1;
+  forEachInClockOrder(trades, [&](const Transaction& trade) {
+    char* at = std::copy(rowPrefix.begin(), rowPrefix.end(), out.room(longestRow));
+    at = trade.getTime().writeIsoTo(at);
+    *at++ = separator;
+    at = memos.prices.write(at, trade.getPrice(), writeShortestNumber);
+    *at++ = separator;
+    at = memos.volumes.write(at, trade.getVolume(), writeShortestNumber);
+    *at++ = separator;
+    at = writeShortestNumber(at, trade.getTotalValue());
+    *at++ = '\n';
+    out.advance(at);
+  });
+}
+
+void writeDelimitedRows(const PriceChangeReport& report, Format format, Output& out) {
+  NumberMemos memos;
+  writeDelimitedDay(report.code, report.date, *report.trades, format, memos, out);
+}
+
+void writeSpanDelimitedRows(const SpanReport& report, Format format, Output& out) {
+  NumberMemos memos;
+  for (const ReportDay& day : report.days) {
+    writeDelimitedDay(report.code, day.date, *day.trades, format, memos, out);
   }
 }
 
-void writeDelimitedHeader(DelimitedWriter& rows) {
-  rows.header({"code", "date", "time", "price", "volume", "value"});
-}
+// How each trade's object is written: json puts the objects in an array, ndjson one a line.
+enum class TradeObjects { inArray, onLines };
 
-void writeDelimited(const PriceChangeReport& report, Format format, Output& out) {
-  DelimitedWriter rows(out, format);
-  writeDelimitedHeader(rows);
-  NumberMemos memos;
-  writeDelimitedDay(report.code, report.date, *report.trades, storedRuns(*report.trades), format,
-                    memos, out);
-}
-
-// Each trade is one object of the same members, written straight into the output's buffer; the
-// trades of a span's report begin with their date (`datePrefix`, the member written once).
-// `first` tells whether a trade is the array's first yet and is kept from day to day.
-void writeJsonTrades(const BinarySearchTree<Transaction>& trades,
-                     const std::array<PositionRun, 6>& runs, std::string_view datePrefix,
-                     NumberMemos& memos, bool& first, Output& out) {
+// Each trade is one object of the same members in clock order, written straight into the
+// output's buffer; its members begin with `members`, written once (the date of a span's trade;
+// in ndjson the code and the date). `first` tells whether a trade is the array's first yet and
+// is kept from day to day.
+void writeJsonTrades(const BinarySearchTree<Transaction>& trades, std::string_view members,
+                     TradeObjects objects, NumberMemos& memos, bool& first, Output& out) {
   const std::size_t longestTrade =
-      48 + datePrefix.size() + Time::kMaxTextLength + 3 * kMaxNumberLength;
+      48 + members.size() + Time::kMaxTextLength + 3 * kMaxNumberLength;
   const auto put = [](char* at, std::string_view text) {
     return std::copy(text.begin(), text.end(), at);
   };
-  for (const PositionRun& run : runs) {
-    for (std::int32_t i = run.first; i < run.end; ++i) {
-      const Transaction& trade = trades.getAt(i);
-      char* at = out.room(longestTrade);
-      at = put(put(at, first ? "{" : ",{"), datePrefix);
-      first = false;
-      at = trade.getTime().writeIsoTo(put(at, "\"time\":\""));
-      at = memos.prices.write(put(at, "\",\"price\":"), trade.getPrice(), writeJsonNumber);
-      at = memos.volumes.write(put(at, ",\"volume\":"), trade.getVolume(), writeJsonNumber);
-      at = writeJsonNumber(put(at, ",\"value\":"), trade.getTotalValue());
-      *at++ = '}';
-      out.advance(at);
+  const bool lines = objects == TradeObjects::onLines;
+  forEachInClockOrder(trades, [&](const Transaction& trade) {
+    char* at = out.room(longestTrade);
+    at = put(put(at, first || lines ? "{" : ",{"), members);
+    first = false;
+    at = trade.getTime().writeIsoTo(put(at, "\"time\":\""));
+    at = memos.prices.write(put(at, "\",\"price\":"), trade.getPrice(), writeJsonNumber);
+    at = memos.volumes.write(put(at, ",\"volume\":"), trade.getVolume(), writeJsonNumber);
+    at = writeJsonNumber(put(at, ",\"value\":"), trade.getTotalValue());
+    out.advance(put(at, lines ? "}\n" : "}"));
+  });
+}
+
+// The members that open each trade's object: the code (in ndjson) and the date (in a span's
+// json and in ndjson), each followed by its comma.
+std::string openingMembers(const std::string* code, const Date& date) {
+  return gatheredText([&](Output& text) {
+    JsonWriter json(text);
+    if (code != nullptr) {
+      text.write("\"code\":");
+      json.text(*code);
+      text.put(',');
     }
-  }
+    text.write("\"date\":");
+    json.date(date);
+    text.put(',');
+  });
 }
 
 void writeJson(const PriceChangeReport& report, Output& out) {
@@ -132,7 +181,7 @@ void writeJson(const PriceChangeReport& report, Output& out) {
   json.key("trades").beginArray();
   NumberMemos memos;
   bool first = true;
-  writeJsonTrades(*report.trades, storedRuns(*report.trades), "", memos, first, out);
+  writeJsonTrades(*report.trades, "", TradeObjects::inArray, memos, first, out);
   json.endArray().endObject().endDocument();
 }
 
@@ -144,30 +193,31 @@ void writeSpanJson(const SpanReport& report, Output& out) {
   NumberMemos memos;
   bool first = true;
   for (const ReportDay& day : report.days) {
-    char prefix[Date::kMaxTextLength + 12] = "\"date\":\"";
-    char* end = day.date.writeIsoTo(prefix + 8);
-    *end++ = '"';
-    *end++ = ',';
-    writeJsonTrades(*day.trades, clockRuns(*day.trades),
-                    std::string_view(prefix, static_cast<std::size_t>(end - prefix)), memos, first,
-                    out);
+    writeJsonTrades(*day.trades, openingMembers(nullptr, day.date), TradeObjects::inArray, memos,
+                    first, out);
   }
   json.endArray().endObject().endDocument();
+}
+
+void writeNdjson(const PriceChangeReport& report, Output& out) {
+  NumberMemos memos;
+  bool first = true;
+  writeJsonTrades(*report.trades, openingMembers(&report.code, report.date),
+                  TradeObjects::onLines, memos, first, out);
+}
+
+void writeSpanNdjson(const SpanReport& report, Output& out) {
+  NumberMemos memos;
+  bool first = true;
+  for (const ReportDay& day : report.days) {
+    writeJsonTrades(*day.trades, openingMembers(&report.code, day.date), TradeObjects::onLines,
+                    memos, first, out);
+  }
 }
 
 void writeSpanText(const SpanReport& report, Output& out) {
   out.write(std::string_view(kTextHeader, sizeof kTextHeader - 1));
   for (const ReportDay& day : report.days) writeTextDay(report.code, day.date, *day.trades, out);
-}
-
-void writeSpanDelimited(const SpanReport& report, Format format, Output& out) {
-  DelimitedWriter rows(out, format);
-  writeDelimitedHeader(rows);
-  NumberMemos memos;
-  for (const ReportDay& day : report.days) {
-    writeDelimitedDay(report.code, day.date, *day.trades, clockRuns(*day.trades), format, memos,
-                      out);
-  }
 }
 
 }  // namespace
@@ -181,7 +231,8 @@ std::string spanReportFileName(const std::string& code, const DateSpan& span, Fo
   return spanFileName("price-change", code, span, reportExtension(format));
 }
 
-const AnswerWriters<PriceChangeReport> kPriceChangeReportWriters = {writeText, nullptr,
-                                                                    writeDelimited, writeJson};
-const AnswerWriters<SpanReport> kSpanReportWriters = {writeSpanText, nullptr, writeSpanDelimited,
-                                                      writeSpanJson};
+const AnswerWriters<PriceChangeReport> kPriceChangeReportWriters = {
+    writeText, rowsOf, writeDelimitedRows, writeJson, writeNdjson};
+const AnswerWriters<SpanReport> kSpanReportWriters = {writeSpanText, spanRowsOf,
+                                                      writeSpanDelimitedRows, writeSpanJson,
+                                                      writeSpanNdjson};

@@ -3,7 +3,7 @@
 // The stock list and a stock's trading days, written in any format. Text: aligned columns two
 // blanks apart, numbers right-aligned (code, days, first date, last date, trades; or date,
 // trades). csv and tsv: the headers code,day_count,first_date,last_date,trade_count and
-// code,date,trade_count; json: {"stocks":[{"code","day_count",
+// code,date,trade_count; ndjson those rows as objects; json: {"stocks":[{"code","day_count",
 // "first_date","last_date","trade_count"},...]} and {"code","days":[{"date","trade_count"},...]}.
 // O(rows).
 

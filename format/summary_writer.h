@@ -4,7 +4,8 @@
 // columns under a header line (code, date, open, high, low, close, volume, value, vwap, trades),
 // numbers in plain digits (writePlainNumber: every digit of a total, six of the average) and "-"
 // for a price a day without trades has not. csv and tsv: the header
-// code,date,open,high,low,close,volume,value,vwap,trade_count, an absent value empty; json: {"code","days":[{"date","open","high","low","close","volume","value",
+// code,date,open,high,low,close,volume,value,vwap,trade_count, an absent value empty; ndjson those
+// rows as objects; json: {"code","days":[{"date","open","high","low","close","volume","value",
 // "vwap","trade_count"},...]}, an absent value null. O(days).
 
 #include "answer/day_summary.h"

@@ -8,18 +8,30 @@
 
 namespace {
 
+// A sink that hands each field to the writer that Derived::next() makes ready for it, an absent
+// one as that writer's empty field or null.
+template <typename Derived>
+class FieldsTo : public FieldSink {
+ public:
+  void text(std::string_view value) override { next().text(value); }
+  void number(double value) override { next().number(value); }
+  void integer(std::int64_t value) override { next().integer(value); }
+  void date(const Date& value) override { next().date(value); }
+  void time(const Time& value) override { next().time(value); }
+  void absent() override { nothing(next()); }
+
+ private:
+  auto& next() { return static_cast<Derived&>(*this).next(); }
+  static void nothing(DelimitedWriter& writer) { writer.empty(); }
+  static void nothing(JsonWriter& writer) { writer.null(); }
+};
+
 // The fields of rows as csv or tsv, each row after the shared fields' text when there is one.
-class DelimitedFields : public FieldSink {
+class DelimitedFields : public FieldsTo<DelimitedFields> {
  public:
   DelimitedFields(DelimitedWriter& writer, const std::string* shared)
       : writer(writer), shared(shared) {}
 
-  void text(std::string_view value) override { begin().text(value); }
-  void number(double value) override { begin().number(value); }
-  void integer(std::int64_t value) override { begin().integer(value); }
-  void date(const Date& value) override { begin().date(value); }
-  void time(const Time& value) override { begin().time(value); }
-  void absent() override { begin().empty(); }
   void endRow() override {
     writer.endRow();
     started = false;
@@ -29,7 +41,8 @@ class DelimitedFields : public FieldSink {
   std::size_t rows() const { return rowsEnded; }
 
  private:
-  DelimitedWriter& begin() {
+  friend class FieldsTo<DelimitedFields>;
+  DelimitedWriter& next() {
     if (!started && shared != nullptr) writer.fields(*shared);
     started = true;
     return writer;
@@ -43,7 +56,7 @@ class DelimitedFields : public FieldSink {
 
 // The fields of a table as members of json objects, named by the columns from `first` on; in
 // the rows, each row an object of its own, or a bare value when the table lists them so.
-class JsonFields : public FieldSink {
+class JsonFields : public FieldsTo<JsonFields> {
  public:
   JsonFields(JsonWriter& json, const Table& table, std::size_t first, bool inRows)
       : json(json),
@@ -53,12 +66,6 @@ class JsonFields : public FieldSink {
         inRows(inRows),
         bare(inRows && table.rowsAreValues) {}
 
-  void text(std::string_view value) override { member().text(value); }
-  void number(double value) override { member().number(value); }
-  void integer(std::int64_t value) override { member().integer(value); }
-  void date(const Date& value) override { member().date(value); }
-  void time(const Time& value) override { member().time(value); }
-  void absent() override { member().null(); }
   void endRow() override {
     assert(inRows && column == table.columns.size());
     if (!bare) json.endObject();
@@ -66,7 +73,8 @@ class JsonFields : public FieldSink {
   }
 
  private:
-  JsonWriter& member() {
+  friend class FieldsTo<JsonFields>;
+  JsonWriter& next() {
     assert(column < table.columns.size());
     if (bare) return ++column, json;
     if (inRows && column == first) json.beginObject();
@@ -81,12 +89,75 @@ class JsonFields : public FieldSink {
   bool bare;
 };
 
+// The fields of rows as ndjson: each row one object on a line of its own, opened with the shared
+// fields as written once, then a member per column after them.
+class NdjsonFields : public FieldsTo<NdjsonFields> {
+ public:
+  // `shared`: the shared fields as written, to open every row with; nullptr while they are
+  // written themselves.
+  NdjsonFields(Output& out, const Table& table, const std::string* shared)
+      : out(out),
+        json(out),
+        table(table),
+        shared(shared),
+        first(shared != nullptr ? table.sharedColumns : 0),
+        column(first) {}
+
+  void endRow() override {
+    assert(shared != nullptr && column == table.columns.size());
+    out.write("}\n");
+    column = first;
+    ++rowsEnded;
+  }
+
+  std::size_t rows() const { return rowsEnded; }
+
+ private:
+  friend class FieldsTo<NdjsonFields>;
+  // The key of the next field; the JsonWriter, outside any object, then writes its bare value.
+  JsonWriter& next() {
+    assert(column < table.columns.size());
+    if (shared != nullptr && column == first) {
+      out.put('{');
+      out.write(*shared);
+    }
+    if (column > 0) out.put(',');
+    out.put('"');
+    out.write(table.columns[column++]);
+    out.write("\":");
+    return json;
+  }
+
+  Output& out;
+  JsonWriter json;
+  const Table& table;
+  const std::string* shared;
+  std::size_t first;
+  std::size_t column;
+  std::size_t rowsEnded = 0;
+};
+
+// Gives `sink` the rows of `table`, and the one row of an answer without rows that asks for it.
+template <typename Sink>
+void giveRows(const Table& table, Sink& sink) {
+  table.rows(sink);
+  if (sink.rows() == 0 && table.rowWithoutRows) {
+    for (std::size_t c = table.sharedColumns; c < table.columns.size(); ++c) sink.absent();
+    sink.endRow();
+  }
+}
+
 }  // namespace
 
-void writeDelimitedTable(const Table& table, Format format, Output& out) {
+void writeDelimitedHeader(const std::vector<std::string_view>& columns, Format format,
+                          Output& out) {
   DelimitedWriter writer(out, format);
-  for (const std::string_view name : table.columns) writer.text(name);
+  for (const std::string_view name : columns) writer.text(name);
   writer.endRow();
+}
+
+void writeDelimitedRows(const Table& table, Format format, Output& out) {
+  DelimitedWriter writer(out, format);
   std::string shared;
   if (table.sharedColumns > 0) {
     shared = delimitedFields(format, [&table](DelimitedWriter& fields) {
@@ -95,11 +166,7 @@ void writeDelimitedTable(const Table& table, Format format, Output& out) {
     });
   }
   DelimitedFields rows(writer, table.sharedColumns > 0 ? &shared : nullptr);
-  table.rows(rows);
-  if (rows.rows() == 0 && table.rowWithoutRows) {
-    for (std::size_t c = table.sharedColumns; c < table.columns.size(); ++c) rows.absent();
-    rows.endRow();
-  }
+  giveRows(table, rows);
 }
 
 void writeJsonTable(const Table& table, Output& out) {
@@ -113,4 +180,16 @@ void writeJsonTable(const Table& table, Output& out) {
   JsonFields rows(json, table, table.sharedColumns, true);
   table.rows(rows);
   json.endArray().endObject().endDocument();
+}
+
+void writeNdjsonRows(const Table& table, Output& out) {
+  std::string shared;
+  if (table.sharedColumns > 0) {
+    shared = gatheredText([&table](Output& text) {
+      NdjsonFields sink(text, table, nullptr);
+      table.shared(sink);
+    });
+  }
+  NdjsonFields rows(out, table, &shared);
+  giveRows(table, rows);
 }

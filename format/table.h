@@ -4,9 +4,13 @@
 // that its leading columns hold alike on every row (the stock's code, the date asked) and its
 // rows, handed to the writer one at a time as the answer's own walk makes them, so no table is
 // held. csv and tsv write it as a header and a line per row; json as one object that holds the
-// shared fields once and the rows in an array, each row an object of the other columns. A new
-// form of rows is one more writer over this, and a run that writes the rows of several answers
-// under one header can tell by the columns which answers fit together. O(1) per field.
+// shared fields once and the rows in an array, each row an object of the other columns; ndjson as
+// one flat object per row, the shared fields in each, keyed by the header's names. The columns
+// and the other members but `shared` and `rows` are the answer's, never its value's: a run reads
+// them from the table of an empty value before anything is loaded, to tell which answers may
+// stand under one header (format/answer_stream.h). Rows come in the order every form for
+// programs writes them: the trades of a day in clock order (Time::clockKey), ties in stored
+// order. O(1) per field.
 
 #include <cstddef>
 #include <cstdint>
@@ -42,7 +46,8 @@ struct Table {
   const char* rowsName = "";              // json: the member that holds the rows
   // json: rows of one field each are listed as bare values, not as objects.
   bool rowsAreValues = false;
-  // csv and tsv: an answer without rows still gives one, its shared fields and the rest empty.
+  // csv, tsv and ndjson: an answer without rows still gives one, its shared fields and the rest
+  // empty.
   bool rowWithoutRows = false;
   // Gives the shared fields once, without endRow.
   std::function<void(FieldSink&)> shared;
@@ -50,6 +55,11 @@ struct Table {
   std::function<void(FieldSink&)> rows;
 };
 
-// REQUIRES: format is csv or tsv.
-void writeDelimitedTable(const Table& table, Format format, Output& out);
+// The header row of `columns` in csv or tsv. REQUIRES: format is csv or tsv.
+void writeDelimitedHeader(const std::vector<std::string_view>& columns, Format format, Output& out);
+// The rows of `table` in csv or tsv, without the header. REQUIRES: format is csv or tsv.
+void writeDelimitedRows(const Table& table, Format format, Output& out);
+// The table as one JSON document on one line.
 void writeJsonTable(const Table& table, Output& out);
+// The rows of `table` as ndjson: one flat object a line, as many lines as csv has rows.
+void writeNdjsonRows(const Table& table, Output& out);

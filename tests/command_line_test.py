@@ -25,6 +25,8 @@ HOSTILE_TRADES = [
     ("05/03/2017 3:00:00 PM,4.9e-324,3", "4.9e-324", "3", "15:00:00"),
     ("05/03/2017 12:15:00 PM,1e308,1e308", "1e308", "1e308", "12:15:00"),
 ]
+# The forms for programs list a day in clock order, which the 24-hour times sort in.
+HOSTILE_CLOCK_ORDER = sorted(HOSTILE_TRADES, key=lambda trade: trade[3])
 
 
 def check(what, condition, detail=""):
@@ -60,7 +62,7 @@ def check_hostile_formats(program, market):
         check(f"{fmt} header", rows[0] == ["code", "date", "time", "price", "volume", "value"],
               repr(rows[0]))
         check(f"{fmt} rows", len(rows) == 1 + len(HOSTILE_TRADES), repr(rows))
-        for row, (_, price, volume, time) in zip(rows[1:], HOSTILE_TRADES):
+        for row, (_, price, volume, time) in zip(rows[1:], HOSTILE_CLOCK_ORDER):
             check(f"{fmt} code", row[0] == HOSTILE_CODE, repr(row))
             check(f"{fmt} date", row[1] == "2017-03-05", repr(row))
             check(f"{fmt} time", row[2] == time, repr(row))
@@ -81,21 +83,30 @@ def check_hostile_formats(program, market):
     check("json lines: one document per answer", len(lines) == 3, repr(lines))
     report, highest, listing = (json.loads(line) for line in lines)
     check("json code", report["code"] == HOSTILE_CODE)
-    for trade, (_, price, volume, time) in zip(report["trades"], HOSTILE_TRADES):
+    for trade, (_, price, volume, time) in zip(report["trades"], HOSTILE_CLOCK_ORDER):
         check("json price", repr(float(trade["price"])) == repr(float(price)), repr(trade))
         check("json volume", float(trade["volume"]) == float(volume), repr(trade))
         check("json time", trade["time"] == time, repr(trade))
-    check("json value of 1e308 squared is null", report["trades"][3]["value"] is None)
+    check("json value of 1e308 squared is null", report["trades"][1]["value"] is None)
     check("json highest", highest["price"] == 1e308 and highest["times"] == ["12:15:00"],
           repr(highest))
     check("json list", listing["stocks"][0]["code"] == HOSTILE_CODE, repr(listing))
 
 
+def seconds_of_day(text_time):
+    """The seconds since midnight of a time of the text answers, "1:5:0 PM"."""
+    clock, half = text_time.split()
+    hour, minute, second = (int(part) for part in clock.split(":"))
+    return ((hour % 12) + (12 if half == "PM" else 0)) * 3600 + minute * 60 + second
+
+
 def check_sample_formats(program, sample):
-    """Machine formats agree with the text answers on every trade of one busy day."""
+    """Machine formats agree with the text answers on every trade of one busy day, which they list
+    in clock order where the text keeps the stored order."""
     base = ["-d", sample, "-o", "-"]
     text = run(program, base + ["--report", "AXR", "6/3/2017"], sample).stdout.decode()
-    text_rows = [line.split(", ") for line in text.splitlines()[1:]]
+    text_rows = sorted((line.split(", ") for line in text.splitlines()[1:]),
+                       key=lambda row: seconds_of_day(row[2]))
     csv_rows = list(csv.reader(io.StringIO(run(program, base + [
         "--format", "csv", "--report", "AXR", "6/3/2017"], sample).stdout.decode(), newline="")))
     doc = json.loads(run(program, base + ["--format", "json", "--report", "AXR", "6/3/2017"],
@@ -104,6 +115,10 @@ def check_sample_formats(program, sample):
     for text_row, csv_row, trade in zip(text_rows, csv_rows[1:], doc["trades"]):
         check("csv agrees with json", float(csv_row[3]) == trade["price"] and
               float(csv_row[4]) == trade["volume"], repr((csv_row, trade)))
+        hour, minute, second = (int(part) for part in csv_row[2].split(":"))
+        check("csv time is the text's on the 24-hour clock",
+              hour * 3600 + minute * 60 + second == seconds_of_day(text_row[2]),
+              repr((text_row, csv_row)))
         check("text is the six-digit form", float(text_row[3]) == float("%.6g" % trade["price"]),
               repr((text_row, trade)))
     listing = list(csv.DictReader(io.StringIO(run(program, ["-d", sample, "--format", "csv",
@@ -171,6 +186,50 @@ def check_span_answers(program, sample):
               repr((out, os.listdir(work))))
 
 
+def check_one_table_per_run(program, sample):
+    """csv and tsv answers of one kind share one header; ndjson rows are the csv rows as flat
+    objects; --no-header leaves the header row out."""
+    base = ["-d", sample, "-o", "-"]
+    summaries = ["--summary", "AXR", "6/3/2017", "--summary", "BNQ", "6/3/2017", "--summary", "CVL"]
+    out = run(program, base + ["--format", "csv"] + summaries, sample)
+    rows = list(csv.DictReader(io.StringIO(out.stdout.decode(), newline="")))
+    check("three summaries: status", out.returncode == 0, out.stderr.decode())
+    check("three summaries: one header, then 1 + 1 + 15 rows",
+          [row["code"] for row in rows] == ["AXR", "BNQ"] + ["CVL"] * 15, repr(rows[:3]))
+    check("three summaries: every row's numbers read as numbers",
+          all(float(row["vwap"]) > 0 and int(row["trade_count"]) > 0 for row in rows), repr(rows))
+    for fmt in ("csv", "tsv"):
+        whole = run(program, base + ["--format", fmt] + summaries, sample).stdout
+        bare = run(program, base + ["--format", fmt, "--no-header"] + summaries, sample).stdout
+        check(f"{fmt} --no-header: the rows alone", bare == whole.split(b"\n", 1)[1], repr(bare))
+
+    # Every answer that has rows, in one run: ndjson holds each as its csv rows.
+    answers = [summaries, ["--highest", "AXR", "6/3/2017"], ["--report", "BNQ", "8/3/2017"],
+               ["--list"], ["--list", "DTM"], ["--check"]]
+    lines = run(program, base + ["--format", "ndjson"] + [word for answer in answers
+                                                          for word in answer], sample).stdout
+    objects = [json.loads(line) for line in lines.decode().splitlines()]
+    check("ndjson: flat objects", all(not isinstance(value, (dict, list))
+                                      for row in objects for value in row.values()))
+    expected = []
+    for answer in answers:
+        table = list(csv.DictReader(io.StringIO(run(program, base + ["--format", "csv"] + answer,
+                                                    sample).stdout.decode(), newline="")))
+        expected += table
+    check("ndjson: as many objects as csv rows", len(objects) == len(expected),
+          f"{len(objects)} for {len(expected)}")
+    for row, table_row in zip(objects, expected):
+        check("ndjson: the csv header's names", list(row) == list(table_row),
+              repr((row, table_row)))
+        for key, value in row.items():
+            text = table_row[key]
+            same = (value is None and text == "" or isinstance(value, bool) or
+                    isinstance(value, str) and value == text or
+                    isinstance(value, (int, float)) and not isinstance(value, bool) and
+                    float(text) == value)
+            check(f"ndjson {key}: the csv value", same, repr((value, text)))
+
+
 # (arguments, status, what standard error says); {market} is the sample market.
 WRONG_COMMAND_LINES = [
     (["--highest", "AXR", "2024-01-02"], 2, "'2024-01-02' is not a date (day/month/year)"),
@@ -221,6 +280,17 @@ WRONG_COMMAND_LINES = [
     (["--market", "6/3/2017", "--limit", "ten"], 2, "invalid row count 'ten' for --limit"),
     (["--report", "AXR", "6/3/2017..7/3/2017", "--report", "AXR", "06/03/2017..07/03/2017"], 2,
      "two answers would write price-change-AXR-6-3-2017-to-7-3-2017.csv"),
+    # csv and tsv hold one table: answers of other columns on standard output are refused.
+    (["--format", "csv", "--summary", "AXR", "--list"], 2,
+     "--summary AXR and --list write different columns, and csv holds one table per run: "
+     "ask for them in separate runs"),
+    (["--format", "tsv", "--list", "--list", "AXR"], 2,
+     "--list and --list AXR write different columns, and tsv holds"),
+    (["--format", "csv", "-o", "-", "--highest", "AXR", "6/3/2017", "--report", "AXR",
+      "6/3/2017"], 2, "--highest AXR and --report AXR write different columns"),
+    (["--format", "csv", "--check", "--plot", "AXR"], 2, "--check and --plot AXR write"),
+    (["--format", "ndjson", "--format", "xml", "--list"], 2,
+     "invalid format 'xml' for --format: text, csv, tsv, json or ndjson"),
 ]
 
 
@@ -240,6 +310,19 @@ def check_wrong_command_lines(program, sample):
               os.listdir(work) == ["price-change-6-3-2017.json"], repr((out, os.listdir(work))))
         with open(os.path.join(work, "price-change-6-3-2017.json")) as report:
             check("json report file parses", json.load(report)["code"] == "AXR")
+        # A report in a file of its own is a table of its own, beside the one of standard output.
+        os.remove(os.path.join(work, "price-change-6-3-2017.json"))
+        out = run(program, ["-d", sample, "--format", "csv", "--report", "AXR", "6/3/2017",
+                            "--summary", "AXR", "6/3/2017", "--highest", "AXR", "6/3/2017"], work)
+        check("two tables beside a file answer are refused", out.returncode == 2, repr(out))
+        out = run(program, ["-d", sample, "--format", "csv", "--no-header", "--report", "AXR",
+                            "6/3/2017", "--summary", "AXR", "6/3/2017"], work)
+        with open(os.path.join(work, "price-change-6-3-2017.csv")) as report:
+            first = report.readline()
+        check("a file answer beside a table: status", out.returncode == 0, repr(out))
+        check("a file answer beside a table: --no-header in both",
+              out.stdout.startswith(b"AXR,2017-03-06,") and first.startswith("AXR,2017-03-06,"),
+              repr((out.stdout, first)))
 
 
 # A market whose one code begins with '-', beside a folder that `-d` would take from it.
@@ -314,6 +397,7 @@ def main():
         write_hostile_market(market)
         check_hostile_formats(program, market)
     check_sample_formats(program, sample)
+    check_one_table_per_run(program, sample)
     check_wrong_command_lines(program, sample)
     check_list_codes(program)
     check_long_chart_names(program)

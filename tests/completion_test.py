@@ -57,7 +57,7 @@ CASES = [
     # Nothing is offered for a date, a thread count, or after "--".
     ("stockmarket --highest AXR ", set(), False),
     ("stockmarket -j ", set(), False),
-    ("stockmarket --format ", {"text", "csv", "tsv", "json"}, False),
+    ("stockmarket --format ", {"text", "csv", "tsv", "json", "ndjson"}, False),
     ("stockmarket --format=j", {"json"}, False),
     ("stockmarket -d market --chart B", {"BNQ"}, False),
     ("stockmarket -d market --summary BNQ --pl", {"--plot"}, False),

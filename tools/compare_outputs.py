@@ -19,7 +19,7 @@ import subprocess
 import sys
 import tempfile
 
-FORMATS = ["text", "csv", "tsv", "json"]
+FORMATS = ["text", "csv", "tsv", "json", "ndjson"]
 PLOT_WIDTHS = ["20", "61", "80", "200"]
 
 
@@ -57,14 +57,23 @@ def codes(program, market, work):
     return [row["code"] for row in csv.DictReader(io.StringIO(listed.decode("utf-8", "replace")))]
 
 
+def one_table_runs(fmt, groups):
+    """The answers of `groups` (lists of arguments, each list answers of one kind of columns) as
+    the runs that ask for them: one run, or in csv and tsv, where standard output is one table,
+    one run per group."""
+    if fmt in ("csv", "tsv"):
+        return [(f" part {i}", group) for i, group in enumerate(groups) if group]
+    return [("", [word for group in groups for word in group])]
+
+
 def cases(program, market, work, most_days):
     """(name, arguments, stdin, environment) of every run to compare."""
     found = codes(program, market, work)
-    whole = ["--list", "--check"]
     for lazy in ([], ["--lazy"]):
         for fmt in FORMATS:
-            yield (f"market {fmt} {lazy}", ["-d", market, "-o", ".", "--format", fmt] + lazy + whole,
-                   b"", None)
+            for part, asked in one_table_runs(fmt, [["--list"], ["--check"]]):
+                yield (f"market {fmt} {lazy}{part}",
+                       ["-d", market, "-o", ".", "--format", fmt] + lazy + asked, b"", None)
     for code in found + ["NO_SUCH_CODE"]:
         days = trading_days(program, market, code, work)
         if most_days is not None:
@@ -72,14 +81,19 @@ def cases(program, market, work, most_days):
         days.append("1/1/2000")  # a day without trades
         for fmt in FORMATS:
             for lazy in ([], ["--lazy"]):
-                asked = ["--list", code, "--summary", code, "--chart", code]
+                # Reports and charts go to files of their own, beside any table.
+                extremes, summaries = [], ["--summary", code, "--chart", code]
                 for day in days:
-                    asked += ["--highest", code, day, "--lowest", code, day, "--report", code, day,
-                              "--summary", code, day, "--chart", code, day]
-                yield (f"{code} {fmt} {lazy}", ["-d", market, "-o", ".", "--format", fmt] + lazy +
-                       asked, b"", None)
-            yield (f"{code} {fmt} to standard output", ["-d", market, "-o", "-", "--format", fmt,
-                   "--report", code, days[0], "--chart", code, days[0]], b"", None)
+                    extremes += ["--highest", code, day, "--lowest", code, day]
+                    summaries += ["--report", code, day, "--summary", code, day,
+                                  "--chart", code, day]
+                for part, asked in one_table_runs(fmt, [["--list", code], extremes, summaries]):
+                    yield (f"{code} {fmt} {lazy}{part}",
+                           ["-d", market, "-o", ".", "--format", fmt] + lazy + asked, b"", None)
+            for part, asked in one_table_runs(fmt, [["--report", code, days[0]],
+                                                    ["--chart", code, days[0]]]):
+                yield (f"{code} {fmt} to standard output{part}",
+                       ["-d", market, "-o", "-", "--format", fmt] + asked, b"", None)
         for width in PLOT_WIDTHS:
             for ascii_form in ([], ["--ascii"]):
                 asked = ["--plot", code]

@@ -2,10 +2,12 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdint>
 #include <nlohmann/json.hpp>
 #include <string>
+#include <vector>
 
 #include "answer/price_change_report.h"
 #include "tests/unit/failure_text.h"
@@ -38,8 +40,8 @@ TEST_P(ReportWriterTest, DelimitedFormatsQuoteOrEscapeAndKeepEveryDigit) {
   EXPECT_EQ(written(*report, Format::csv, kPriceChangeReportWriters),
             "code,date,time,price,volume,value\n"
             "\"X,Y\"\"Z\tW\",2017-03-05,00:30:00,-0,1,-0\n"
-            "\"X,Y\"\"Z\tW\",2017-03-05,13:05:00,5e-324,3,1.5e-323\n"
             "\"X,Y\"\"Z\tW\",2017-03-05,12:15:00,1e+308,1e+308,inf\n"
+            "\"X,Y\"\"Z\tW\",2017-03-05,13:05:00,5e-324,3,1.5e-323\n"
             "\"X,Y\"\"Z\tW\",2017-03-05,13:0:0 PM,1234567.891,2,2469135.782\n");
   const std::string tsv = written(*report, Format::tsv, kPriceChangeReportWriters);
   EXPECT_EQ(tsv.substr(0, tsv.find('\n', tsv.find('\n') + 1) + 1),
@@ -47,7 +49,17 @@ TEST_P(ReportWriterTest, DelimitedFormatsQuoteOrEscapeAndKeepEveryDigit) {
             "X,Y\"Z\\tW\t2017-03-05\t00:30:00\t-0\t1\t-0\n");
 }
 
-TEST_P(ReportWriterTest, JsonReadsBackToTheStoredDoublesBitForBit) {
+// The trades of a report in clock order, ties in stored order: what the forms for programs list.
+std::vector<Transaction> inClockOrder(const PriceChangeReport& report) {
+  std::vector<Transaction> trades;
+  for (std::int32_t i = 0; i < report.tradeCount(); ++i) trades.push_back(report.trade(i));
+  std::stable_sort(trades.begin(), trades.end(), [](const Transaction& a, const Transaction& b) {
+    return a.getTime().clockKey() < b.getTime().clockKey();
+  });
+  return trades;
+}
+
+TEST_P(ReportWriterTest, JsonReadsBackToTheStoredDoublesBitForBitInClockOrder) {
   const std::optional<PriceChangeReport> report = findPriceChangeReport(*market, kHostileCode, kDay);
   ASSERT_TRUE(report);
   const nlohmann::json document =
@@ -55,9 +67,10 @@ TEST_P(ReportWriterTest, JsonReadsBackToTheStoredDoublesBitForBit) {
   EXPECT_EQ(document["code"], kHostileCode);
   EXPECT_EQ(document["date"], "2017-03-05");
   const nlohmann::json& trades = document["trades"];
-  ASSERT_EQ(trades.size(), static_cast<std::size_t>(report->trades->size()));
-  for (std::int32_t i = 0; i < report->trades->size(); ++i) {
-    const Transaction& trade = report->trades->getAt(i);
+  const std::vector<Transaction> expected = inClockOrder(*report);
+  ASSERT_EQ(trades.size(), expected.size());
+  for (std::size_t i = 0; i < expected.size(); ++i) {
+    const Transaction& trade = expected[i];
     SCOPED_TRACE(i);
     EXPECT_EQ(bitsOf(trades[i]["price"].get<double>()), bitsOf(trade.getPrice()));
     EXPECT_EQ(bitsOf(trades[i]["volume"].get<double>()), bitsOf(trade.getVolume()));
@@ -68,7 +81,37 @@ TEST_P(ReportWriterTest, JsonReadsBackToTheStoredDoublesBitForBit) {
     }
   }
   EXPECT_EQ(trades[0]["time"], "00:30:00");  // 12:30 AM is just after midnight
+  EXPECT_EQ(trades[1]["time"], "12:15:00");  // 12:15 PM before 1:05 PM
   EXPECT_EQ(trades[3]["time"], "13:0:0 PM");  // no clock time: written as stored
+}
+
+// The report's own loops write, in every form for programs, the bytes its table does through the
+// writers every other answer uses.
+TEST_P(ReportWriterTest, FastRowsWriteWhatTheTableWrites) {
+  const AnswerWriters<PriceChangeReport> byTable = {kPriceChangeReportWriters.text,
+                                                    kPriceChangeReportWriters.table};
+  for (const std::string& code : {std::string("ACME"), kHostileCode}) {
+    const std::optional<PriceChangeReport> report = findPriceChangeReport(*market, code, kDay);
+    ASSERT_TRUE(report);
+    for (const Format format : {Format::csv, Format::tsv, Format::json, Format::ndjson}) {
+      EXPECT_EQ(written(*report, format, kPriceChangeReportWriters),
+                written(*report, format, byTable))
+          << code << " in format " << static_cast<int>(format);
+    }
+  }
+}
+
+TEST_P(ReportWriterTest, NdjsonIsOneFlatObjectPerTradeInClockOrder) {
+  const std::optional<PriceChangeReport> report = findPriceChangeReport(*market, "ACME", kDay);
+  ASSERT_TRUE(report);
+  EXPECT_EQ(written(*report, Format::ndjson, kPriceChangeReportWriters),
+            "{\"code\":\"ACME\",\"date\":\"2017-03-05\",\"time\":\"10:15:00\",\"price\":12.75,"
+            "\"volume\":100,\"value\":1275}\n"
+            "{\"code\":\"ACME\",\"date\":\"2017-03-05\",\"time\":\"12:15:00\",\"price\":12.75,"
+            "\"volume\":200,\"value\":2550}\n"
+            "{\"code\":\"ACME\",\"date\":\"2017-03-05\",\"time\":\"13:05:00\",\"price\":-1,"
+            "\"volume\":300,\"value\":-300}\n");
+  EXPECT_EQ(reportFileName(kDay, Format::ndjson), "price-change-5-3-2017.ndjson");
 }
 
 }  // namespace

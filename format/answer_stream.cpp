@@ -1,0 +1,15 @@
+#include "format/answer_stream.h"
+
+#include <cassert>
+
+#include "format/table.h"
+
+void AnswerStream::beginTable(const std::vector<std::string_view>& columns, Output& out) {
+  assert(kind == Format::csv || kind == Format::tsv);
+  if (columnsWritten) {
+    assert(*columnsWritten == columns);
+    return;
+  }
+  columnsWritten = columns;
+  if (header) writeDelimitedHeader(columns, kind, out);
+}
