@@ -153,10 +153,12 @@ void writeReportFileAs(benchmark::State& state, Format format) {
 void BM_ReportFileAsText(benchmark::State& state) { writeReportFileAs(state, Format::text); }
 void BM_ReportFileAsCsv(benchmark::State& state) { writeReportFileAs(state, Format::csv); }
 void BM_ReportFileAsJson(benchmark::State& state) { writeReportFileAs(state, Format::json); }
+void BM_ReportFileAsNdjson(benchmark::State& state) { writeReportFileAs(state, Format::ndjson); }
 
 void BM_ReportAsText(benchmark::State& state) { writeReportAs(state, Format::text); }
 void BM_ReportAsCsv(benchmark::State& state) { writeReportAs(state, Format::csv); }
 void BM_ReportAsJson(benchmark::State& state) { writeReportAs(state, Format::json); }
+void BM_ReportAsNdjson(benchmark::State& state) { writeReportAs(state, Format::ndjson); }
 
 void DaySizes(benchmark::internal::Benchmark* bench) {
   // Wall time: the report's cost includes writing and syncing the file.
@@ -241,6 +243,8 @@ BENCHMARK(BM_PriceChangeReport)->Apply(DaySizes);
 BENCHMARK(BM_ReportFileAsText)->Apply(DaySizes);
 BENCHMARK(BM_ReportFileAsCsv)->Apply(DaySizes);
 BENCHMARK(BM_ReportFileAsJson)->Apply(DaySizes);
+BENCHMARK(BM_ReportFileAsNdjson)->Apply(DaySizes);
 BENCHMARK(BM_ReportAsText)->Apply(DaySizes);
 BENCHMARK(BM_ReportAsCsv)->Apply(DaySizes);
 BENCHMARK(BM_ReportAsJson)->Apply(DaySizes);
+BENCHMARK(BM_ReportAsNdjson)->Apply(DaySizes);

@@ -205,8 +205,9 @@ def in_process_rows(binary, runs):
     """The three queries on days of 10^4 to 10^6 trades, timed inside one loaded program by the
     micro benchmarks (median wall time of `runs` repetitions), so no load is subtracted."""
     result = subprocess.run([binary, "--benchmark_filter=^BM_(HighestPrice|LowestPrice|"
-                             "PriceChangeReport)/|^BM_(ReportAs|ReportFileAs)(Text|Csv|Json)/"
-                             "trades:1000000/|^BM_(DaySummary|Bars|PriceEnvelope|SvgDayChart|"
+                             "PriceChangeReport)/|^BM_(ReportAs|ReportFileAs)"
+                             "(Text|Csv|Json|Ndjson)/trades:1000000/|"
+                             "^BM_(DaySummary|Bars|PriceEnvelope|SvgDayChart|"
                              "SvgDayChartFile)/trades:1000000/",
                              f"--benchmark_repetitions={max(runs, 3)}",
                              "--benchmark_report_aggregates_only=true",
@@ -233,17 +234,20 @@ def in_process_rows(binary, runs):
                      medians[("BM_PriceChangeReport", large)] /
                      medians[("BM_PriceChangeReport", small)], "x", 11, None))
 
-    # The report in the three formats at a million trades: the writer alone into memory, then the
+    # The report in the four formats at a million trades: the writer alone into memory, then the
     # file written and synced; the machine formats should cost at most half again the text's.
+    # An ndjson file holds the code and the date in every line, twice the text's bytes, so its
+    # file is bound by the disk rather than by the writer and has no target of its own.
     million = 1_000_000
     for kind, what in (("ReportAs", "report writer alone"), ("ReportFileAs", "report file")):
         text = medians[(f"BM_{kind}Text", million)]
         rows.append((f"{what}, text, day of {million:,}", text * 1e3, "ms", None, None))
-        for name in ("Csv", "Json"):
+        for name in ("Csv", "Json", "Ndjson"):
             seconds = medians[(f"BM_{kind}{name}", million)]
             rows.append((f"{what}, {name.lower()}, day of {million:,}", seconds * 1e3, "ms",
                          None, None))
-            rows.append((f"{what}, {name.lower()} over text", seconds / text, "x", 1.5, None))
+            target = None if (kind, name) == ("ReportFileAs", "Ndjson") else 1.5
+            rows.append((f"{what}, {name.lower()} over text", seconds / text, "x", target, None))
     rows.append((f"bars of 1m over day summary, day of {million:,}",
                  medians[("BM_Bars", million)] / medians[("BM_DaySummary", million)], "x", 2, None))
     for name, what, target in (("BM_DaySummary", "day summary", 10),
