@@ -198,6 +198,13 @@ def check_one_table_per_run(program, sample):
           [row["code"] for row in rows] == ["AXR", "BNQ"] + ["CVL"] * 15, repr(rows[:3]))
     check("three summaries: every row's numbers read as numbers",
           all(float(row["vwap"]) > 0 and int(row["trade_count"]) > 0 for row in rows), repr(rows))
+    # A span's answer stands under the header of the day's.
+    out = run(program, base + ["--format", "csv", "--lowest", "BNQ", "6/3/2017..7/3/2017",
+                               "--lowest", "AXR", "6/3/2017"], sample)
+    rows = list(csv.reader(io.StringIO(out.stdout.decode(), newline="")))
+    check("a span and a day: one header", out.returncode == 0 and
+          [row for row in rows if row[0] == "code"] == [rows[0]] and rows[-1][0] == "AXR",
+          repr((out, rows)))
     for fmt in ("csv", "tsv"):
         whole = run(program, base + ["--format", fmt] + summaries, sample).stdout
         bare = run(program, base + ["--format", fmt, "--no-header"] + summaries, sample).stdout
@@ -289,6 +296,10 @@ WRONG_COMMAND_LINES = [
     (["--format", "csv", "-o", "-", "--highest", "AXR", "6/3/2017", "--report", "AXR",
       "6/3/2017"], 2, "--highest AXR and --report AXR write different columns"),
     (["--format", "csv", "--check", "--plot", "AXR"], 2, "--check and --plot AXR write"),
+    (["--format", "csv", "--market", "6/3/2017", "--summary", "AXR"], 2,
+     "--market and --summary AXR write different columns"),
+    (["--format", "tsv", "--summary", "AXR", "--bars", "AXR", "6/3/2017"], 2,
+     "--summary AXR and --bars AXR write different columns"),
     (["--format", "ndjson", "--format", "xml", "--list"], 2,
      "invalid format 'xml' for --format: text, csv, tsv, json or ndjson"),
 ]

@@ -99,6 +99,22 @@ TEST_P(ReportWriterTest, FastRowsWriteWhatTheTableWrites) {
           << code << " in format " << static_cast<int>(format);
     }
   }
+  // A span's rows too; its json has a shape of its own, with the span's ends.
+  const AnswerWriters<SpanReport> spanByTable = {kSpanReportWriters.text,
+                                                 kSpanReportWriters.table};
+  const std::optional<SpanReport> span =
+      findPriceChangeReportOver(*market, "ACME", DateSpan{kDay, Date(6, 3, 2017)});
+  ASSERT_TRUE(span);
+  for (const Format format : {Format::csv, Format::tsv, Format::ndjson}) {
+    EXPECT_EQ(written(*span, format, kSpanReportWriters), written(*span, format, spanByTable))
+        << "span in format " << static_cast<int>(format);
+  }
+  EXPECT_EQ(written(*span, Format::csv, kSpanReportWriters),
+            "code,date,time,price,volume,value\n"
+            "ACME,2017-03-05,10:15:00,12.75,100,1275\n"
+            "ACME,2017-03-05,12:15:00,12.75,200,2550\n"
+            "ACME,2017-03-05,13:05:00,-1,300,-300\n"
+            "ACME,2017-03-06,09:00:00,13,1,13\n");
 }
 
 TEST_P(ReportWriterTest, NdjsonIsOneFlatObjectPerTradeInClockOrder) {
