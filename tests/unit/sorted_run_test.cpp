@@ -85,9 +85,10 @@ TEST(SortedRun, SortKeepsTheFirstOfEqualValuesWhateverTheStretches) {
 }
 
 // r long stretches are merged, not sorted afresh: one scan to find them, one per level of
-// merging (ceil(log2 r) levels of fewer than n comparisons each), one to drop repeats. Handing
-// the same values to the plain stable sort instead costs 1.6 to 4 times this bound in these rows,
-// so the bound tells the two paths apart.
+// merging (ceil(log2 r) levels of fewer than n comparisons each, besides the two binary searches
+// a merge makes for where the stretches overlap), one to drop repeats. Handing the same values to
+// the plain stable sort instead costs 1.6 to 4 times this bound in these rows, so the bound tells
+// the two paths apart.
 TEST(SortedRun, FewLongStretchesAreMergedInNLogRComparisons) {
   std::mt19937 random(21);
   const struct {
@@ -99,10 +100,14 @@ TEST(SortedRun, FewLongStretchesAreMergedInNLogRComparisons) {
     ASSERT_EQ(stretchesOf(values), row.stretches) << "n=" << row.n;
     int levels = 0;
     while ((1 << levels) < row.stretches) ++levels;
+    int searchSteps = 1;
+    while ((1 << searchSteps) < row.n) ++searchSteps;
+    const auto searches = static_cast<std::size_t>(row.stretches * 2 * (searchSteps + 1));
     std::vector<Tagged> sorted = values;
     comparisons = 0;
     sortKeepingFirst(sorted);
-    EXPECT_LE(comparisons, static_cast<std::size_t>(row.n) * static_cast<std::size_t>(levels + 2))
+    EXPECT_LE(comparisons,
+              static_cast<std::size_t>(row.n) * static_cast<std::size_t>(levels + 2) + searches)
         << "n=" << row.n << " stretches=" << row.stretches;
     EXPECT_EQ(pairsOf(sorted), pairsOf(firstOfEachKey(values)))
         << "n=" << row.n << " stretches=" << row.stretches;
