@@ -52,7 +52,7 @@ std::optional<std::int32_t> barWidthFromText(std::string_view text) {
   return count * unit;
 }
 
-std::vector<Bar> barsOfDay(const Date& date, const BinarySearchTree<Transaction>& trades,
+std::vector<Bar> barsOfDay(const Date& date, const StoredDay& trades,
                            std::int32_t width) {
   assert(width >= 1 && width <= kSecondsPerDay);
   std::vector<Bar> bars;
@@ -98,7 +98,7 @@ std::optional<StockBars> findBars(const Market& market, const std::string& code,
   if (stock == nullptr) return std::nullopt;
   StockBars answer{code, width, {}};
   stock->forEachTradingDayIn(
-      span, [&](const Date& date, const BinarySearchTree<Transaction>& trades) {
+      span, [&](const Date& date, const StoredDay& trades) {
         std::vector<Bar> day = barsOfDay(date, trades, width);
         answer.bars.insert(answer.bars.end(), std::make_move_iterator(day.begin()),
                            std::make_move_iterator(day.end()));

@@ -8,7 +8,7 @@ std::int64_t halfAndHour(const Time& time) {
 }
 
 // The first position whose half and hour are not below `key`. O(log n) positions read.
-std::int32_t firstAtOrAfter(const BinarySearchTree<Transaction>& trades, std::int64_t key) {
+std::int32_t firstAtOrAfter(const StoredDay& trades, std::int64_t key) {
   std::int32_t low = 0;
   std::int32_t high = trades.size();
   while (low < high) {
@@ -24,7 +24,7 @@ std::int32_t firstAtOrAfter(const BinarySearchTree<Transaction>& trades, std::in
 
 }  // namespace
 
-std::array<PositionRun, 6> clockRuns(const BinarySearchTree<Transaction>& trades) {
+std::array<PositionRun, 6> clockRuns(const StoredDay& trades) {
   const std::int64_t pm = std::int64_t{1} << 32;
   const std::int32_t amNoon = firstAtOrAfter(trades, 12);
   const std::int32_t amAfterNoon = firstAtOrAfter(trades, 13);

@@ -11,7 +11,7 @@
 #include <cstdint>
 
 #include "model/transaction.h"
-#include "store/binary_search_tree.h"
+#include "store/stored_day.h"
 
 // Positions first..end-1 of a stored day.
 struct PositionRun {
@@ -20,11 +20,11 @@ struct PositionRun {
 };
 
 // The runs of `trades` whose concatenation is the day in clock order; empty runs included.
-std::array<PositionRun, 6> clockRuns(const BinarySearchTree<Transaction>& trades);
+std::array<PositionRun, 6> clockRuns(const StoredDay& trades);
 
 // Calls visit(trade) for every trade of `trades` in clock order, ties in stored order.
 template <typename Visit>
-void forEachInClockOrder(const BinarySearchTree<Transaction>& trades, Visit visit) {
+void forEachInClockOrder(const StoredDay& trades, Visit visit) {
   for (const PositionRun& run : clockRuns(trades)) {
     for (std::int32_t i = run.first; i < run.end; ++i) visit(trades.getAt(i));
   }

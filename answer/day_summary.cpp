@@ -4,7 +4,7 @@
 
 #include "answer/clock_order.h"
 
-DaySummary summarizeDay(const Date& date, const BinarySearchTree<Transaction>& trades) {
+DaySummary summarizeDay(const Date& date, const StoredDay& trades) {
   DaySummary summary;
   summary.date = date;
   forEachInClockOrder(trades, [&](const Transaction& trade) {
@@ -22,14 +22,14 @@ DaySummary summarizeDay(const Stock& stock, const Date& date) {
 std::vector<DaySummary> summarizeTradingDays(const Stock& stock, const DateSpan& span) {
   std::vector<DaySummary> days;
   stock.forEachTradingDayIn(span,
-                            [&days](const Date& date, const BinarySearchTree<Transaction>& trades) {
+                            [&days](const Date& date, const StoredDay& trades) {
                               days.push_back(summarizeDay(date, trades));
                             });
   return days;
 }
 
 std::optional<double> closeBefore(const Stock& stock, const Date& date) {
-  const BinarySearchTree<Transaction>* day = stock.lastTradingDayBefore(date);
+  const StoredDay* day = stock.lastTradingDayBefore(date);
   if (day == nullptr) return std::nullopt;
   // The close is the last trade of the last run in clock order that holds any.
   const std::array<PositionRun, 6> runs = clockRuns(*day);

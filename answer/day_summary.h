@@ -21,7 +21,7 @@
 #include "model/date_span.h"
 #include "model/time_of_day.h"
 #include "model/transaction.h"
-#include "store/binary_search_tree.h"
+#include "store/stored_day.h"
 #include "store/stock.h"
 
 // A price together with the time of the trade that made it.
@@ -65,7 +65,7 @@ struct DaySummary {
 
 // The summary of `trades`, the stored day of `date`. O(n), no copy of the day.
 // REQUIRES: every trade in `trades` has `date`.
-DaySummary summarizeDay(const Date& date, const BinarySearchTree<Transaction>& trades);
+DaySummary summarizeDay(const Date& date, const StoredDay& trades);
 
 // The summary of `stock` on `date`; tradeCount == 0 for a day without trades. O(log d + n).
 DaySummary summarizeDay(const Stock& stock, const Date& date);

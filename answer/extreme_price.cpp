@@ -5,7 +5,7 @@ namespace {
 // Moves the extreme of `trades` into `price` and `times`: a price beyond `price` starts the times
 // afresh (and tells so through the result), one equal to it adds its time. One pass: the day is
 // read from memory once, which is what a query on a big day costs.
-bool findExtremeOf(const BinarySearchTree<Transaction>& trades, Extreme extreme,
+bool findExtremeOf(const StoredDay& trades, Extreme extreme,
                    std::optional<double>& price, std::vector<Time>& times) {
   bool beyond = false;
   for (std::int32_t i = 0, n = trades.size(); i < n; ++i) {
@@ -37,7 +37,7 @@ std::optional<SpanExtremePrice> findExtremePriceOver(const Market& market, const
   const Stock* stock = market.find(code);
   if (stock == nullptr) return std::nullopt;
   SpanExtremePrice answer{code, span, extreme, std::nullopt, {}};
-  const auto visit = [&](const Date& date, const BinarySearchTree<Transaction>& trades) {
+  const auto visit = [&](const Date& date, const StoredDay& trades) {
     std::optional<double> price = answer.price;
     std::vector<Time> times;
     if (findExtremeOf(trades, extreme, price, times)) answer.days.clear();

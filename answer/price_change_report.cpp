@@ -13,7 +13,7 @@ std::optional<SpanReport> findPriceChangeReportOver(const Market& market, const 
   if (stock == nullptr) return std::nullopt;
   SpanReport report{code, span, {}};
   stock->forEachTradingDayIn(
-      span, [&report](const Date& date, const BinarySearchTree<Transaction>& trades) {
+      span, [&report](const Date& date, const StoredDay& trades) {
         report.days.push_back({date, &trades});
       });
   return report;

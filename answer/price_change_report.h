@@ -13,18 +13,18 @@
 #include "model/date.h"
 #include "model/date_span.h"
 #include "model/transaction.h"
-#include "store/binary_search_tree.h"
+#include "store/stored_day.h"
 
 struct PriceChangeReport {
   std::string code;
   Date date;
-  const BinarySearchTree<Transaction>* trades;  // never null; empty on a day without trades
+  const StoredDay* trades;  // never null; empty on a day without trades
 
   // The number of trades. O(1).
   std::int32_t tradeCount() const { return trades->size(); }
-  // The trade at `position` in stored order; REQUIRES: 0 <= position < tradeCount(). O(1) reading
-  // positions in turn.
-  const Transaction& trade(std::int32_t position) const { return trades->getAt(position); }
+  // The trade at `position` in stored order, a copy made from the stored day; REQUIRES:
+  // 0 <= position < tradeCount(). O(1) reading positions in turn.
+  Transaction trade(std::int32_t position) const { return trades->getAt(position); }
 };
 
 // The day of `code` on `date`; nothing when the market has no stock of that code.
@@ -34,7 +34,7 @@ std::optional<PriceChangeReport> findPriceChangeReport(const Market& market,
 // One stored day of a span's report.
 struct ReportDay {
   Date date;
-  const BinarySearchTree<Transaction>* trades;  // never null nor empty
+  const StoredDay* trades;  // never null nor empty
 };
 
 // Every trade of one stock over a span of days, the trading days earliest first, each referring

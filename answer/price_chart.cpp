@@ -7,7 +7,7 @@
 namespace {
 
 // Each trade of the day in clock order, ties in stored order.
-std::vector<ChartTrade> tradesInClockOrder(const BinarySearchTree<Transaction>& trades) {
+std::vector<ChartTrade> tradesInClockOrder(const StoredDay& trades) {
   std::vector<std::pair<Time::ClockKey, ChartTrade>> keyed;
   keyed.reserve(static_cast<std::size_t>(trades.size()));
   for (std::int32_t i = 0; i < trades.size(); ++i) {
@@ -53,7 +53,7 @@ std::vector<Candle> mergedCandles(const std::vector<DaySummary>& days, std::size
 }  // namespace
 
 PriceChart dayChart(const std::string& code, const Date& date,
-                    const BinarySearchTree<Transaction>& trades, const ChartLayout& layout) {
+                    const StoredDay& trades, const ChartLayout& layout) {
   PriceChart chart;
   chart.code = code;
   chart.date = date;

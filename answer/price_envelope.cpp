@@ -12,7 +12,7 @@ std::int32_t PriceEnvelope::columnOf(std::int64_t seconds) const {
   return static_cast<std::int32_t>(std::min(offset * count / span, count - 1));
 }
 
-PriceEnvelope priceEnvelope(const BinarySearchTree<Transaction>& trades, std::int32_t columns,
+PriceEnvelope priceEnvelope(const StoredDay& trades, std::int32_t columns,
                             std::int64_t start, std::int64_t end) {
   assert(columns >= 1 && start < end);
   assert(start >= -kMaxEnvelopeSpan && end <= kMaxEnvelopeSpan);

@@ -10,7 +10,7 @@
 #include <vector>
 
 #include "model/transaction.h"
-#include "store/binary_search_tree.h"
+#include "store/stored_day.h"
 
 struct EnvelopeColumn {
   std::int64_t tradeCount = 0;
@@ -37,5 +37,5 @@ constexpr std::int64_t kMaxEnvelopeSpan = std::int64_t{1} << 30;
 
 // Reduces `trades` to `columns` columns over [start, end] seconds since midnight.
 // REQUIRES: columns >= 1; start < end; both within +-kMaxEnvelopeSpan.
-PriceEnvelope priceEnvelope(const BinarySearchTree<Transaction>& trades, std::int32_t columns,
+PriceEnvelope priceEnvelope(const StoredDay& trades, std::int32_t columns,
                             std::int64_t start, std::int64_t end);

@@ -167,7 +167,7 @@ void DaySizes(benchmark::internal::Benchmark* bench) {
 }
 
 // The busy day as the loader stored it, for the answers that take a stored day.
-const BinarySearchTree<Transaction>& busyDay(std::int64_t trades) {
+const StoredDay& busyDay(std::int64_t trades) {
   return busyMarket(trades).loaded->find("BUSY")->tradesOn(Date(5, 3, 2017));
 }
 
@@ -178,7 +178,7 @@ void perTrade(benchmark::State& state) {
 }
 
 void BM_DaySummary(benchmark::State& state) {
-  const BinarySearchTree<Transaction>& day = busyDay(state.range(0));
+  const StoredDay& day = busyDay(state.range(0));
   for (auto _ : state) benchmark::DoNotOptimize(summarizeDay(Date(5, 3, 2017), day));
   perTrade(state);
 }
@@ -186,21 +186,21 @@ void BM_DaySummary(benchmark::State& state) {
 // The day's one-minute bars, as --bars finds them: the same pass as the summary, an interval
 // more per trade.
 void BM_Bars(benchmark::State& state) {
-  const BinarySearchTree<Transaction>& day = busyDay(state.range(0));
+  const StoredDay& day = busyDay(state.range(0));
   for (auto _ : state) benchmark::DoNotOptimize(barsOfDay(Date(5, 3, 2017), day, 60));
   perTrade(state);
 }
 
 // The envelope of the day at the SVG chart's 840 columns.
 void BM_PriceEnvelope(benchmark::State& state) {
-  const BinarySearchTree<Transaction>& day = busyDay(state.range(0));
+  const StoredDay& day = busyDay(state.range(0));
   for (auto _ : state) benchmark::DoNotOptimize(priceEnvelope(day, 840, 9 * 3600, 16 * 3600));
   perTrade(state);
 }
 
 // The summary and the SVG document of the day, as --chart makes them.
 void BM_SvgDayChart(benchmark::State& state) {
-  const BinarySearchTree<Transaction>& day = busyDay(state.range(0));
+  const StoredDay& day = busyDay(state.range(0));
   std::size_t bytes = 0;
   for (auto _ : state) {
     const std::string svg = svgChart(dayChart("BUSY", Date(5, 3, 2017), day, svgChartLayout()));
@@ -213,7 +213,7 @@ void BM_SvgDayChart(benchmark::State& state) {
 
 // The chart as --chart leaves it: the summary, the SVG document, and its file written and synced.
 void BM_SvgDayChartFile(benchmark::State& state) {
-  const BinarySearchTree<Transaction>& day = busyDay(state.range(0));
+  const StoredDay& day = busyDay(state.range(0));
   std::istringstream in;
   std::ostringstream out;
   Console console(in, out);

@@ -21,7 +21,7 @@ const char kTextHeader[] =
 // A report of a million lines is mostly this loop: each line is written straight into the
 // output's buffer after one check of room for the longest possible line.
 void writeTextDay(const std::string& code, const Date& date,
-                  const BinarySearchTree<Transaction>& trades, Output& out) {
+                  const StoredDay& trades, Output& out) {
   std::string linePrefix = code + ", ";
   date.appendTo(linePrefix);
   linePrefix += ", ";
@@ -56,7 +56,7 @@ struct NumberMemos {
 const std::vector<std::string_view> kColumns = {"code", "date", "time", "price", "volume", "value"};
 
 // The fields of a day's trades in clock order, each row opened with `date` when there is one.
-void giveTrades(FieldSink& fields, const BinarySearchTree<Transaction>& trades, const Date* date) {
+void giveTrades(FieldSink& fields, const StoredDay& trades, const Date* date) {
   forEachInClockOrder(trades, [&](const Transaction& trade) {
     if (date != nullptr) fields.date(*date);
     fields.time(trade.getTime());
@@ -98,7 +98,7 @@ Table spanRowsOf(const SpanReport& report) {
 // the format needs, and copied in front of each row; the rest of a row goes straight into the
 // output's buffer. The rows only: the header is the table's.
 void writeDelimitedDay(const std::string& code, const Date& date,
-                       const BinarySearchTree<Transaction>& trades, Format format,
+                       const StoredDay& trades, Format format,
                        NumberMemos& memos, Output& out) {
   const std::string rowPrefix = delimitedFields(format, [&code, &date](DelimitedWriter& fields) {
     fields.text(code).date(date).empty();
@@ -139,7 +139,7 @@ enum class TradeObjects { inArray, onLines };
 // output's buffer; its members begin with `members`, written once (the date of a span's trade;
 // in ndjson the code and the date). `first` tells whether a trade is the array's first yet and
 // is kept from day to day.
-void writeJsonTrades(const BinarySearchTree<Transaction>& trades, std::string_view members,
+void writeJsonTrades(const StoredDay& trades, std::string_view members,
                      TradeObjects objects, NumberMemos& memos, bool& first, Output& out) {
   const std::size_t longestTrade =
       48 + members.size() + Time::kMaxTextLength + 3 * kMaxNumberLength;

@@ -13,14 +13,14 @@
 #include "load/ordered_parallel.h"
 #include "model/transaction.h"
 #include "os/data_file.h"
-#include "store/sorted_run.h"
+#include "store/stored_day.h"
 
 namespace {
 
 // The trades of one date from one sales file, as a sorted run.
 struct DayRun {
   Date date;
-  std::vector<Transaction> trades;
+  TradeRun trades;
 };
 
 // What one sales file gave.
@@ -101,66 +101,84 @@ bool noteIndex(LoadReport& report, const IndexFile& index) {
   }
 }
 
-// Cuts trades grouped by date into one vector per date; a file of one date is handed on without a
-// copy.
-std::vector<DayRun> splitByDate(std::vector<Transaction> trades) {
-  std::vector<DayRun> days;
-  if (trades.empty()) return days;
-  if (trades.front().getDate() == trades.back().getDate()) {
-    if (trades.capacity() > trades.size() + trades.size() / 8) trades.shrink_to_fit();
-    days.push_back({trades.front().getDate(), std::move(trades)});
-    return days;
-  }
-  for (auto first = trades.begin(); first != trades.end();) {
-    const Date date = first->getDate();
-    const auto last = std::find_if(
-        first, trades.end(), [&date](const Transaction& t) { return !(t.getDate() == date); });
-    days.push_back({date, std::vector<Transaction>(first, last)});
-    first = last;
-  }
-  return days;
-}
-
-// Room for the trades of `text`, reserved up front. A small file's lines are counted, which
-// costs little next to reading them and spares shrinking the room afterwards. In a large one
-// real trade lines are some 30 bytes or more, so this is seldom too little, and counting would
-// be a second pass over the file; what is left over goes when the day is cut out or shrunk.
-std::size_t expectedTrades(std::string_view text) {
-  constexpr std::size_t kCountedUpTo = 64 << 10;
-  if (text.size() > kCountedUpTo) return text.size() / 30 + 16;
-  std::size_t lines = static_cast<std::size_t>(std::count(text.begin(), text.end(), '\n'));
-  if (!text.empty() && text.back() != '\n') ++lines;
-  return lines > 2 ? lines - 2 : 0;  // the two header lines hold no trade
-}
+// Room for the trades of `text`, reserved up front in the worker's scratch: real trade lines are
+// some 30 bytes or more, so this is seldom too little, and the days are cut out of the scratch
+// at their exact size whatever was reserved.
+std::size_t expectedTrades(std::string_view text) { return text.size() / 30 + 16; }
 
 // A worker's read buffer, kept from one sales file to the next while it is small: all threads
 // allocate from one malloc arena, and a buffer a file was a lock a file. A large file's buffer
 // goes once it is parsed, so a worker holds no more than this while it waits.
 constexpr std::size_t kKeptBuffer = 1 << 20;
 
-// True iff no trade has an earlier date than the one before it.
-bool datesAscend(const std::vector<Transaction>& trades) {
-  for (std::size_t i = 1; i < trades.size(); ++i) {
-    if (trades[i].getDate() < trades[i - 1].getDate()) return false;
+// A sales file's trades in line order, and where each stretch of one date starts: a worker's
+// scratch, kept from one file to the next so that the parse of a file allocates nothing but its
+// days, each cut out at its exact size.
+struct FileTrades {
+  TradeRun trades;
+  std::vector<std::pair<Date, std::size_t>> stretches;  // a date and where its stretch starts
+  std::vector<StoredTrade> room;                         // the sort's buffer
+
+  void add(const Transaction& trade) {
+    if (stretches.empty() || !(stretches.back().first == trade.getDate())) {
+      stretches.emplace_back(trade.getDate(), trades.size());
+    }
+    trades.add(trade.getTime(), trade.getPrice(), trade.getVolume());
+  }
+  std::size_t stretchEnd(std::size_t stretch) const {
+    return stretch + 1 < stretches.size() ? stretches[stretch + 1].second : trades.size();
+  }
+  void clear() {
+    trades.clear();
+    stretches.clear();
+  }
+};
+
+// True iff every stretch has a later date than the one before it: each date is one stretch.
+bool datesAscend(const FileTrades& file) {
+  for (std::size_t i = 1; i < file.stretches.size(); ++i) {
+    if (!(file.stretches[i - 1].first < file.stretches[i].first)) return false;
   }
   return true;
 }
 
-// The trades of a file as sorted runs, one per date. A file usually lists its days in order;
-// then each day is cut out first and sorted alone, which merges fewer and shorter stretches.
-std::vector<DayRun> sortedDays(std::vector<Transaction> trades) {
-  if (!datesAscend(trades)) {
-    sortKeepingFirst(trades);
-    return splitByDate(std::move(trades));
+// The trades of a file as sorted runs, one per date, in date order. A file usually lists its
+// days in order, each in one stretch, which is sorted where it lies and copied out; a date met
+// in several stretches is gathered in line order first.
+std::vector<DayRun> sortedDays(FileTrades& file) {
+  std::vector<DayRun> days;
+  days.reserve(file.stretches.size());
+  if (datesAscend(file)) {
+    for (std::size_t i = 0; i < file.stretches.size(); ++i) {
+      days.push_back({file.stretches[i].first,
+                      file.trades.sortedPart(file.stretches[i].second, file.stretchEnd(i),
+                                             file.room)});
+    }
+    return days;
   }
-  std::vector<DayRun> days = splitByDate(std::move(trades));
-  for (DayRun& day : days) sortKeepingFirst(day.trades);
+  std::vector<std::size_t> byDate(file.stretches.size());
+  for (std::size_t i = 0; i < byDate.size(); ++i) byDate[i] = i;
+  std::stable_sort(byDate.begin(), byDate.end(), [&file](std::size_t a, std::size_t b) {
+    return file.stretches[a].first < file.stretches[b].first;
+  });
+  for (auto first = byDate.begin(); first != byDate.end();) {
+    const Date date = file.stretches[*first].first;
+    auto last = first;
+    TradeRun gathered;
+    for (; last != byDate.end() && file.stretches[*last].first == date; ++last) {
+      gathered.appendPart(file.trades, file.stretches[*last].second, file.stretchEnd(*last));
+    }
+    gathered.sortKeepingFirst();
+    days.push_back({date, std::move(gathered)});
+    first = last;
+  }
   return days;
 }
 
 // Reads and parses one sales file into sorted runs, one per date.
 ParsedFile parseSalesFile(const std::string& path, bool inspectLines) {
   thread_local DataFile spare;
+  thread_local FileTrades trades;
   DataFile file = readMarketFile(path, std::move(spare));
   ParsedFile parsed;
   parsed.status = file.status;
@@ -168,8 +186,8 @@ ParsedFile parseSalesFile(const std::string& path, bool inspectLines) {
   parsed.bytes = file.length;
   parsed.fingerprint = file.fingerprint;
   const std::string_view text = completeLines(file);
-  std::vector<Transaction> trades;
-  trades.reserve(expectedTrades(text));
+  trades.clear();
+  trades.trades.reserve(expectedTrades(text));
   std::uint64_t lineNumber = 0;
   forEachLine(text, [&](std::string_view line) {
     if (++lineNumber <= 2) return;  // two header lines, whatever they hold
@@ -178,7 +196,7 @@ ParsedFile parseSalesFile(const std::string& path, bool inspectLines) {
       ++parsed.emptyLines;
       return;
     }
-    trades.emplace_back(line);
+    trades.add(Transaction(line));
     if (!inspectLines) return;
     if (const char* reason = Transaction::uncleanReason(line)) {
       if (parsed.firstUncleanLines.size() < LoadReport::kPlacesKept) {
@@ -190,7 +208,9 @@ ParsedFile parseSalesFile(const std::string& path, bool inspectLines) {
   // The text is done with: kept for the next file, or freed before sorting.
   if (file.capacity <= kKeptBuffer) spare = std::move(file);
   file = DataFile();
-  parsed.days = sortedDays(std::move(trades));
+  parsed.days = sortedDays(trades);
+  // A large file's scratch goes too, so a worker holds no more than this while it waits.
+  if (trades.trades.capacity() * sizeof(StoredTrade) > kKeptBuffer) trades = FileTrades();
   return parsed;
 }
 
@@ -259,14 +279,14 @@ BuiltStock buildStock(const std::string& code, std::vector<DayRun> runs,
     const Date date = first->date;
     const auto last =
         std::find_if(first, runs.end(), [&date](const DayRun& run) { return !(run.date == date); });
-    std::vector<Transaction> day;
+    TradeRun day;
     if (last - first == 1) {  // the usual day, from one file: nothing to merge
       day = std::move(first->trades);
     } else {
-      std::vector<std::vector<Transaction>> ofTheDay;
+      std::vector<TradeRun> ofTheDay;
       ofTheDay.reserve(static_cast<std::size_t>(last - first));
       for (auto run = first; run != last; ++run) ofTheDay.push_back(std::move(run->trades));
-      day = mergeKeepingFirst(std::move(ofTheDay));
+      day = TradeRun::mergeKeepingFirst(std::move(ofTheDay));
     }
     first = last;
     if (day.size() > maxTradesPerDay) {
@@ -274,7 +294,7 @@ BuiltStock buildStock(const std::string& code, std::vector<DayRun> runs,
                         " trades on " + date.toString());
     }
     built.tradeCount += day.size();
-    built.stock.addTrades(date, BinarySearchTree<Transaction>(std::move(day)));
+    built.stock.addTrades(StoredDay(date, std::move(day)));
   }
   return built;
 }
@@ -494,7 +514,7 @@ LoadedMarket loadMarket(const LoadSettings& settings) {
         return buildStock(codes[byCode[stretches[s].first]], std::move(runs),
                           settings.maxTradesPerDay);
       },
-      [](const BuiltStock& built) { return built.tradeCount * sizeof(Transaction) + kStockCost; },
+      [](const BuiltStock& built) { return built.tradeCount * sizeof(StoredTrade) + kStockCost; },
       [&](std::size_t s, BuiltStock built) {
         if (!built.hasTrades) return;
         report.tradesKept += built.tradeCount;

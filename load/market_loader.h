@@ -43,7 +43,7 @@ struct LoadSettings {
   // Also look for lines whose fields do not read cleanly (costs a second look at each line).
   bool inspectLines = false;
   // The most trades one day of one stock may hold: a tree's positions are 32-bit.
-  std::size_t maxTradesPerDay = BinarySearchTree<Transaction>::kMaxSize;
+  std::size_t maxTradesPerDay = StoredDay::kMaxSize;
   // Called on the loading thread after each sales file's results are filed, with the files
   // done and all.
   std::function<void(std::size_t, std::size_t)> onProgress;

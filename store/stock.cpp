@@ -4,35 +4,27 @@
 #include <cstdint>
 #include <utility>
 
-namespace {
-
-[[maybe_unused]] bool allOn(const Date& date, const BinarySearchTree<Transaction>& trades) {
-  for (std::int32_t i = 0; i < trades.size(); ++i) {
-    if (!(trades.getAt(i).getDate() == date)) return false;
-  }
-  return true;
+StoredDay& Stock::dayOn(const Date& date) {
+  return transactionsByDate.try_emplace(date, date).first->second;
 }
-
-}  // namespace
 
 void Stock::addTransaction(Transaction transaction) {
-  transactionsByDate[transaction.getDate()].insert(transaction);
+  dayOn(transaction.getDate()).insert(transaction);
 }
 
-void Stock::addTrades(const Date& date, BinarySearchTree<Transaction> trades) {
-  assert(allOn(date, trades));
-  BinarySearchTree<Transaction>& day = transactionsByDate[date];
+void Stock::addTrades(StoredDay trades) {
+  StoredDay& day = dayOn(trades.getDate());
   assert(day.size() == 0);
   day = std::move(trades);
 }
 
-const BinarySearchTree<Transaction>& Stock::tradesOn(const Date& date) const {
-  static const BinarySearchTree<Transaction> kNoTrades;
+const StoredDay& Stock::tradesOn(const Date& date) const {
+  static const StoredDay kNoTrades;
   const auto entry = transactionsByDate.find(date);
   return entry == transactionsByDate.end() ? kNoTrades : entry->second;
 }
 
-const BinarySearchTree<Transaction>* Stock::lastTradingDayBefore(const Date& date) const {
+const StoredDay* Stock::lastTradingDayBefore(const Date& date) const {
   for (auto entry = transactionsByDate.lower_bound(date); entry != transactionsByDate.begin();) {
     --entry;
     if (entry->second.size() > 0) return &entry->second;
@@ -40,11 +32,11 @@ const BinarySearchTree<Transaction>* Stock::lastTradingDayBefore(const Date& dat
   return nullptr;
 }
 
-void Stock::getTransactionsOn(BinarySearchTree<Transaction>& result, Date date) {
-  // Looking the date up through operator[] is what leaves the empty entry for a day without trades.
-  const BinarySearchTree<Transaction>& trades = transactionsByDate[date];
+void Stock::getTransactionsOn(StoredDay& result, Date date) {
+  // Looking the date up leaves the empty entry for a day without trades.
+  const StoredDay& trades = dayOn(date);
   if (result.size() == 0) {
-    result = trades;  // a copy of the pool, in the same form
+    result = trades;  // a copy of the day, in the same form
     return;
   }
   for (std::int32_t i = 0; i < trades.size(); ++i) result.insert(trades.getAt(i));
@@ -58,7 +50,7 @@ std::size_t Stock::heapBytes() const {
   // A map node holds its key and value beside three links and a colour, rounded up by malloc to
   // 16 bytes; the count follows what the node allocation really takes.
   constexpr std::size_t kNodeBytes =
-      (4 * sizeof(void*) + sizeof(Date) + sizeof(BinarySearchTree<Transaction>) + 15) / 16 * 16;
+      (4 * sizeof(void*) + sizeof(Date) + sizeof(StoredDay) + 15) / 16 * 16;
   std::size_t bytes = 0;
   for (const auto& entry : transactionsByDate) bytes += kNodeBytes + entry.second.heapBytes();
   return bytes;

@@ -1,9 +1,9 @@
 #pragma once
 
 // All the trades of one stock, filed by trading date; the market keys each stock by its code.
-// The stock owns its map, the map owns one tree per date, and each tree owns its trades.
-// Invariants: every trade in the tree under a date has that date; a date entry may hold an empty
-// tree, made when getTransactionsOn is asked for a day without trades.
+// The stock owns its map, the map owns one StoredDay per date, and each day owns its trades.
+// Invariants: the day under a date has that date; a date entry may hold an empty day, made when
+// getTransactionsOn is asked for a day without trades.
 // Costs, for d dates, n trades on the date and m trades already in the caller's tree:
 // addTransaction O(log d + log n), plus O(n) once when a day filed by addTrades first takes a
 // trade out of order; addTrades O(log d); tradesOn O(log d); getTransactionsOn O(log d + n) into
@@ -18,6 +18,7 @@
 #include "model/date_span.h"
 #include "model/transaction.h"
 #include "store/binary_search_tree.h"
+#include "store/stored_day.h"
 
 class Stock {
  public:
@@ -27,24 +28,24 @@ class Stock {
   // Files the trade under its own date; a trade equal to one already filed is dropped.
   void addTransaction(Transaction transaction);
 
-  // Files a whole day at once by taking the tree over, in whatever form it has; the loader builds
-  // each day complete, so there is nothing to merge with.
-  // REQUIRES: the stock holds no trades on `date` (an empty entry is fine), and every trade in
-  // `trades` has `date`.
-  void addTrades(const Date& date, BinarySearchTree<Transaction> trades);
+  // Files a whole day at once by taking it over, in whatever form it has; the loader builds each
+  // day complete, so there is nothing to merge with.
+  // REQUIRES: the stock holds no trades on `trades.getDate()` (an empty entry is fine).
+  void addTrades(StoredDay trades);
 
-  // The trades filed under `date`, read in place; an empty tree for a day without trades. The
+  // The trades filed under `date`, read in place; an empty day for a day without trades. The
   // reference stays valid until the stock next changes.
-  const BinarySearchTree<Transaction>& tradesOn(const Date& date) const;
+  const StoredDay& tradesOn(const Date& date) const;
 
-  // Inserts every trade filed under `date` into `result`, which keeps what it held. A date without
-  // trades leaves `result` as it was and gets an entry holding an empty tree.
-  void getTransactionsOn(BinarySearchTree<Transaction>& result, Date date);
+  // Inserts every trade filed under `date` into `result`, which keeps what it held.
+  // REQUIRES: `result` is empty or holds trades of `date`. A date without trades leaves `result`
+  // as it was and gets an entry holding an empty day.
+  void getTransactionsOn(StoredDay& result, Date date);
 
   // Inserts the date of every entry, those with an empty tree included, into `result`.
   void getDates(BinarySearchTree<Date>& result) const;
 
-  // The bytes the stock holds on the heap: every day's tree and the map node it lives in. O(d).
+  // The bytes the stock holds on the heap: every day's trades and the map node it lives in. O(d).
   std::size_t heapBytes() const;
 
   // Calls visit(date, trades) for every date with trades, the earliest first. O(d).
@@ -69,8 +70,11 @@ class Stock {
 
   // The trades of the last date with trades before `date`, read in place; nullptr when there is
   // none. Valid until the stock next changes.
-  const BinarySearchTree<Transaction>* lastTradingDayBefore(const Date& date) const;
+  const StoredDay* lastTradingDayBefore(const Date& date) const;
 
  private:
-  std::map<Date, BinarySearchTree<Transaction>> transactionsByDate;
+  // The entry for a date, made empty when there is none.
+  StoredDay& dayOn(const Date& date);
+
+  std::map<Date, StoredDay> transactionsByDate;
 };

@@ -92,7 +92,7 @@ ModelDialogue modelDialogue(std::string_view input) {
     if (!dateLine) return model;
     const std::array<std::int32_t, 3> fields = referenceThreeInts(*dateLine, '/');
     const Date date(fields[0], fields[1], fields[2]);
-    const BinarySearchTree<Transaction>& trades = stock->second.tradesOn(date);
+    const StoredDay& trades = stock->second.tradesOn(date);
     if (*option == 3) {
       const std::string name = "price-change-" + std::to_string(date.getDay()) + "-" +
                                std::to_string(date.getMonth()) + "-" +

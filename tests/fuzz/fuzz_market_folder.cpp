@@ -178,7 +178,7 @@ void checkLoadReport(const Checker& check, const LoadReport& report, const Plain
   check.same("unclean lines", report.uncleanLines, inspected ? plain.uncleanLines : 0);
   std::uint64_t trades = 0;
   for (const auto& [code, stock] : plain.stocks) {
-    stock.forEachTradingDay([&trades](const Date&, const BinarySearchTree<Transaction>& day) {
+    stock.forEachTradingDay([&trades](const Date&, const StoredDay& day) {
       trades += static_cast<std::uint64_t>(day.size());
     });
   }
@@ -211,7 +211,7 @@ std::string textOf(const Value& value, const AnswerWriters<Value>& writers) {
 void checkAnswers(const Checker& check, const Market& market,
                   const std::map<std::string, Stock>& stocks) {
   const auto ask = [&](const std::string& code, const Date& date,
-                       const BinarySearchTree<Transaction>& trades) {
+                       const StoredDay& trades) {
     const std::string asked = escaped(code) + " on " + dateText(date);
     for (const bool highest : {true, false}) {
       const std::optional<ExtremePrice> answer = findExtremePrice(
@@ -233,7 +233,7 @@ void checkAnswers(const Checker& check, const Market& market,
   std::string unknownCode = "?";
   for (const auto& [code, stock] : stocks) {
     stock.forEachTradingDay(
-        [&, code = code](const Date& date, const BinarySearchTree<Transaction>& trades) {
+        [&, code = code](const Date& date, const StoredDay& trades) {
           ask(code, date, trades);
         });
     const Date quiet = dayWithoutTrades(stock);

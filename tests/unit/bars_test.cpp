@@ -18,7 +18,7 @@ const Date kDay(6, 3, 2017);
 
 // The bars computed another way: the day put in clock order by sorting, each trade into the
 // interval of its clamped seconds, each interval's trades summed up front to back.
-std::vector<Bar> barsByGrouping(const BinarySearchTree<Transaction>& day, std::int32_t width) {
+std::vector<Bar> barsByGrouping(const StoredDay& day, std::int32_t width) {
   std::map<std::int64_t, std::vector<Transaction>> intervals;
   for (const Transaction& t : inClockOrderBySorting(day)) {
     const std::int64_t seconds = std::min<std::int64_t>(
@@ -75,7 +75,7 @@ const std::vector<Transaction> kFixture = {
 };
 
 TEST(Bars, FixtureDayMatchesItsTradesGroupedByInterval) {
-  const BinarySearchTree<Transaction> day = dayOf(kFixture);
+  const StoredDay day = dayOf(kFixture);
   for (const std::int32_t width : {1, 30, 60, 300, 420, 3600, 43200, 86400}) {
     SCOPED_TRACE("width " + std::to_string(width));
     expectSameBars(barsOfDay(kDay, day, width), barsByGrouping(day, width));
@@ -101,7 +101,7 @@ TEST(Bars, FixtureDayMatchesItsTradesGroupedByInterval) {
 TEST(Bars, RandomDaysMatchTheirTradesGroupedByInterval) {
   std::mt19937 random(1440);
   for (int round = 0; round < 40; ++round) {
-    const BinarySearchTree<Transaction> day =
+    const StoredDay day =
         randomDay(random, 1 + static_cast<int>(random() % 500), kDay);
     for (const std::int32_t width : {1, 60, 900, 7 * 60, 86400}) {
       SCOPED_TRACE("round " + std::to_string(round) + ", width " + std::to_string(width));
@@ -113,7 +113,7 @@ TEST(Bars, RandomDaysMatchTheirTradesGroupedByInterval) {
 TEST(Bars, WholeDayBarIsTheDaySummaryBitForBit) {
   std::mt19937 random(86400);
   for (int round = 0; round < 20; ++round) {
-    const BinarySearchTree<Transaction> day =
+    const StoredDay day =
         randomDay(random, 1 + static_cast<int>(random() % 2000), kDay);
     const std::vector<Bar> bars = barsOfDay(kDay, day, kSecondsPerDay);
     ASSERT_EQ(bars.size(), 1u);
@@ -121,7 +121,7 @@ TEST(Bars, WholeDayBarIsTheDaySummaryBitForBit) {
     EXPECT_EQ(bars[0].end, Time(11, 59, 59, false));
     expectSameBits(bars[0].summary, summarizeDay(kDay, day));
   }
-  EXPECT_TRUE(barsOfDay(kDay, BinarySearchTree<Transaction>(), 60).empty());
+  EXPECT_TRUE(barsOfDay(kDay, StoredDay(), 60).empty());
 }
 
 TEST(Bars, WidthsFromOneSecondToOneDay) {

@@ -14,16 +14,16 @@
 
 #include "answer/day_summary.h"
 #include "model/transaction.h"
-#include "store/binary_search_tree.h"
+#include "store/stored_day.h"
 
-inline BinarySearchTree<Transaction> dayOf(const std::vector<Transaction>& trades) {
-  BinarySearchTree<Transaction> day;
+inline StoredDay dayOf(const std::vector<Transaction>& trades) {
+  StoredDay day;
   for (const Transaction& t : trades) day.insert(t);
   return day;
 }
 
 // The day's trades in clock order, ties in stored order, by std::stable_sort.
-inline std::vector<Transaction> inClockOrderBySorting(const BinarySearchTree<Transaction>& day) {
+inline std::vector<Transaction> inClockOrderBySorting(const StoredDay& day) {
   std::vector<Transaction> ordered;
   for (std::int32_t i = 0; i < day.size(); ++i) ordered.push_back(day.getAt(i));
   std::stable_sort(ordered.begin(), ordered.end(), [](const Transaction& a, const Transaction& b) {
@@ -64,7 +64,7 @@ inline void expectSameBits(const DaySummary& actual, const DaySummary& expected)
 // A random day on `date` of few distinct times: hour 12 in both halves, equal seconds, and now
 // and then a stored hour no clock shows (0, 13, -1); volumes of sevenths, so sums depend on the
 // order they are added in.
-inline BinarySearchTree<Transaction> randomDay(std::mt19937& random, int count, const Date& date) {
+inline StoredDay randomDay(std::mt19937& random, int count, const Date& date) {
   std::vector<Transaction> trades;
   for (int i = 0; i < count; ++i) {
     const auto hour = static_cast<std::int32_t>(random() % 15) - 1;

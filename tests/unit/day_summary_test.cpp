@@ -20,15 +20,15 @@ Transaction trade(Time time, double price, double volume) {
   return Transaction(kDay, time, price, volume);
 }
 
-BinarySearchTree<Transaction> dayOf(const std::vector<Transaction>& trades) {
-  BinarySearchTree<Transaction> day;
+StoredDay dayOf(const std::vector<Transaction>& trades) {
+  StoredDay day;
   for (const Transaction& t : trades) day.insert(t);
   return day;
 }
 
 // The summary computed another way: a copy of the day put in clock order with stable_sort, then
 // read front to back.
-DaySummary summaryBySorting(const BinarySearchTree<Transaction>& day) {
+DaySummary summaryBySorting(const StoredDay& day) {
   std::vector<Transaction> ordered;
   for (std::int32_t i = 0; i < day.size(); ++i) ordered.push_back(day.getAt(i));
   std::stable_sort(ordered.begin(), ordered.end(), [](const Transaction& a, const Transaction& b) {
@@ -90,7 +90,7 @@ const std::vector<Transaction> kFixture = {
 };
 
 TEST(DaySummary, FixtureMatchesTheSummaryOfTheDayPutInClockOrder) {
-  const BinarySearchTree<Transaction> day = dayOf(kFixture);
+  const StoredDay day = dayOf(kFixture);
   const DaySummary summary = summarizeDay(kDay, day);
   expectSameSummary(summary, summaryBySorting(day));
   // The same facts spelled out: the first of the equal first seconds in stored order (price 3),
@@ -108,7 +108,7 @@ TEST(DaySummary, FixtureMatchesTheSummaryOfTheDayPutInClockOrder) {
 }
 
 TEST(DaySummary, PositiveZeroFirstInClockOrderIsTheLow) {
-  const BinarySearchTree<Transaction> day = dayOf(
+  const StoredDay day = dayOf(
       {trade(Time(12, 5, 0, true), 0.0, 1), trade(Time(1, 0, 0, true), -0.0, 1),
        trade(Time(2, 0, 0, true), 1, 1)});
   const DaySummary summary = summarizeDay(kDay, day);
@@ -117,7 +117,7 @@ TEST(DaySummary, PositiveZeroFirstInClockOrderIsTheLow) {
 }
 
 TEST(DaySummary, DayWithoutTradesOrVolumeHasNoPricesOrAverage) {
-  const DaySummary empty = summarizeDay(kDay, BinarySearchTree<Transaction>());
+  const DaySummary empty = summarizeDay(kDay, StoredDay());
   EXPECT_EQ(empty.tradeCount, 0);
   EXPECT_FALSE(empty.open || empty.close || empty.high || empty.low || empty.vwap);
   EXPECT_EQ(empty.volume, 0);
@@ -144,7 +144,7 @@ TEST(DaySummary, RandomDaysMatchTheSummaryOfTheDayPutInClockOrder) {
       trades.push_back(trade(time, price == 0 && random() % 2 ? -0.0 : price,
                              static_cast<double>(random() % 100) / 7));
     }
-    const BinarySearchTree<Transaction> day = dayOf(trades);
+    const StoredDay day = dayOf(trades);
     SCOPED_TRACE("round " + std::to_string(round));
     expectSameSummary(summarizeDay(kDay, day), summaryBySorting(day));
   }
@@ -156,7 +156,7 @@ TEST(DaySummary, EveryTradingDayOfAStockEarliestFirst) {
   stock.addTransaction(Transaction("6/3/2017 10:00:00 AM,1,5"));
   stock.addTransaction(Transaction("6/3/2017 11:00:00 AM,3,5"));
   stock.addTransaction(Transaction("1/4/2016 10:00:00 AM,4,5"));
-  BinarySearchTree<Transaction> none;
+  StoredDay none;
   stock.getTransactionsOn(none, Date(8, 3, 2017));  // leaves an entry without trades
 
   const std::vector<DaySummary> days = summarizeTradingDays(stock);

@@ -86,7 +86,7 @@ std::string timeText(const Time& time) {
 }
 
 std::string expectedExtreme(bool highest, const std::string& code, const Date& date,
-                            const BinarySearchTree<Transaction>& trades) {
+                            const StoredDay& trades) {
   std::vector<Transaction> day;
   for (std::int32_t i = 0; i < trades.size(); ++i) day.push_back(trades.getAt(i));
   std::string text = "Stock code: " + code + "\nDate: " + dateText(date) + "\n";
@@ -106,7 +106,7 @@ std::string expectedExtreme(bool highest, const std::string& code, const Date& d
 }
 
 std::string expectedReport(const std::string& code, const Date& date,
-                           const BinarySearchTree<Transaction>& trades) {
+                           const StoredDay& trades) {
   std::string text =
       "Stock code, Date, Start time, Price of share, Volume of shares traded, Total value of "
       "shares traded\n";
@@ -124,7 +124,7 @@ std::vector<std::string> describeTrades(const std::map<std::string, Stock>& stoc
   for (const auto& [code, stock] : stocks) {
     lines.push_back("stock " + escaped(code));
     stock.forEachTradingDay([&, code = code](const Date& date,
-                                             const BinarySearchTree<Transaction>& trades) {
+                                             const StoredDay& trades) {
       for (std::int32_t i = 0; i < trades.size(); ++i) {
         const Transaction& trade = trades.getAt(i);
         if (!(trade.getDate() == date)) lines.push_back("filed under another date:");

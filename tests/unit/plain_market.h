@@ -13,7 +13,7 @@
 
 #include "model/date.h"
 #include "model/time_of_day.h"
-#include "store/binary_search_tree.h"
+#include "store/stored_day.h"
 #include "store/stock.h"
 
 // What the plain loader read, in the terms of the load report.
@@ -49,8 +49,8 @@ std::string timeText(const Time& time);
 
 // What a highest (or lowest) price query writes for the trades of one day.
 std::string expectedExtreme(bool highest, const std::string& code, const Date& date,
-                            const BinarySearchTree<Transaction>& trades);
+                            const StoredDay& trades);
 
 // The price change report of one day, header line included.
 std::string expectedReport(const std::string& code, const Date& date,
-                           const BinarySearchTree<Transaction>& trades);
+                           const StoredDay& trades);

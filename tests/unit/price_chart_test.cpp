@@ -48,7 +48,7 @@ TEST_P(PriceChartTest, ADateGivesTheDayAndNoDateEveryTradingDay) {
 }
 
 TEST(PriceChart, SmallDayKeepsItsTradesInClockOrderTiesInStoredOrder) {
-  BinarySearchTree<Transaction> day;
+  StoredDay day;
   // Stored order puts 12:30 PM after 1 PM; the clock puts it first. The two trades at 10 AM keep
   // their stored order (price, then volume).
   day.insert(Transaction(kDay, Time(1, 0, 0, false), 3, 1));

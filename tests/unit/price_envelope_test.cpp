@@ -21,7 +21,7 @@ struct Expected {
 
 TEST(PriceEnvelope, EachColumnHoldsTheTrueExtremesAndEndsOfItsTrades) {
   std::mt19937 random(424242);
-  BinarySearchTree<Transaction> day;
+  StoredDay day;
   std::vector<Transaction> inserted;
   for (int i = 0; i < 20000; ++i) {
     // Clock times from 9:00 AM to 4:59 PM, many sharing a second; some outside the span.
@@ -71,7 +71,7 @@ TEST(PriceEnvelope, EachColumnHoldsTheTrueExtremesAndEndsOfItsTrades) {
 }
 
 TEST(PriceEnvelope, TwelveOClockTradesFallAfterMidnightAndAfterTheMorning) {
-  BinarySearchTree<Transaction> day;
+  StoredDay day;
   day.insert(Transaction(kDay, Time(12, 30, 0, true), 1, 1));   // 00:30
   day.insert(Transaction(kDay, Time(11, 30, 0, true), 2, 1));   // 11:30
   day.insert(Transaction(kDay, Time(12, 30, 0, false), 3, 1));  // 12:30
@@ -87,7 +87,7 @@ TEST(PriceEnvelope, TwelveOClockTradesFallAfterMidnightAndAfterTheMorning) {
 
 TEST(PriceEnvelope, StoredTimesOutsideTheClockLandInTheEndColumns) {
   const std::int32_t kMax = std::numeric_limits<std::int32_t>::max();
-  BinarySearchTree<Transaction> day;
+  StoredDay day;
   day.insert(Transaction(kDay, Time(kMax, kMax, kMax, false), 1, 1));
   day.insert(Transaction(kDay, Time(-kMax, 0, 0, true), 2, 1));
   const PriceEnvelope envelope = priceEnvelope(day, 10, 9 * 3600, 16 * 3600);
@@ -96,7 +96,7 @@ TEST(PriceEnvelope, StoredTimesOutsideTheClockLandInTheEndColumns) {
 }
 
 TEST(PriceEnvelopeDeathTest, NoColumnsOrNoSpanOrASpanBeyondTheLimitBreaksTheRequirement) {
-  const BinarySearchTree<Transaction> none;
+  const StoredDay none;
   EXPECT_REQUIRES_BROKEN(priceEnvelope(none, 0, 0, 3600));
   EXPECT_REQUIRES_BROKEN(priceEnvelope(none, 10, 3600, 3600));
   EXPECT_REQUIRES_BROKEN(priceEnvelope(none, 10, 0, kMaxEnvelopeSpan + 1));

@@ -17,7 +17,7 @@ std::vector<std::string> datesOf(const Stock& stock) {
   return written;
 }
 
-std::vector<std::string> volumesOf(const BinarySearchTree<Transaction>& trades) {
+std::vector<std::string> volumesOf(const StoredDay& trades) {
   std::vector<std::string> volumes;
   for (std::int32_t i = 0; i < trades.size(); ++i) {
     volumes.push_back(std::to_string(static_cast<int>(trades.getAt(i).getVolume())));
@@ -34,7 +34,7 @@ TEST(Stock, FilesTradesByDateInCalendarOrderAndDropsRepeats) {
   stock.addTransaction(Transaction("2/3/2017 9:30:00 AM,10,1"));
   EXPECT_EQ(datesOf(stock), (std::vector<std::string>{"1/3/2017", "2/3/2017"}));
 
-  BinarySearchTree<Transaction> day;
+  StoredDay day;
   stock.getTransactionsOn(day, Date(2, 3, 2017));
   EXPECT_EQ(volumesOf(day), (std::vector<std::string>{"1"}));
 }
@@ -46,7 +46,7 @@ TEST(Stock, GetTransactionsOnCopiesTheDayInAscendingOrder) {
   stock.addTransaction(Transaction("1/3/2017 9:00:00 AM,11,3"));
   stock.addTransaction(Transaction("1/3/2017 9:00:00 AM,10,4"));
   stock.addTransaction(Transaction("2/3/2017 9:00:00 AM,10,5"));
-  BinarySearchTree<Transaction> day;
+  StoredDay day;
   stock.getTransactionsOn(day, Date("01/03/2017"));
   EXPECT_EQ(volumesOf(day), (std::vector<std::string>{"4", "3", "2", "1"}));
 }
@@ -55,7 +55,7 @@ TEST(Stock, DayWithoutTradesLeavesResultAloneAndAddsOneEmptyEntry) {
   Stock stock;
   stock.addTransaction(Transaction("1/3/2017 9:00:00 AM,10,1"));
   for (int ask = 0; ask < 2; ++ask) {
-    BinarySearchTree<Transaction> day;
+    StoredDay day;
     stock.getTransactionsOn(day, Date(9, 9, 2017));
     EXPECT_EQ(day.size(), 0);
     EXPECT_EQ(datesOf(stock), (std::vector<std::string>{"1/3/2017", "9/9/2017"}));
@@ -66,46 +66,44 @@ TEST(Stock, GetTransactionsOnIntoAFilledTreeGivesTheUnion) {
   Stock stock;
   stock.addTransaction(Transaction("1/3/2017 9:00:00 AM,10,1"));
   stock.addTransaction(Transaction("1/3/2017 9:00:00 AM,10,2"));
-  BinarySearchTree<Transaction> result;
+  StoredDay result;
   result.insert(Transaction("1/3/2017 9:00:00 AM,10,2"));
   result.insert(Transaction("1/3/2017 9:00:00 AM,10,3"));
   stock.getTransactionsOn(result, Date(1, 3, 2017));
   EXPECT_EQ(volumesOf(result), (std::vector<std::string>{"1", "2", "3"}));
 }
 
+StoredDay dayOf(const std::vector<Transaction>& trades) {
+  StoredDay day;
+  for (const Transaction& trade : trades) day.insert(trade);
+  return day;
+}
+
 // The loader's way in: a day built whole is filed as it is, also over the empty entry a question
-// about a day without trades leaves behind. Filing a second tree under a date is a caller's error.
+// about a day without trades leaves behind.
 TEST(Stock, AddTradesFilesAWholeDayOnceOnly) {
   Stock stock;
   stock.addTransaction(Transaction("1/3/2017 9:00:00 AM,10,1"));
-  BinarySearchTree<Transaction> asked;
+  StoredDay asked;
   stock.getTransactionsOn(asked, Date(2, 3, 2017));
-  const std::vector<Transaction> day = {Transaction("2/3/2017 9:00:00 AM,10,2"),
-                                        Transaction("2/3/2017 9:00:00 AM,10,3")};
-  stock.addTrades(Date(2, 3, 2017), BinarySearchTree<Transaction>(day));
-  stock.addTrades(Date(3, 3, 2017), BinarySearchTree<Transaction>(std::vector<Transaction>{
-                                        Transaction("3/3/2017 1:00:00 PM,10,4")}));
+  const StoredDay day = dayOf(
+      {Transaction("2/3/2017 9:00:00 AM,10,2"), Transaction("2/3/2017 9:00:00 AM,10,3")});
+  stock.addTrades(day);
+  stock.addTrades(dayOf({Transaction("3/3/2017 1:00:00 PM,10,4")}));
   EXPECT_EQ(volumesOf(stock.tradesOn(Date(2, 3, 2017))), (std::vector<std::string>{"2", "3"}));
   EXPECT_EQ(volumesOf(stock.tradesOn(Date(3, 3, 2017))), (std::vector<std::string>{"4"}));
   EXPECT_EQ(volumesOf(stock.tradesOn(Date(1, 3, 2017))), (std::vector<std::string>{"1"}));
   EXPECT_EQ(datesOf(stock), (std::vector<std::string>{"1/3/2017", "2/3/2017", "3/3/2017"}));
-  EXPECT_DEBUG_DEATH(stock.addTrades(Date(2, 3, 2017), BinarySearchTree<Transaction>(day)), "");
-  EXPECT_DEBUG_DEATH(stock.addTrades(Date(9, 3, 2017), BinarySearchTree<Transaction>(day)), "");
 }
 
 TEST(StockDeathTest, FilingADayTwiceOrATradeUnderAnotherDateBreaksTheRequirement) {
-  const Date day(1, 3, 2017);
-  const auto dayHolding = [](const Date& date) {
-    BinarySearchTree<Transaction> trades;
-    trades.insert(Transaction(date, Time(9, 0, 0, true), 1, 1));
-    return trades;
-  };
+  const Transaction trade(Date(1, 3, 2017), Time(9, 0, 0, true), 1, 1);
   EXPECT_REQUIRES_BROKEN({
     Stock stock;
-    stock.addTrades(day, dayHolding(day));
-    stock.addTrades(day, dayHolding(day));
+    stock.addTrades(dayOf({trade}));
+    stock.addTrades(dayOf({trade}));
   });
-  EXPECT_REQUIRES_BROKEN(Stock().addTrades(day, dayHolding(Date(2, 3, 2017))));
+  EXPECT_REQUIRES_BROKEN(dayOf({trade, Transaction(Date(2, 3, 2017), Time(9, 0, 0, true), 1, 1)}));
 }
 
 }  // namespace

@@ -33,20 +33,20 @@ Time clockAt(std::int64_t seconds) {
 }
 
 // A day of `trades` trades from 9:30 AM on, one every `every` seconds, prices on a zigzag.
-BinarySearchTree<Transaction> dayOf(std::int64_t trades, std::int64_t every) {
+StoredDay dayOf(std::int64_t trades, std::int64_t every) {
   std::vector<Transaction> ascending;
   for (std::int64_t i = 0; i < trades; ++i) {
     const Time time = clockAt(9 * 3600 + 1800 + i * every / 1000);
     ascending.emplace_back(kDay, time, 20 + static_cast<double>(i % 37) / 10 + static_cast<double>(i) / 1e6,
                            static_cast<double>(1 + i % 5));
   }
-  BinarySearchTree<Transaction> day;
+  StoredDay day;
   for (const Transaction& t : ascending) day.insert(t);
   return day;
 }
 
 // The SVG documents of a day and of the candles of `days`, as --chart draws them.
-std::string dayChartOf(const std::string& code, const BinarySearchTree<Transaction>& day) {
+std::string dayChartOf(const std::string& code, const StoredDay& day) {
   return svgChart(dayChart(code, kDay, day, svgChartLayout()));
 }
 std::string candleChartOf(const std::string& code, const std::vector<DaySummary>& days) {
@@ -188,7 +188,7 @@ void expectMarksOnTheirAxes(const std::string& svg) {
 }
 
 TEST(SvgChart, SmallDayDrawsEachTradeAsAPointJoinedBySteps) {
-  const BinarySearchTree<Transaction> day = dayOf(12, 600000);
+  const StoredDay day = dayOf(12, 600000);
   const std::string svg = dayChartOf("AXR", day);
   expectSelfContained(svg);
   expectMarksOnTheirAxes(svg);
@@ -204,7 +204,7 @@ TEST(SvgChart, SmallDayDrawsEachTradeAsAPointJoinedBySteps) {
 }
 
 TEST(SvgChart, MillionTradeDayDrawsItsEnvelopeInWellUnderAMegabyte) {
-  const BinarySearchTree<Transaction> day = dayOf(1000000, 23);
+  const StoredDay day = dayOf(1000000, 23);
   const std::string svg = dayChartOf("BUSY", day);
   expectSelfContained(svg);
   expectMarksOnTheirAxes(svg);
@@ -221,7 +221,7 @@ TEST(SvgChart, DayWithoutTradesSaysSo) {
 }
 
 TEST(SvgChart, CodeIsEscapedAndCleanedInEveryText) {
-  const BinarySearchTree<Transaction> day = dayOf(3, 1000000);
+  const StoredDay day = dayOf(3, 1000000);
   const std::string code = std::string("<A&'\"\x01\xFF", 7);
   const std::string svg = dayChartOf(code, day);
   expectSelfContained(svg);
@@ -249,7 +249,7 @@ TEST(SvgChart, ExtremePricesStayOnTheAxes) {
   };
   for (std::size_t d = 0; d < days.size(); ++d) {
     SCOPED_TRACE("day " + std::to_string(d));
-    BinarySearchTree<Transaction> day;
+    StoredDay day;
     for (const Transaction& trade : days[d]) day.insert(trade);
     const DaySummary summary = summarizeDay(kDay, day);
     for (const std::string& svg : {dayChartOf("X", day), candleChartOf("X", {summary})}) {
@@ -421,8 +421,8 @@ void expectLabelsClearOfThePriceLine(const std::string& svg, const std::string& 
 }
 
 // A day from (time in seconds since midnight, price) pairs, each of volume 100.
-BinarySearchTree<Transaction> dayFrom(const std::vector<std::pair<std::int64_t, double>>& trades) {
-  BinarySearchTree<Transaction> day;
+StoredDay dayFrom(const std::vector<std::pair<std::int64_t, double>>& trades) {
+  StoredDay day;
   for (const auto& [seconds, price] : trades) {
     day.insert(Transaction(kDay, clockAt(seconds), price, 100));
   }
@@ -430,7 +430,7 @@ BinarySearchTree<Transaction> dayFrom(const std::vector<std::pair<std::int64_t, 
 }
 
 TEST(SvgChart, LabelsNeverCoverThePriceLine) {
-  std::vector<std::pair<std::string, BinarySearchTree<Transaction>>> days;
+  std::vector<std::pair<std::string, StoredDay>> days;
   // The open is the high at the very start, the close the low at the very end, at whole hours
   // (so at the panel's edges), on a line that fills the panel's width.
   days.emplace_back("edges", dayFrom({{36000, 23.4}, {36022, 23.35}, {38000, 23.38},

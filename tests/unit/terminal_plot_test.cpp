@@ -13,7 +13,7 @@ const Date kDay(6, 3, 2017);
 
 // A small fixed day from 10:00 to 14:30 with its high at 11:00 and its low at 12:30 PM, which
 // the stored order puts last.
-BinarySearchTree<Transaction> fixedDay() {
+StoredDay fixedDay() {
   const struct {
     Time time;
     double price, volume;
@@ -24,13 +24,13 @@ BinarySearchTree<Transaction> fixedDay() {
       {Time(1, 15, 0, false), 23.1, 200},  {Time(2, 0, 0, false), 23.3, 100},
       {Time(2, 30, 0, false), 23.2, 100},
   };
-  BinarySearchTree<Transaction> day;
+  StoredDay day;
   for (const auto& t : trades) day.insert(Transaction(kDay, t.time, t.price, t.volume));
   return day;
 }
 
 // The plots of `code` `width` characters wide, as --plot draws them; of AXR 60 wide.
-std::string dayPlotOf(const std::string& code, const BinarySearchTree<Transaction>& day, int width,
+std::string dayPlotOf(const std::string& code, const StoredDay& day, int width,
                       bool ascii) {
   return terminalPlot(dayChart(code, kDay, day, terminalPlotLayout(width, ascii)), width, ascii);
 }
@@ -38,7 +38,7 @@ std::string dailyPlotOf(const std::string& code, const std::vector<DaySummary>& 
                         bool ascii) {
   return terminalPlot(candleChart(code, days, terminalPlotLayout(width, ascii)), width, ascii);
 }
-std::string dayPlotOf(const BinarySearchTree<Transaction>& day, bool ascii) {
+std::string dayPlotOf(const StoredDay& day, bool ascii) {
   return dayPlotOf("AXR", day, 60, ascii);
 }
 std::string dailyPlotOf(const std::vector<DaySummary>& days) {
@@ -112,13 +112,13 @@ const char* const kAsciiDaily = R"(AXR  daily closes 6/3/2017 to 9/3/2017  (4 da
 )";
 
 TEST(TerminalPlot, SmallDayInBrailleAtSixtyColumns) {
-  const BinarySearchTree<Transaction> day = fixedDay();
+  const StoredDay day = fixedDay();
   const std::string plot = dayPlotOf(day, false);
   EXPECT_EQ(plot, kUnicodeDay);
 }
 
 TEST(TerminalPlot, SmallDayInAsciiAtSixtyColumns) {
-  const BinarySearchTree<Transaction> day = fixedDay();
+  const StoredDay day = fixedDay();
   const std::string plot = dayPlotOf(day, true);
   EXPECT_EQ(plot, kAsciiDay);
   for (const char c : plot) EXPECT_TRUE(c == '\n' || (c >= ' ' && c <= '~')) << plot;
@@ -165,7 +165,7 @@ std::vector<std::string> expectWithin(const std::string& plot, std::size_t width
 // At 40 columns the title and the footer wrap between their parts; a code wider than a line is
 // cut to it; the picture keeps its rows.
 TEST(TerminalPlot, TitleAndFooterStayWithinANarrowTerminal) {
-  const BinarySearchTree<Transaction> day = fixedDay();
+  const StoredDay day = fixedDay();
   Stock stock;
   for (std::int32_t i = 0; i < day.size(); ++i) stock.addTransaction(day.getAt(i));
   const std::vector<DaySummary> days = summarizeTradingDays(stock);
@@ -191,7 +191,7 @@ TEST(TerminalPlot, TitleAndFooterStayWithinANarrowTerminal) {
     EXPECT_EQ(expectWithin(dailyPlotOf(longCode, days, 40, ascii), 40)[0],
               std::string(39, 'A') + (ascii ? "~" : "\u2026"));
     // Prices of fifteen digits each side of the point, at the narrowest plot.
-    BinarySearchTree<Transaction> wide;
+    StoredDay wide;
     wide.insert(Transaction(kDay, Time(10, 0, 0, true), 123456789012345, 1));
     wide.insert(Transaction(kDay, Time(11, 0, 0, true), 0.000123456789012345, 1));
     expectWithin(dayPlotOf("X", wide, 30, ascii), 30);
