@@ -6,9 +6,6 @@
 
 #include "model/numeric_text.h"
 
-Date::Date(std::int32_t day, std::int32_t month, std::int32_t year)
-    : day(day), month(month), year(year) {}
-
 Date::Date(std::string_view text) {
   const std::array<std::int32_t, 3> pieces = threeInts(text, '/');
   day = pieces[0];

@@ -15,7 +15,9 @@ class Date {
  public:
   // 0/0/0.
   Date() = default;
-  Date(std::int32_t day, std::int32_t month, std::int32_t year);
+  // Inline, as the loader makes one a trade.
+  Date(std::int32_t day, std::int32_t month, std::int32_t year)
+      : day(day), month(month), year(year) {}
   // Parses day/month/year; a piece that holds no number leaves its field 0. Never fails.
   explicit Date(std::string_view text);
 

@@ -5,9 +5,6 @@
 
 #include "model/numeric_text.h"
 
-Time::Time(std::int32_t hour, std::int32_t minute, std::int32_t second, bool isAM)
-    : hour(hour), minute(minute), second(second), isAM(isAM) {}
-
 Time::Time(std::string_view text, bool isAM) : isAM(isAM) {
   const std::array<std::int32_t, 3> pieces = threeInts(text, ':');
   hour = pieces[0];

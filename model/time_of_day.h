@@ -16,7 +16,9 @@ class Time {
  public:
   // 0:0:0 AM.
   Time() = default;
-  Time(std::int32_t hour, std::int32_t minute, std::int32_t second, bool isAM);
+  // Inline, as the loader makes one a trade and a report reads one back a trade.
+  Time(std::int32_t hour, std::int32_t minute, std::int32_t second, bool isAM)
+      : hour(hour), minute(minute), second(second), isAM(isAM) {}
   // Parses hour:minute:second from `text`; the half of the day comes from `isAM` alone, never from
   // the text. A piece that holds no number leaves its field 0. Never fails.
   Time(std::string_view text, bool isAM);

@@ -2,9 +2,6 @@
 
 #include "model/numeric_text.h"
 
-Transaction::Transaction(Date date, Time time, double price, double volume)
-    : date(date), time(time), price(price), volume(volume) {}
-
 namespace {
 
 // The text up to the next `separator` (or the end), consumed together with the separator; empty
@@ -71,7 +68,8 @@ bool readDigits(const char*& at, const char* end, int maxDigits, std::uint32_t& 
   }
   if (count == 0 || count > kShortDecimalDigits) return false;
   at = digit;
-  value = shortDecimal(digits, decimals);
+  // A whole number is exact as it is: no division by one.
+  value = decimals == 0 ? static_cast<double>(digits) : shortDecimal(digits, decimals);
   return true;
 }
 

@@ -15,7 +15,9 @@ class Transaction {
  public:
   // 0/0/0, 0:0:0 AM, price 0, volume 0.
   Transaction() = default;
-  Transaction(Date date, Time time, double price, double volume);
+  // Inline, as a stored day makes one for every trade it hands out.
+  Transaction(Date date, Time time, double price, double volume)
+      : date(date), time(time), price(price), volume(volume) {}
   // Parses "date time half-day,price,volume"; anything after the volume field is ignored. The
   // time is AM iff the third word of the first field is exactly "AM". Never fails: what cannot be
   // read is 0. Reads the line in place: O(length), no allocation.

@@ -9,23 +9,15 @@
 
 namespace {
 
-// The fields of a clock time side by side, in the order of their significance; the gaps between
-// the values clock times take (hour 0 and 13..15, minute and second 60..63) are where off-clock
-// times of those fields fall.
-constexpr int kSecondBits = 6;
-constexpr int kMinuteBits = 6;
-constexpr int kHourBits = 4;
-constexpr std::int64_t kSecondShift = 0;
-constexpr std::int64_t kMinuteShift = kSecondBits;
-constexpr std::int64_t kHourShift = kMinuteShift + kMinuteBits;
-constexpr std::int64_t kHalfShift = kHourShift + kHourBits;
-constexpr std::int32_t kSecondTop = (1 << kSecondBits) - 1;
-constexpr std::int32_t kMinuteTop = (1 << kMinuteBits) - 1;
-constexpr std::int32_t kHourTop = (1 << kHourBits) - 1;
+// The top value of each field within its bits; the gaps between the values clock times take
+// (hour 0 and 13..15, minute and second 60..63) are where off-clock times of those fields fall.
+constexpr std::int32_t kSecondTop = TimeCode::kFieldMask;
+constexpr std::int32_t kMinuteTop = TimeCode::kFieldMask;
+constexpr std::int32_t kHourTop = TimeCode::kHourMask;
 
 std::int64_t fieldsOf(bool isPM, std::int64_t hour, std::int64_t minute, std::int64_t second) {
-  return (std::int64_t{isPM} << kHalfShift) | (hour << kHourShift) | (minute << kMinuteShift) |
-         (second << kSecondShift);
+  return (std::int64_t{isPM} << TimeCode::kHalfShift) | (hour << TimeCode::kHourShift) |
+         (minute << TimeCode::kMinuteShift) | second;
 }
 
 // The greatest field value (PM, hour, minute, second within their bits) that is not later than
@@ -71,28 +63,12 @@ void recode(std::vector<StoredTrade>& trades, const std::vector<Time>& from,
 
 }  // namespace
 
-std::uint64_t TimeCode::ofClockTime(const Time& time) {
-  assert(time.isClockTime());
-  return codeOf(fieldsOf(!time.getIsAM(), time.getHour(), time.getMinute(), time.getSecond()), 0);
-}
-
 std::uint64_t TimeCode::ofOffClockTime(const Time& time, std::uint32_t entry) {
   assert(!time.isClockTime());
   return codeOf(floorFields(time), entry + 1);
 }
 
-Time TimeCode::clockTime(std::uint64_t code) {
-  assert(!isOffClock(code));
-  const auto fields = static_cast<std::int32_t>((code >> 32) - 1);
-  return Time((fields >> kHourShift) & kHourTop, (fields >> kMinuteShift) & kMinuteTop,
-              (fields >> kSecondShift) & kSecondTop, ((fields >> kHalfShift) & 1) == 0);
-}
-
-void TradeRun::add(const Time& time, double price, double volume) {
-  if (time.isClockTime()) {
-    trades.push_back({TimeCode::ofClockTime(time), price, volume});
-    return;
-  }
+void TradeRun::addOffClock(const Time& time, double price, double volume) {
   // A file's off-clock times come in bursts of one mistake repeated: one entry for a burst.
   if (offClockTimes.empty() || !(offClockTimes.back() == time)) {
     offClockTimes.push_back(time);

@@ -47,15 +47,34 @@ struct StoredTrade {
 // share a high half. O(1) each.
 namespace TimeCode {
 
-// The code of a clock time. REQUIRES: time.isClockTime().
-std::uint64_t ofClockTime(const Time& time);
+// Where the fields of a clock time sit in the high half, less one.
+constexpr int kMinuteShift = 6;
+constexpr int kHourShift = 12;
+constexpr int kHalfShift = 16;
+constexpr std::uint32_t kFieldMask = 63;
+constexpr std::uint32_t kHourMask = 15;
+
+// The code of a clock time; inline, as the loader takes one a trade.
+// REQUIRES: time.isClockTime().
+inline std::uint64_t ofClockTime(const Time& time) {
+  const auto fields = (std::uint64_t{!time.getIsAM()} << kHalfShift) |
+                      (static_cast<std::uint64_t>(time.getHour()) << kHourShift) |
+                      (static_cast<std::uint64_t>(time.getMinute()) << kMinuteShift) |
+                      static_cast<std::uint64_t>(time.getSecond());
+  return (fields + 1) << 32;
+}
 // The code of an off-clock time at `entry` of its day's table. REQUIRES: !time.isClockTime().
 std::uint64_t ofOffClockTime(const Time& time, std::uint32_t entry);
 // True iff `code` is that of an off-clock time; then entryOf(code) is its place in the table.
 inline bool isOffClock(std::uint64_t code) { return static_cast<std::uint32_t>(code) != 0; }
 inline std::uint32_t entryOf(std::uint64_t code) { return static_cast<std::uint32_t>(code) - 1; }
-// The clock time of `code`. REQUIRES: !isOffClock(code).
-Time clockTime(std::uint64_t code);
+// The clock time of `code`; inline, as a report reads one a trade. REQUIRES: !isOffClock(code).
+inline Time clockTime(std::uint64_t code) {
+  const auto fields = static_cast<std::uint32_t>((code >> 32) - 1);
+  return Time(static_cast<std::int32_t>((fields >> kHourShift) & kHourMask),
+              static_cast<std::int32_t>((fields >> kMinuteShift) & kFieldMask),
+              static_cast<std::int32_t>(fields & kFieldMask), (fields >> kHalfShift) == 0);
+}
 
 }  // namespace TimeCode
 
@@ -64,8 +83,11 @@ Time clockTime(std::uint64_t code);
 class TradeRun {
  public:
   // Appends a trade. Off-clock times are tabled as they come, repeats and all, until
-  // sortKeepingFirst tidies the table.
-  void add(const Time& time, double price, double volume);
+  // sortKeepingFirst tidies the table. Inline for the clock times: the loader adds every trade.
+  void add(const Time& time, double price, double volume) {
+    if (!time.isClockTime()) return addOffClock(time, price, volume);
+    trades.push_back({TimeCode::ofClockTime(time), price, volume});
+  }
 
   // Sorts the trades into a strictly ascending run; of equal trades the first added is kept.
   void sortKeepingFirst();
@@ -92,6 +114,7 @@ class TradeRun {
  private:
   friend class StoredDay;
 
+  void addOffClock(const Time& time, double price, double volume);
   // Gives the table its sorted, distinct form and every code its entry in it.
   void settleTable();
 
