@@ -24,6 +24,10 @@
 // One trade of a day without its date. Ordered by time, then price, then volume, as Transaction
 // orders trades of one date; equal iff the trades are equal.
 struct StoredTrade {
+  StoredTrade() = default;
+  StoredTrade(std::uint64_t time, double price, double volume)
+      : time(time), price(price), volume(volume) {}
+
   std::uint64_t time = 0;  // see TimeCode
   double price = 0.0;
   double volume = 0.0;
@@ -86,7 +90,8 @@ class TradeRun {
   // sortKeepingFirst tidies the table. Inline for the clock times: the loader adds every trade.
   void add(const Time& time, double price, double volume) {
     if (!time.isClockTime()) return addOffClock(time, price, volume);
-    trades.push_back({TimeCode::ofClockTime(time), price, volume});
+    // Made in place: a trade built aside and copied in stalls on its own fresh stores.
+    trades.emplace_back(TimeCode::ofClockTime(time), price, volume);
   }
 
   // Sorts the trades into a strictly ascending run; of equal trades the first added is kept.
