@@ -15,6 +15,7 @@
 #include "load/lazy_market.h"
 #include "os/folder.h"
 #include "os/terminal.h"
+#include "store/stored_day.h"
 
 namespace {
 
@@ -135,8 +136,8 @@ std::unique_ptr<Market> openMarket(const CommandLine& line) {
 std::string fullLoadTooLarge(const CommandLine& line) {
   std::string needed;
   try {
-    // A trade takes 48 bytes in memory and its line some 30 in a file.
-    const std::uint64_t bytes = salesFileBytes(line.load) / 30 * 48;
+    // A trade takes a StoredTrade in memory and its line some 30 bytes in a file.
+    const std::uint64_t bytes = salesFileBytes(line.load) / 30 * sizeof(StoredTrade);
     needed = bytes < 1000000000
                  ? " (about " + std::to_string(std::max<std::uint64_t>(1, bytes / 1000000)) +
                        " MB needed)"

@@ -47,7 +47,7 @@ def case_memory(program: str, work: str) -> list:
     by default within the limit of the address space."""
     if os.environ.get("STOCKMARKET_SANITIZED"):
         return [SKIP, "the sanitizers reserve more address space than the limit allows"]
-    codes = write_wide_market(work, 16, 100000)  # about 5 MB a stock once loaded, 77 MB in all
+    codes = write_wide_market(work, 16, 100000)  # about 2.4 MB a stock once loaded, 38 MB in all
 
     def limit_memory():
         resource.setrlimit(resource.RLIMIT_AS, (48 << 20, 48 << 20))
@@ -57,7 +57,7 @@ def case_memory(program: str, work: str) -> list:
     failures = []
     if result.returncode != 1:
         failures.append("exit status %d, expected 1" % result.returncode)
-    expected = (b"stockmarket: out of memory while loading the market (about 87 MB needed); "
+    expected = (b"stockmarket: out of memory while loading the market (about 43 MB needed); "
                 b"--lazy loads one stock at a time\n")
     if result.stderr != expected:
         failures.append("standard error: %r" % result.stderr)
