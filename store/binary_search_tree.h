@@ -120,11 +120,20 @@ class BinarySearchTree {
   // keep it). Throws std::out_of_range unless 0 <= index < size(). O(1) for a sorted run;
   // O(log n) worst case when linked, amortized O(1) right after getAt(index - 1).
   const T& getAt(std::int32_t index) const {
+    // A sorted run is read in place, small enough to inline into a loop over a day; the rest
+    // stays out of line.
+    if (links.empty() && static_cast<std::uint32_t>(index) < values.size()) {
+      return values[static_cast<std::size_t>(index)];
+    }
+    return getLinkedAt(index);
+  }
+
+ private:
+  [[gnu::noinline]] const T& getLinkedAt(std::int32_t index) const {
     if (index < 0 || index >= size()) {
       throw std::out_of_range("BinarySearchTree::getAt: position " + std::to_string(index) +
                               " outside a tree of " + std::to_string(size()) + " values");
     }
-    if (links.empty()) return values[static_cast<std::size_t>(index)];
     if (pathIndex >= 0 && index == pathIndex + 1) {
       stepToNextPosition();
     } else if (index != pathIndex) {
@@ -133,7 +142,6 @@ class BinarySearchTree {
     return values[path.back()];
   }
 
- private:
   static constexpr std::uint32_t kNoNode = TreeLinks::kNoNode;
   // Lets tests check the invariants against the real shape of the nodes.
   template <typename>
