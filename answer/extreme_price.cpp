@@ -8,15 +8,16 @@ namespace {
 bool findExtremeOf(const StoredDay& trades, Extreme extreme,
                    std::optional<double>& price, std::vector<Time>& times) {
   bool beyond = false;
+  // The trade is fetched again for its time, so that the time is unpacked only for the trades
+  // at the extreme.
   for (std::int32_t i = 0, n = trades.size(); i < n; ++i) {
-    const Transaction& trade = trades.getAt(i);
-    const double here = trade.getPrice();
+    const double here = trades.getAt(i).getPrice();
     if (!price || (extreme == Extreme::highest ? here > *price : here < *price)) {
       price = here;
       times.clear();
       beyond = true;
     }
-    if (here == *price) times.push_back(trade.getTime());
+    if (here == *price) times.push_back(trades.getAt(i).getTime());
   }
   return beyond;
 }
