@@ -8,7 +8,13 @@ std::int32_t PriceEnvelope::columnOf(std::int64_t seconds) const {
   const std::int64_t span = end - start;
   const std::int64_t offset = std::clamp(seconds, start, end) - start;
   const auto count = static_cast<std::int64_t>(columns.size());
-  // offset * count stays below 2^31 * 2^31: no overflow in 64 bits.
+  // offset * count stays below 2^31 * 2^31: no overflow in 64 bits. A day's span times its
+  // columns fits in 32 bits, and a 32-bit division is the quicker: the envelope divides a trade.
+  if (span * count <= std::int64_t{UINT32_MAX}) {
+    const std::uint32_t column =
+        static_cast<std::uint32_t>(offset * count) / static_cast<std::uint32_t>(span);
+    return static_cast<std::int32_t>(std::min<std::int64_t>(column, count - 1));
+  }
   return static_cast<std::int32_t>(std::min(offset * count / span, count - 1));
 }
 
