@@ -180,6 +180,19 @@ def limit(tool, folder, names, runs, timeout):
                              for _ in range(runs))
 
 
+def over_cat(bench, folder, threads, names, opts):
+    """The median, over rounds of one cat of the sales files and then one load with `threads`,
+    of the load's time over cat's: the two side by side, so that both meet the same load of a
+    shared machine."""
+    ratios = []
+    for round_ in range(opts.runs + 1):  # round 0 warms up
+        cat = run(["cat", *names], folder, "", opts.timeout, keep_output=False)
+        load = run([bench.program, "-j", str(threads)], folder, "5\n", opts.timeout)
+        if round_:
+            ratios.append(load.seconds / cat.seconds)
+    return statistics.median(ratios)
+
+
 def cost(query_runs, load_runs):
     """A query's seconds, median minus median, and the noise band of that difference: twice the
     standard error of a median of each set, about a 95% band."""
@@ -388,7 +401,7 @@ def large_rows(bench, folder, size, empty, runs):
                  40, None))
     rows.append(("large: full load, peak memory", median_peak(full) / 2**30, "GB", None, None))
     rows.append(("large: full load, peak over empty market", (median_peak(full) - empty_full)
-                 / total, "B/trade", 64, None))
+                 / total, "B/trade", 32, None))
 
     # The start and a first answer in alternation, so that both see the same machine.
     middle = codes[len(codes) // 2]
@@ -519,12 +532,14 @@ def main():
         label = "1 thread" if j == 1 else f"{j} threads"
         rows.append((f"load {market_trades:,} trades, {label} (-j {j})",
                      median_time(loaded) / market_trades * 1e9, "ns/trade",
-                     150 if j == 1 else 40, None))
+                     50 if j == 1 else 40, None))
         rows.append((f"peak memory over empty market, {label}",
-                     (median_peak(loaded) - empty_peak[j]) / market_trades, "B/trade", 64, None))
+                     (median_peak(loaded) - empty_peak[j]) / market_trades, "B/trade", 32, None))
     for tool, seconds in (("cat", cat), ("wc -l", wc)):
         rows.append((f"limit: {tool} of the sales files", seconds / market_trades * 1e9, "ns/trade",
                      None, None))
+    rows.append((f"load on {threads} threads over cat, side by side",
+                 over_cat(bench, market, threads, names, opts), "x", 1.2, None))
 
     # Wide markets: many codes or many tiny files, where the cost is in opening files and in
     # handing work to threads rather than in parsing; threads must not make them slower.
