@@ -120,26 +120,24 @@ class BinarySearchTree {
   // keep it). Throws std::out_of_range unless 0 <= index < size(). O(1) for a sorted run;
   // O(log n) worst case when linked, amortized O(1) right after getAt(index - 1).
   const T& getAt(std::int32_t index) const {
-    // A sorted run is read in place, small enough to inline into a loop over a day; the rest
-    // stays out of line.
+    // A sorted run is read in place at once; the error's text is made out of line, so that the
+    // whole stays small enough to inline into a loop over a day.
     if (links.empty() && static_cast<std::uint32_t>(index) < values.size()) {
       return values[static_cast<std::size_t>(index)];
     }
-    return getLinkedAt(index);
-  }
-
- private:
-  [[gnu::noinline]] const T& getLinkedAt(std::int32_t index) const {
-    if (index < 0 || index >= size()) {
-      throw std::out_of_range("BinarySearchTree::getAt: position " + std::to_string(index) +
-                              " outside a tree of " + std::to_string(size()) + " values");
-    }
+    if (index < 0 || index >= size()) throwOutside(index);
     if (pathIndex >= 0 && index == pathIndex + 1) {
       stepToNextPosition();
     } else if (index != pathIndex) {
       walkFromRootTo(index);
     }
     return values[path.back()];
+  }
+
+ private:
+  [[noreturn, gnu::noinline, gnu::cold]] void throwOutside(std::int32_t index) const {
+    throw std::out_of_range("BinarySearchTree::getAt: position " + std::to_string(index) +
+                            " outside a tree of " + std::to_string(size()) + " values");
   }
 
   static constexpr std::uint32_t kNoNode = TreeLinks::kNoNode;
