@@ -6,8 +6,10 @@
 // the stocks the loader tells what it read and skipped, and writes nothing itself.
 // This is the one place of the program with threads. A load goes in three steps, each spread
 // over the workers by load/ordered_parallel.h: the sales indexes are read, then the sales files
-// are read and parsed, each by one worker into buffers that nothing else touches, then each
-// stock is built from its files' runs, one worker a stock. Workers take neighbouring files (or
+// are read and parsed, each by one worker into buffers that nothing else touches (its read
+// buffer and its scratch of a file's trades, kept from file to file while they are small, and
+// each day of the file cut out of the scratch at its size), then each stock is built from its
+// files' runs, one worker a stock. Workers take neighbouring files (or
 // stocks) in batches of about a megabyte. The calling thread takes each batch's results in load
 // order (the code index's order, then each sales index's order, then line order) and only files
 // them under their place: the counts of the report, the skipped files, and the runs of a file
@@ -20,7 +22,8 @@
 // only stats files and fills slots a question never reads before they are done. A worker short
 // of file descriptors waits for another's file to close (load/market_file.h), so a low limit
 // means fewer files open at once, never a file lost. Cost: O(t log t) for t trades of a file,
-// spread over the threads; memory holds the market plus the batches in flight (two per worker).
+// spread over the threads; memory holds the market plus the batches in flight (two per worker)
+// and what each worker keeps between files, a megabyte a buffer at most.
 
 #include <cstdint>
 #include <functional>
