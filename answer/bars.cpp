@@ -52,8 +52,7 @@ std::optional<std::int32_t> barWidthFromText(std::string_view text) {
   return count * unit;
 }
 
-std::vector<Bar> barsOfDay(const Date& date, const StoredDay& trades,
-                           std::int32_t width) {
+std::vector<Bar> barsOfDay(const Date& date, const StoredDay& trades, std::int32_t width) {
   assert(width >= 1 && width <= kSecondsPerDay);
   std::vector<Bar> bars;
   std::vector<std::int32_t> intervals;  // beside `bars`, ascending
@@ -97,11 +96,10 @@ std::optional<StockBars> findBars(const Market& market, const std::string& code,
   const Stock* stock = market.find(code);
   if (stock == nullptr) return std::nullopt;
   StockBars answer{code, width, {}};
-  stock->forEachTradingDayIn(
-      span, [&](const Date& date, const StoredDay& trades) {
-        std::vector<Bar> day = barsOfDay(date, trades, width);
-        answer.bars.insert(answer.bars.end(), std::make_move_iterator(day.begin()),
-                           std::make_move_iterator(day.end()));
-      });
+  stock->forEachTradingDayIn(span, [&](const Date& date, const StoredDay& trades) {
+    std::vector<Bar> day = barsOfDay(date, trades, width);
+    answer.bars.insert(answer.bars.end(), std::make_move_iterator(day.begin()),
+                       std::make_move_iterator(day.end()));
+  });
   return answer;
 }

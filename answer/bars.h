@@ -41,8 +41,7 @@ std::optional<std::int32_t> barWidthFromText(std::string_view text);
 
 // The bars of `trades`, the stored day of `date`, `width` seconds wide, by start.
 // REQUIRES: 1 <= width <= kSecondsPerDay.
-std::vector<Bar> barsOfDay(const Date& date, const StoredDay& trades,
-                           std::int32_t width);
+std::vector<Bar> barsOfDay(const Date& date, const StoredDay& trades, std::int32_t width);
 
 // The bars of `code` on every trading day within `span`; nothing when the market has no stock of
 // that code. REQUIRES: 1 <= width <= kSecondsPerDay.

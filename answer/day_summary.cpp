@@ -21,10 +21,9 @@ DaySummary summarizeDay(const Stock& stock, const Date& date) {
 
 std::vector<DaySummary> summarizeTradingDays(const Stock& stock, const DateSpan& span) {
   std::vector<DaySummary> days;
-  stock.forEachTradingDayIn(span,
-                            [&days](const Date& date, const StoredDay& trades) {
-                              days.push_back(summarizeDay(date, trades));
-                            });
+  stock.forEachTradingDayIn(span, [&days](const Date& date, const StoredDay& trades) {
+    days.push_back(summarizeDay(date, trades));
+  });
   return days;
 }
 

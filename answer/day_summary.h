@@ -21,8 +21,8 @@
 #include "model/date_span.h"
 #include "model/time_of_day.h"
 #include "model/transaction.h"
-#include "store/stored_day.h"
 #include "store/stock.h"
+#include "store/stored_day.h"
 
 // A price together with the time of the trade that made it.
 struct TimedPrice {

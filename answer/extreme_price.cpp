@@ -5,8 +5,8 @@ namespace {
 // Moves the extreme of `trades` into `price` and `times`: a price beyond `price` starts the times
 // afresh (and tells so through the result), one equal to it adds its time. One pass: the day is
 // read from memory once, which is what a query on a big day costs.
-bool findExtremeOf(const StoredDay& trades, Extreme extreme,
-                   std::optional<double>& price, std::vector<Time>& times) {
+bool findExtremeOf(const StoredDay& trades, Extreme extreme, std::optional<double>& price,
+                   std::vector<Time>& times) {
   bool beyond = false;
   // The trade is fetched again for its time, so that the time is unpacked only for the trades
   // at the extreme.
@@ -34,7 +34,7 @@ std::optional<ExtremePrice> findExtremePrice(const Market& market, const std::st
 }
 
 std::optional<SpanExtremePrice> findExtremePriceOver(const Market& market, const std::string& code,
-                                                 const DateSpan& span, Extreme extreme) {
+                                                     const DateSpan& span, Extreme extreme) {
   const Stock* stock = market.find(code);
   if (stock == nullptr) return std::nullopt;
   SpanExtremePrice answer{code, span, extreme, std::nullopt, {}};

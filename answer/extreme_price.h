@@ -53,4 +53,4 @@ struct SpanExtremePrice {
 
 // The extreme price of `code` over `span`; nothing when the market has no stock of that code.
 std::optional<SpanExtremePrice> findExtremePriceOver(const Market& market, const std::string& code,
-                                                 const DateSpan& span, Extreme extreme);
+                                                     const DateSpan& span, Extreme extreme);

@@ -5,8 +5,7 @@ std::vector<MarketRow> findMarketRows(const Market& market, const DateSpan& span
   market.forEachStock([&](const std::string& code, const Stock& stock) {
     std::optional<double> previousClose;
     bool first = true;
-    stock.forEachTradingDayIn(span, [&](const Date& date,
-                                        const StoredDay& trades) {
+    stock.forEachTradingDayIn(span, [&](const Date& date, const StoredDay& trades) {
       // Only the first day of the span needs a look before it; after that the row before holds
       // the previous close.
       if (first) previousClose = closeBefore(stock, date);

@@ -8,13 +8,12 @@ std::optional<PriceChangeReport> findPriceChangeReport(const Market& market,
 }
 
 std::optional<SpanReport> findPriceChangeReportOver(const Market& market, const std::string& code,
-                                                const DateSpan& span) {
+                                                    const DateSpan& span) {
   const Stock* stock = market.find(code);
   if (stock == nullptr) return std::nullopt;
   SpanReport report{code, span, {}};
-  stock->forEachTradingDayIn(
-      span, [&report](const Date& date, const StoredDay& trades) {
-        report.days.push_back({date, &trades});
-      });
+  stock->forEachTradingDayIn(span, [&report](const Date& date, const StoredDay& trades) {
+    report.days.push_back({date, &trades});
+  });
   return report;
 }

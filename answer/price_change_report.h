@@ -47,4 +47,4 @@ struct SpanReport {
 
 // The trading days of `code` within `span`; nothing when the market has no stock of that code.
 std::optional<SpanReport> findPriceChangeReportOver(const Market& market, const std::string& code,
-                                                const DateSpan& span);
+                                                    const DateSpan& span);

@@ -52,8 +52,8 @@ std::vector<Candle> mergedCandles(const std::vector<DaySummary>& days, std::size
 
 }  // namespace
 
-PriceChart dayChart(const std::string& code, const Date& date,
-                    const StoredDay& trades, const ChartLayout& layout) {
+PriceChart dayChart(const std::string& code, const Date& date, const StoredDay& trades,
+                    const ChartLayout& layout) {
   PriceChart chart;
   chart.code = code;
   chart.date = date;

@@ -66,8 +66,8 @@ struct PriceChart {
 
 // The chart of `trades`, the stored day of `code` on `date`, drawn as `layout` says. O(n +
 // columns). REQUIRES: every trade in `trades` has `date`.
-PriceChart dayChart(const std::string& code, const Date& date,
-                    const StoredDay& trades, const ChartLayout& layout);
+PriceChart dayChart(const std::string& code, const Date& date, const StoredDay& trades,
+                    const ChartLayout& layout);
 
 // The chart of `days`, the summaries of the trading days of `code`, earliest first. O(days).
 PriceChart candleChart(const std::string& code, std::vector<DaySummary> days,

@@ -18,11 +18,12 @@ std::int32_t PriceEnvelope::columnOf(std::int64_t seconds) const {
   return static_cast<std::int32_t>(std::min(offset * count / span, count - 1));
 }
 
-PriceEnvelope priceEnvelope(const StoredDay& trades, std::int32_t columns,
-                            std::int64_t start, std::int64_t end) {
+PriceEnvelope priceEnvelope(const StoredDay& trades, std::int32_t columns, std::int64_t start,
+                            std::int64_t end) {
   assert(columns >= 1 && start < end);
   assert(start >= -kMaxEnvelopeSpan && end <= kMaxEnvelopeSpan);
-  PriceEnvelope envelope{start, end, std::vector<EnvelopeColumn>(static_cast<std::size_t>(columns))};
+  PriceEnvelope envelope{start, end,
+                         std::vector<EnvelopeColumn>(static_cast<std::size_t>(columns))};
   // The clock keys of each column's first and last trade; a stored position breaks ties, and
   // since positions only grow, "not later" keeps the first and "not earlier" the last.
   std::vector<std::pair<Time::ClockKey, Time::ClockKey>> keys(envelope.columns.size());

@@ -37,5 +37,5 @@ constexpr std::int64_t kMaxEnvelopeSpan = std::int64_t{1} << 30;
 
 // Reduces `trades` to `columns` columns over [start, end] seconds since midnight.
 // REQUIRES: columns >= 1; start < end; both within +-kMaxEnvelopeSpan.
-PriceEnvelope priceEnvelope(const StoredDay& trades, std::int32_t columns,
-                            std::int64_t start, std::int64_t end);
+PriceEnvelope priceEnvelope(const StoredDay& trades, std::int32_t columns, std::int64_t start,
+                            std::int64_t end);

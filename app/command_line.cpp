@@ -23,26 +23,36 @@ struct SettingOption {
 };
 
 const SettingOption kSettingOptions[] = {
-    {{"data", required_argument, nullptr, 'd'}, "-d, --data DIR",
+    {{"data", required_argument, nullptr, 'd'},
+     "-d, --data DIR",
      "load the market from DIR (default: the current folder)"},
-    {{"output-dir", required_argument, nullptr, 'o'}, "-o, --output-dir DIR",
+    {{"output-dir", required_argument, nullptr, 'o'},
+     "-o, --output-dir DIR",
      "write file answers into DIR (default: the current\nfolder); '-' writes them to standard "
      "output"},
-    {{"threads", required_argument, nullptr, 'j'}, "-j, --threads N",
+    {{"threads", required_argument, nullptr, 'j'},
+     "-j, --threads N",
      "load with N threads (default: one per core)"},
-    {{"lazy", no_argument, nullptr, kLazy}, "    --lazy",
+    {{"lazy", no_argument, nullptr, kLazy},
+     "    --lazy",
      "read a stock's files when it is first asked for,\nnot the whole market at start"},
-    {{"memory", required_argument, nullptr, kMemory}, "    --memory SIZE",
+    {{"memory", required_argument, nullptr, kMemory},
+     "    --memory SIZE",
      "with --lazy, keep stocks read within SIZE bytes\n(K, M or G; default: half the memory)"},
-    {{"format", required_argument, nullptr, kFormat}, "    --format FMT",
+    {{"format", required_argument, nullptr, kFormat},
+     "    --format FMT",
      "write answers as text (the default), csv, tsv,\njson or ndjson"},
-    {{"no-header", no_argument, nullptr, kNoHeader}, "    --no-header",
+    {{"no-header", no_argument, nullptr, kNoHeader},
+     "    --no-header",
      "leave the header row out of csv and tsv"},
-    {{"sort", required_argument, nullptr, kSort}, "    --sort [+]FIELD",
+    {{"sort", required_argument, nullptr, kSort},
+     "    --sort [+]FIELD",
      "order the rows of every tabular answer by FIELD,\nthe largest first (+: the smallest)"},
-    {{"limit", required_argument, nullptr, kLimit}, "    --limit N",
+    {{"limit", required_argument, nullptr, kLimit},
+     "    --limit N",
      "keep the first N rows of every tabular answer"},
-    {{"ascii", no_argument, nullptr, kAscii}, "    --ascii",
+    {{"ascii", no_argument, nullptr, kAscii},
+     "    --ascii",
      "draw plots in plain ASCII (the default where the\nlocale is not UTF-8)"},
     {{"help", no_argument, nullptr, 'h'}, "-h, --help", "show this help and exit"},
     {{"version", no_argument, nullptr, 'V'}, "-V, --version", "show the version and exit"},
@@ -62,8 +72,8 @@ std::vector<option> longOptions() {
     const int argument = operands == Operands::none           ? no_argument
                          : operands == Operands::optionalCode ? optional_argument
                                                               : required_argument;
-    options.push_back({kAnswerOptions[i].name, argument, nullptr,
-                       kFirstAnswer + static_cast<int>(i)});
+    options.push_back(
+        {kAnswerOptions[i].name, argument, nullptr, kFirstAnswer + static_cast<int>(i)});
   }
   options.push_back({nullptr, 0, nullptr, 0});
   return options;
@@ -101,10 +111,20 @@ std::optional<std::uint64_t> memorySize(std::string_view text) {
   std::uint64_t shift = 0;
   if (!text.empty()) {
     switch (text.back()) {
-      case 'K': case 'k': shift = 10; break;
-      case 'M': case 'm': shift = 20; break;
-      case 'G': case 'g': shift = 30; break;
-      default: break;
+      case 'K':
+      case 'k':
+        shift = 10;
+        break;
+      case 'M':
+      case 'm':
+        shift = 20;
+        break;
+      case 'G':
+      case 'g':
+        shift = 30;
+        break;
+      default:
+        break;
     }
   }
   if (shift != 0) text.remove_suffix(1);

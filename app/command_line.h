@@ -23,12 +23,12 @@ struct CommandLine {
   std::string outputFolder = ".";  // where file answers go; "-" writes them to standard output
   bool outputFolderGiven = false;  // -o was on the command line
   Format format = Format::text;
-  bool header = true;              // csv and tsv: a header row above the rows
-  bool ascii = false;              // plots in plain ASCII
-  bool lazy = false;               // read a stock when it is first asked for
+  bool header = true;                        // csv and tsv: a header row above the rows
+  bool ascii = false;                        // plots in plain ASCII
+  bool lazy = false;                         // read a stock when it is first asked for
   std::optional<std::uint64_t> memoryLimit;  // what the stocks of a lazy market may hold
-  RowOrder order;                  // --sort and --limit, for every tabular answer
-  std::vector<OneShot> oneShots;   // none: the menu dialogue
+  RowOrder order;                            // --sort and --limit, for every tabular answer
+  std::vector<OneShot> oneShots;             // none: the menu dialogue
 };
 
 // The parsed command line, or the text of what is wrong with it in `error`.

@@ -5,8 +5,8 @@
 #include <cstdint>
 #include <cstring>
 #include <memory>
-#include <string>
 #include <new>
+#include <string>
 #include <utility>
 
 #include "app/diagnostics.h"
@@ -96,7 +96,8 @@ std::unique_ptr<Market> openLazily(const CommandLine& line, const LoadSettings& 
   lazy.onProgress = [progress = std::make_shared<LoadProgress>("reading stock")](
                         std::size_t done, std::size_t all) { (*progress)(done, all); };
   lazy.onFileChanged = [](const std::string& path) {
-    printError(path + " changed since the market was opened; its stock is answered as the file is "
+    printError(path +
+               " changed since the market was opened; its stock is answered as the file is "
                "now");
   };
   // The stock's size is rounded up and the share down, so the line never shows a stock as no

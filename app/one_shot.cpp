@@ -3,8 +3,8 @@
 #include "answer/bars.h"
 #include "answer/day_summary.h"
 #include "answer/extreme_price.h"
-#include "answer/market_rows.h"
 #include "answer/load_check.h"
+#include "answer/market_rows.h"
 #include "answer/price_change_report.h"
 #include "answer/price_chart.h"
 #include "answer/stock_list.h"
@@ -63,7 +63,7 @@ bool noSuchStock(const AnswerSetting& setting, const std::string& code) {
 // standard output carries only data; why one could not be written goes to standard error.
 FileNotice fileNotice(const AnswerSetting& setting) {
   return setting.format == Format::text ? FileNotice::onConsoleWithReason
-                                         : FileNotice::onStandardError;
+                                        : FileNotice::onStandardError;
 }
 
 // Writes the answer with `writers` where it goes: to a file of its own when its option names one
@@ -205,9 +205,9 @@ template <const AnswerOption::Giving& day, const AnswerOption::Giving& span>
 constexpr AnswerOption::Giving giveDayOrSpan = either<day, span, asksForASpan>;
 
 // --list names two answers: the stocks, or with a code the trading days of that one.
-constexpr AnswerOption::Giving giveList = either<give<findOrderedStocks, kStockListWriters>,
-                                                 give<findOrderedDays, kTradingDaysWriters>,
-                                                 namesACode>;
+constexpr AnswerOption::Giving giveList =
+    either<give<findOrderedStocks, kStockListWriters>, give<findOrderedDays, kTradingDaysWriters>,
+           namesACode>;
 
 std::string reportFile(const OneShot& question, Format format) {
   if (question.span) return spanReportFileName(*question.code, *question.span, format);

@@ -26,13 +26,13 @@ struct OneShot;
 // What the answers of one run share.
 struct AnswerSetting {
   const Market& market;
-  Console& console;               // standard output
-  AnswerStream& standardOutput;   // the one table of standard output, in `format`
+  Console& console;              // standard output
+  AnswerStream& standardOutput;  // the one table of standard output, in `format`
   Format format;
-  std::string outputFolder;       // where file answers go; "-" for standard output
-  bool ascii = false;             // terminal plots in plain ASCII even where UTF-8 is shown
-  RowOrder order;                 // of the rows of every tabular answer (--sort, --limit)
-  bool header = true;             // csv and tsv: a header row above the rows
+  std::string outputFolder;  // where file answers go; "-" for standard output
+  bool ascii = false;        // terminal plots in plain ASCII even where UTF-8 is shown
+  RowOrder order;            // of the rows of every tabular answer (--sort, --limit)
+  bool header = true;        // csv and tsv: a header row above the rows
 };
 
 // The words that follow an answer's option on the command line.

@@ -109,8 +109,9 @@ int run(const CommandLine& line, Stage& stage) {
   // Text is for a person; a code's control bytes must not reach a terminal raw.
   console.maskControlBytes(line.format == Format::text && isTerminal(stdout));
   AnswerStream standardOutput(line.format, line.header);
-  const AnswerSetting setting{market,           console,    standardOutput, line.format,
-                              line.outputFolder, line.ascii, line.order,     line.header};
+  const AnswerSetting setting{market,      console,           standardOutput,
+                              line.format, line.outputFolder, line.ascii,
+                              line.order,  line.header};
   // Without a code index every answer is one about an empty market, which is not what was asked.
   int status = market.indexReport().codeIndexRead ? kAnswered : kNotAnswered;
   for (const OneShot& oneShot : line.oneShots) {

@@ -217,8 +217,8 @@ void BM_SvgDayChartFile(benchmark::State& state) {
   std::istringstream in;
   std::ostringstream out;
   Console console(in, out);
-  const fs::path folder = fs::temp_directory_path() /
-                          ("stockmarket-chart-bench-" + std::to_string(::getpid()));
+  const fs::path folder =
+      fs::temp_directory_path() / ("stockmarket-chart-bench-" + std::to_string(::getpid()));
   fs::create_directories(folder);
   for (auto _ : state) {
     out.str("");

@@ -51,8 +51,7 @@ void BM_Insert(benchmark::State& state) {
     auto tree = std::make_unique<BinarySearchTree<Transaction>>();
     for (const Transaction& trade : trades) tree->insert(trade);
     state.PauseTiming();  // freeing the nodes is not part of inserting them
-    bytesPerTrade =
-        static_cast<double>(heapInUse() - before) / static_cast<double>(trades.size());
+    bytesPerTrade = static_cast<double>(heapInUse() - before) / static_cast<double>(trades.size());
     tree.reset();
     state.ResumeTiming();
   }

@@ -23,11 +23,16 @@ void writeText(const StockBars& answer, Output& out) {
                  if (row == 0) return std::string(columns()[column]);
                  const Bar& bar = answer.bars[row - 1];
                  switch (column) {
-                   case 0: return answer.code;
-                   case 1: return bar.summary.date.toString();
-                   case 2: return bar.start.toString();
-                   case 3: return bar.end.toString();
-                   default: return summaryCellText(bar.summary, column - 4);
+                   case 0:
+                     return answer.code;
+                   case 1:
+                     return bar.summary.date.toString();
+                   case 2:
+                     return bar.start.toString();
+                   case 3:
+                     return bar.end.toString();
+                   default:
+                     return summaryCellText(bar.summary, column - 4);
                  }
                });
 }

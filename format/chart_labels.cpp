@@ -37,10 +37,14 @@ LabelBox boxAt(double centreX, double centreY, double width, double height) {
 // True iff the centre of `box` lies on `side` of (x, y).
 bool onSide(const LabelBox& box, double x, double y, LabelLayout::Side side) {
   switch (side) {
-    case LabelLayout::Side::above: return box.bottom <= y;
-    case LabelLayout::Side::below: return box.top >= y;
-    case LabelLayout::Side::left: return box.right <= x;
-    case LabelLayout::Side::right: return box.left >= x;
+    case LabelLayout::Side::above:
+      return box.bottom <= y;
+    case LabelLayout::Side::below:
+      return box.top >= y;
+    case LabelLayout::Side::left:
+      return box.right <= x;
+    case LabelLayout::Side::right:
+      return box.left >= x;
   }
   return false;
 }
@@ -137,8 +141,8 @@ std::vector<LabelLayout::Candidate> LabelLayout::besidePlaces(double x, double y
   for (LabelBox box : beside) {
     places.push_back({box, onSide(box, x, y, preferred) ? 0.0 : 1.0, false});
     // Near the panel's side, the same place slid inwards, as long as it still reaches the point.
-    const double slide = std::clamp(box.left, panel.left + kBoxMargin,
-                                    panel.right - kBoxMargin - width) - box.left;
+    const double slide =
+        std::clamp(box.left, panel.left + kBoxMargin, panel.right - kBoxMargin - width) - box.left;
     if (slide != 0 && box.left + slide <= x + 4 && box.right + slide >= x - 4) {
       box.left += slide, box.right += slide;
       places.push_back({box, onSide(box, x, y, preferred) ? 0.5 : 1.5, false});

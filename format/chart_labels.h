@@ -72,8 +72,7 @@ class LabelLayout {
   // True iff the line, widened by a margin, meets no ink but what lies wholly under `mark`.
   bool lineIsFree(double x1, double y1, double x2, double y2, const LabelBox& mark) const;
   // True iff column `column` has no ink from `top` to `bottom`, ink wholly under `under` apart.
-  bool columnIsFree(long column, double top, double bottom,
-                    const LabelBox* under = nullptr) const;
+  bool columnIsFree(long column, double top, double bottom, const LabelBox* under = nullptr) const;
   long columnOf(double x) const;
 
   LabelBox panel;

@@ -25,11 +25,20 @@ DelimitedWriter& DelimitedWriter::text(std::string_view value) {
   if (separator == '\t') {
     for (const char c : value) {
       switch (c) {
-        case '\t': out.write("\\t"); break;
-        case '\r': out.write("\\r"); break;
-        case '\n': out.write("\\n"); break;
-        case '\\': out.write("\\\\"); break;
-        default: out.put(c);
+        case '\t':
+          out.write("\\t");
+          break;
+        case '\r':
+          out.write("\\r");
+          break;
+        case '\n':
+          out.write("\\n");
+          break;
+        case '\\':
+          out.write("\\\\");
+          break;
+        default:
+          out.put(c);
       }
     }
     return *this;

@@ -15,7 +15,7 @@ std::size_t validSequenceLength(std::string_view text) {
   const auto byte = [&text](std::size_t i) { return static_cast<unsigned char>(text[i]); };
   const unsigned char lead = byte(0);
   std::size_t length = 0;
-  unsigned char low = 0x80;  // the range of the second byte, which rules out overlong forms,
+  unsigned char low = 0x80;   // the range of the second byte, which rules out overlong forms,
   unsigned char high = 0xBF;  // surrogates and code points past U+10FFFF
   if (lead >= 0xC2 && lead <= 0xDF) {
     length = 2;

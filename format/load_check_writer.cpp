@@ -26,7 +26,7 @@ struct Entry {
   const char* text;  // the words in text: before the value, or after it for an aside
   const char* name;  // the item in csv and the member in json
   std::uint64_t (*value)(const LoadReport& report);  // of a flag, count or aside
-  FileProblems LoadReport::*listed = nullptr;               // of files
+  FileProblems LoadReport::*listed = nullptr;        // of files
   const char* listItem = "";                         // csv: the item of each file or line listed
   const char* listName = "";                         // json: the member that lists them
 };

@@ -27,11 +27,16 @@ void writeText(const std::vector<MarketRow>& rows, Output& out) {
                  }
                  const MarketRow& market = rows[row - 1];
                  switch (column) {
-                   case 0: return market.code;
-                   case 1: return market.day.date.toString();
-                   case 10: return optionalCellText(market.previousClose);
-                   case 11: return optionalCellText(market.change, kAverageDigits);
-                   default: return summaryCellText(market.day, column - 2);
+                   case 0:
+                     return market.code;
+                   case 1:
+                     return market.day.date.toString();
+                   case 10:
+                     return optionalCellText(market.previousClose);
+                   case 11:
+                     return optionalCellText(market.change, kAverageDigits);
+                   default:
+                     return summaryCellText(market.day, column - 2);
                  }
                });
 }

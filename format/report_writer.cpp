@@ -20,8 +20,7 @@ const char kTextHeader[] =
 
 // A report of a million lines is mostly this loop: each line is written straight into the
 // output's buffer after one check of room for the longest possible line.
-void writeTextDay(const std::string& code, const Date& date,
-                  const StoredDay& trades, Output& out) {
+void writeTextDay(const std::string& code, const Date& date, const StoredDay& trades, Output& out) {
   std::string linePrefix = code + ", ";
   date.appendTo(linePrefix);
   linePrefix += ", ";
@@ -97,12 +96,10 @@ Table spanRowsOf(const SpanReport& report) {
 // The code and the date are the same on every row: they are written once, quoted or escaped as
 // the format needs, and copied in front of each row; the rest of a row goes straight into the
 // output's buffer. The rows only: the header is the table's.
-void writeDelimitedDay(const std::string& code, const Date& date,
-                       const StoredDay& trades, Format format,
-                       NumberMemos& memos, Output& out) {
-  const std::string rowPrefix = delimitedFields(format, [&code, &date](DelimitedWriter& fields) {
-    fields.text(code).date(date).empty();
-  });
+void writeDelimitedDay(const std::string& code, const Date& date, const StoredDay& trades,
+                       Format format, NumberMemos& memos, Output& out) {
+  const std::string rowPrefix = delimitedFields(
+      format, [&code, &date](DelimitedWriter& fields) { fields.text(code).date(date).empty(); });
   const char separator = format == Format::tsv ? '\t' : ',';
   const std::size_t longestRow =
       rowPrefix.size() + Time::kMaxTextLength + 3 * (1 + kMaxNumberLength) + 1;
@@ -139,8 +136,8 @@ enum class TradeObjects { inArray, onLines };
 // output's buffer; its members begin with `members`, written once (the date of a span's trade;
 // in ndjson the code and the date). `first` tells whether a trade is the array's first yet and
 // is kept from day to day.
-void writeJsonTrades(const StoredDay& trades, std::string_view members,
-                     TradeObjects objects, NumberMemos& memos, bool& first, Output& out) {
+void writeJsonTrades(const StoredDay& trades, std::string_view members, TradeObjects objects,
+                     NumberMemos& memos, bool& first, Output& out) {
   const std::size_t longestTrade =
       48 + members.size() + Time::kMaxTextLength + 3 * kMaxNumberLength;
   const auto put = [](char* at, std::string_view text) {
@@ -202,8 +199,8 @@ void writeSpanJson(const SpanReport& report, Output& out) {
 void writeNdjson(const PriceChangeReport& report, Output& out) {
   NumberMemos memos;
   bool first = true;
-  writeJsonTrades(*report.trades, openingMembers(&report.code, report.date),
-                  TradeObjects::onLines, memos, first, out);
+  writeJsonTrades(*report.trades, openingMembers(&report.code, report.date), TradeObjects::onLines,
+                  memos, first, out);
 }
 
 void writeSpanNdjson(const SpanReport& report, Output& out) {
@@ -233,6 +230,5 @@ std::string spanReportFileName(const std::string& code, const DateSpan& span, Fo
 
 const AnswerWriters<PriceChangeReport> kPriceChangeReportWriters = {
     writeText, rowsOf, writeDelimitedRows, writeJson, writeNdjson};
-const AnswerWriters<SpanReport> kSpanReportWriters = {writeSpanText, spanRowsOf,
-                                                      writeSpanDelimitedRows, writeSpanJson,
-                                                      writeSpanNdjson};
+const AnswerWriters<SpanReport> kSpanReportWriters = {
+    writeSpanText, spanRowsOf, writeSpanDelimitedRows, writeSpanJson, writeSpanNdjson};

@@ -9,10 +9,14 @@ std::optional<double> priceOf(const std::optional<TimedPrice>& timed) {
 // The prices of a day in the order of the fields: open, high, low, close.
 std::optional<double> priceField(const DaySummary& day, std::size_t field) {
   switch (field) {
-    case 0: return priceOf(day.open);
-    case 1: return priceOf(day.high);
-    case 2: return priceOf(day.low);
-    default: return priceOf(day.close);
+    case 0:
+      return priceOf(day.open);
+    case 1:
+      return priceOf(day.high);
+    case 2:
+      return priceOf(day.low);
+    default:
+      return priceOf(day.close);
   }
 }
 
@@ -40,11 +44,16 @@ std::string optionalCellText(const std::optional<double>& value, int significant
 
 std::string summaryCellText(const DaySummary& day, std::size_t field) {
   switch (field) {
-    case 4: return formatPlainNumber(day.volume);
-    case 5: return formatPlainNumber(day.value);
-    case 6: return optionalCellText(day.vwap, kAverageDigits);
-    case 7: return std::to_string(day.tradeCount);
-    default: return optionalCellText(priceField(day, field));
+    case 4:
+      return formatPlainNumber(day.volume);
+    case 5:
+      return formatPlainNumber(day.value);
+    case 6:
+      return optionalCellText(day.vwap, kAverageDigits);
+    case 7:
+      return std::to_string(day.tradeCount);
+    default:
+      return optionalCellText(priceField(day, field));
   }
 }
 

@@ -34,8 +34,7 @@ constexpr int kAverageDigits = 6;
 std::string summaryCellText(const DaySummary& day, std::size_t field);
 
 // The text of an optional number in a text cell, to `significant` digits: "-" when absent.
-std::string optionalCellText(const std::optional<double>& value,
-                             int significant = kExactDigits);
+std::string optionalCellText(const std::optional<double>& value, int significant = kExactDigits);
 
 // Gives the eight fields of `day`, open to the count, as the next fields of a row.
 void giveSummaryFields(FieldSink& fields, const DaySummary& day);

@@ -26,7 +26,7 @@ constexpr double kVolumeTop = 392;
 constexpr double kVolumeBottom = 480;
 constexpr double kTimeLabels = 498;  // baseline of the x-axis labels
 constexpr int kFontSize = 13;
-constexpr double kCharWidth = 7.2;  // the width of a character of that size, near enough
+constexpr double kCharWidth = 7.2;   // the width of a character of that size, near enough
 constexpr double kLabelPadding = 2;  // between a label's text and the edge of its backing
 
 constexpr char kPriceColour[] = "#1f5fbf";
@@ -53,9 +53,10 @@ void appendCoordinate(std::string& out, double value) {
 class Svg {
  public:
   Svg() {
-    out += "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n"
-           "<svg xmlns=\"http://www.w3.org/2000/svg\" version=\"1.1\" width=\"960\" "
-           "height=\"540\" viewBox=\"0 0 960 540\" font-family=\"sans-serif\" font-size=\"";
+    out +=
+        "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n"
+        "<svg xmlns=\"http://www.w3.org/2000/svg\" version=\"1.1\" width=\"960\" "
+        "height=\"540\" viewBox=\"0 0 960 540\" font-family=\"sans-serif\" font-size=\"";
     out += std::to_string(kFontSize);
     out += "\">\n<rect x=\"0\" y=\"0\" width=\"960\" height=\"540\" fill=\"#ffffff\"/>\n";
   }
@@ -458,8 +459,8 @@ std::string svgDayChart(const PriceChart& chart) {
     svg.rect(x - 3.5, y - 3.5, 7, 7, "#ffffff", kMarkColour);
     layout.addBox({x - 4, y - 4, x + 4, y + 4});
   }
-  for (const auto& [x, y, colour] : {std::make_tuple(highX, highY, kHighColour),
-                                     std::make_tuple(lowX, lowY, kLowColour)}) {
+  for (const auto& [x, y, colour] :
+       {std::make_tuple(highX, highY, kHighColour), std::make_tuple(lowX, lowY, kLowColour)}) {
     svg.circle(x, y, 4, "#ffffff", colour);
     svg.circle(x, y, 2, colour);
     layout.addBox({x - 4.5, y - 4.5, x + 4.5, y + 4.5});
@@ -467,17 +468,29 @@ std::string svgDayChart(const PriceChart& chart) {
   // The extremes first: above the high and below the low there is always room.
   using Side = LabelLayout::Side;
   drawLabels(svg, layout,
-             {{highX, highY, 4.5, Side::above,
+             {{highX,
+               highY,
+               4.5,
+               Side::above,
                {{"high " + formatPlainNumber(summary.high->price) + " at " +
                      clockTimeText(summary.high->time),
                  kHighColour}}},
-              {lowX, lowY, 4.5, Side::below,
+              {lowX,
+               lowY,
+               4.5,
+               Side::below,
                {{"low " + formatPlainNumber(summary.low->price) + " at " +
                      clockTimeText(summary.low->time),
                  kLowColour}}},
-              {openX, openY, 4, Side::left,
+              {openX,
+               openY,
+               4,
+               Side::left,
                {{"open " + formatPlainNumber(summary.open->price), kMarkColour}}},
-              {closeX, closeY, 4, Side::right,
+              {closeX,
+               closeY,
+               4,
+               Side::right,
                {{"close " + formatPlainNumber(summary.close->price), kMarkColour}}}});
   return svg.finish();
 }
@@ -517,9 +530,9 @@ std::string svgCandleChart(const PriceChart& chart) {
     return svg.finish();
   }
   heading += "  " + days.front().date.toString() + " to " + days.back().date.toString();
-  svg.title(heading, std::to_string(days.size()) + " trading days" +
-                         (all.size() < days.size() ? ", " + std::to_string(all.size()) + " candles"
-                                                   : ""));
+  svg.title(heading,
+            std::to_string(days.size()) + " trading days" +
+                (all.size() < days.size() ? ", " + std::to_string(all.size()) + " candles" : ""));
   double lowest = all.front().low, highest = all.front().high, largest = 0;
   for (const Candle& candle : all) {
     lowest = std::min(lowest, candle.low);
@@ -534,8 +547,7 @@ std::string svgCandleChart(const PriceChart& chart) {
   const double slot = (kRight - kLeft) / static_cast<double>(all.size());
   const double body = std::max(slot * 0.7, 1.0);
   // A date is about ten characters wide; label every n-th candle so that labels never touch.
-  const auto labelEvery =
-      static_cast<std::size_t>(std::ceil((10 * kCharWidth + 16) / slot));
+  const auto labelEvery = static_cast<std::size_t>(std::ceil((10 * kCharWidth + 16) / slot));
   for (std::size_t i = 0; i < all.size(); ++i) {
     const Candle& candle = all[i];
     const double x = kLeft + (static_cast<double>(i) + 0.5) * slot;

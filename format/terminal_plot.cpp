@@ -18,7 +18,8 @@ constexpr int kMinWidth = 30;
 class DotGrid {
  public:
   DotGrid(int cellColumns, bool ascii)
-      : ascii(ascii), columns(cellColumns * dotsWide()),
+      : ascii(ascii),
+        columns(cellColumns * dotsWide()),
         dots(static_cast<std::size_t>(columns) * static_cast<std::size_t>(rows()), 0) {}
 
   int dotsWide() const { return ascii ? 1 : 2; }
@@ -127,8 +128,7 @@ std::string framedRows(const DotGrid& grid, const std::string& top, const std::s
 }
 
 // The x axis line: a corner and a rule, with a tick at each of `ticks` (cell positions).
-std::string axisRule(std::size_t labelWidth, int cells, const std::vector<int>& ticks,
-                     bool ascii) {
+std::string axisRule(std::size_t labelWidth, int cells, const std::vector<int>& ticks, bool ascii) {
   std::vector<bool> ticked(static_cast<std::size_t>(cells), false);
   for (const int tick : ticks) {
     if (tick >= 0 && tick < cells) ticked[static_cast<std::size_t>(tick)] = true;
@@ -272,16 +272,17 @@ std::string terminalDayPlot(const PriceChart& chart, int width, bool ascii) {
     placeLabel(times, times.size() - lastText.size(), lastText);
   }
   for (const auto& [cell, label] : hours) {
-    const auto at = static_cast<std::size_t>(std::max(cell - static_cast<int>(label.size()) / 2, 0));
+    const auto at =
+        static_cast<std::size_t>(std::max(cell - static_cast<int>(label.size()) / 2, 0));
     placeLabel(times, at, label);
   }
   while (!times.empty() && times.back() == ' ') times.pop_back();
   text += std::string(labelWidth + 2, ' ') + times + "\n";
-  return text + wrapped({{"", "high " + formatPlainNumber(high) + " at " +
-                                  clockTimeText(summary.high->time)},
-                         {"  ", "low " + formatPlainNumber(low) + " at " +
-                                    clockTimeText(summary.low->time)}},
-                        width, ascii);
+  return text +
+         wrapped(
+             {{"", "high " + formatPlainNumber(high) + " at " + clockTimeText(summary.high->time)},
+              {"  ", "low " + formatPlainNumber(low) + " at " + clockTimeText(summary.low->time)}},
+             width, ascii);
 }
 
 std::string terminalDailyPlot(const PriceChart& chart, int width, bool ascii) {
@@ -310,16 +311,17 @@ std::string terminalDailyPlot(const PriceChart& chart, int width, bool ascii) {
   const char* dot = ascii ? "*" : "\u25CF";
   for (std::size_t c = 0; c < columns; ++c) {
     const Candle& candle = chart.candles[c];
-    const auto x = static_cast<std::size_t>((static_cast<double>(c) + 0.5) *
-                                            static_cast<double>(cells) /
-                                            static_cast<double>(columns));
+    const auto x = static_cast<std::size_t>(
+        (static_cast<double>(c) + 0.5) * static_cast<double>(cells) / static_cast<double>(columns));
     const int top = rowOf(candle.high, low, high, kPlotRows);
     const int bottom = rowOf(candle.low, low, high, kPlotRows);
     for (int row = top; row <= bottom; ++row) picture[static_cast<std::size_t>(row)][x] = bar;
     picture[static_cast<std::size_t>(rowOf(candle.close, low, high, kPlotRows))][x] = dot;
   }
   for (int row = 0; row < kPlotRows; ++row) {
-    const std::string& label = row == 0 ? highLabel : row == kPlotRows - 1 ? lowLabel : std::string();
+    const std::string& label = row == 0               ? highLabel
+                               : row == kPlotRows - 1 ? lowLabel
+                                                      : std::string();
     std::string line = padLeft(label, labelWidth) + (ascii ? " |" : " \u2502");
     for (const std::string& cell : picture[static_cast<std::size_t>(row)]) line += cell;
     while (!line.empty() && line.back() == ' ') line.pop_back();

@@ -20,8 +20,8 @@ class FullMarket final : public Market {
     return entry == loaded.stocks.end() ? nullptr : &entry->second;
   }
 
-  void forEachStock(const std::function<void(const std::string&, const Stock&)>& visit)
-      const override {
+  void forEachStock(
+      const std::function<void(const std::string&, const Stock&)>& visit) const override {
     for (const auto& [code, stock] : loaded.stocks) visit(code, stock);
   }
 

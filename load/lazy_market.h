@@ -129,7 +129,7 @@ class LazyMarket final : public Market {
   // whether its change was told.
   mutable std::vector<std::uint64_t> firstCounts;
   mutable std::vector<bool> toldChanged;
-  mutable std::list<HeldStock> recent;                          // the most recently asked first
+  mutable std::list<HeldStock> recent;  // the most recently asked first
   mutable std::map<std::string, std::list<HeldStock>::iterator> heldByCode;
   mutable std::uint64_t held = 0;
   // What the stocks held may take: the limit less the index and a share for the allocator.

@@ -12,9 +12,9 @@ namespace {
 
 // What the readers of the whole process share: one process has one descriptor table.
 struct Descriptors {
-  std::atomic<unsigned> open{0};        // files being read now
+  std::atomic<unsigned> open{0};         // files being read now
   std::atomic<std::uint64_t> closes{0};  // reads finished so far
-  std::atomic<unsigned> waiting{0};     // readers waiting for a close
+  std::atomic<unsigned> waiting{0};      // readers waiting for a close
   std::mutex mutex;
   std::condition_variable closed;
 };
@@ -55,9 +55,8 @@ DataFile readMarketFile(const std::string& path, DataFile reuse) {
     shared.waiting.fetch_add(1);
     // The last reader to let go of its file wakes those waiting for one to close: there is none.
     if (shared.open.fetch_sub(1) == 1) shared.closed.notify_all();
-    shared.closed.wait(lock, [&] {
-      return shared.closes.load() != closesBefore || shared.open.load() == 0;
-    });
+    shared.closed.wait(
+        lock, [&] { return shared.closes.load() != closesBefore || shared.open.load() == 0; });
     shared.waiting.fetch_sub(1);
     if (shared.closes.load() == closesBefore) throw OutOfDescriptors(path, file.error);
     reuse = std::move(file);

@@ -27,7 +27,7 @@ struct DayRun {
 struct ParsedFile {
   DataFile::Status status = DataFile::Status::read;
   int error = 0;
-  std::size_t bytes = 0;  // read
+  std::size_t bytes = 0;          // read
   std::uint64_t fingerprint = 0;  // the file's as it was opened
   std::vector<DayRun> days;
   std::uint64_t dataLines = 0;
@@ -117,7 +117,7 @@ constexpr std::size_t kKeptBuffer = 1 << 20;
 struct FileTrades {
   TradeRun trades;
   std::vector<std::pair<Date, std::size_t>> stretches;  // a date and where its stretch starts
-  std::vector<StoredTrade> room;                         // the sort's buffer
+  std::vector<StoredTrade> room;                        // the sort's buffer
 
   void add(const Transaction& trade) {
     if (stretches.empty() || !(stretches.back().first == trade.getDate())) {
@@ -150,9 +150,9 @@ std::vector<DayRun> sortedDays(FileTrades& file) {
   days.reserve(file.stretches.size());
   if (datesAscend(file)) {
     for (std::size_t i = 0; i < file.stretches.size(); ++i) {
-      days.push_back({file.stretches[i].first,
-                      file.trades.sortedPart(file.stretches[i].second, file.stretchEnd(i),
-                                             file.room)});
+      days.push_back(
+          {file.stretches[i].first,
+           file.trades.sortedPart(file.stretches[i].second, file.stretchEnd(i), file.room)});
     }
     return days;
   }
@@ -372,8 +372,7 @@ void addToReport(LoadReport& report, const LoadReport& part) {
   report.salesFilesRead += part.salesFilesRead;
   report.skippedSalesFiles.insert(report.skippedSalesFiles.end(), part.skippedSalesFiles.begin(),
                                   part.skippedSalesFiles.end());
-  report.readErrors.insert(report.readErrors.end(), part.readErrors.begin(),
-                           part.readErrors.end());
+  report.readErrors.insert(report.readErrors.end(), part.readErrors.begin(), part.readErrors.end());
   report.dataLines += part.dataLines;
   report.emptyLines += part.emptyLines;
   report.uncleanLines += part.uncleanLines;
@@ -413,8 +412,8 @@ StockLoad loadStock(const LoadSettings& settings, const MarketIndex& index,
       });
   if (!load.entryReports.empty()) load.entryReports.front().workerThreads = started;
   if (entries.empty()) return load;
-  BuiltStock built = buildStock(index.codes[entries.front()], std::move(runs),
-                                settings.maxTradesPerDay);
+  BuiltStock built =
+      buildStock(index.codes[entries.front()], std::move(runs), settings.maxTradesPerDay);
   load.tradeCount = built.tradeCount;
   if (built.hasTrades) load.stock = std::move(built.stock);
   return load;
@@ -430,8 +429,8 @@ void loadStocksInOrder(const LoadSettings& settings, const MarketIndex& index,
   std::uint64_t largest = 1;
   for (std::size_t k = 0; k < stocks.size(); ++k) largest = std::max(largest, bytesOf(k));
   const std::uint64_t perWorker = 2 * (kBatching.budget + largest);
-  const unsigned threads = static_cast<unsigned>(
-      std::min<std::uint64_t>(threadsFor(settings), aheadBytes / perWorker));
+  const unsigned threads =
+      static_cast<unsigned>(std::min<std::uint64_t>(threadsFor(settings), aheadBytes / perWorker));
   if (threads <= 1) {
     for (std::size_t k = 0; k < stocks.size(); ++k) {
       consume(k, loadStock(settings, index, *stocks[k]));
@@ -443,9 +442,7 @@ void loadStocksInOrder(const LoadSettings& settings, const MarketIndex& index,
   produceInParallelConsumeInOrder<StockLoad>(
       stocks.size(), threads, kBatching,
       [&](std::size_t k) { return loadStock(alone, index, *stocks[k]); },
-      [](const StockLoad& load) {
-        return (load.stock ? load.stock->heapBytes() : 0) + kStockCost;
-      },
+      [](const StockLoad& load) { return (load.stock ? load.stock->heapBytes() : 0) + kStockCost; },
       [&](std::size_t k, StockLoad load) { consume(k, std::move(load)); });
 }
 

@@ -37,7 +37,7 @@ class SalesFileStamps {
   bool tryStamp(std::size_t entry);
 
   const MarketIndex& index;
-  std::vector<FileStamp> stamps;               // of each sales file
+  std::vector<FileStamp> stamps;                  // of each sales file
   std::vector<std::atomic<std::uint8_t>> states;  // of each entry
   std::atomic<bool> stopping{false};
   std::thread background;

@@ -1,10 +1,10 @@
 #pragma once
 
 // What the answers ask of a market: the stock of a code, every stock in code order, what reading
-// its indexes gave and what loading it whole read and skipped. The answers never know how the market came to hold its stocks;
-// they read each stock in place and keep no pointer past the question they answer.
-// Costs are those of the market behind it; the market of a full load finds a code in O(log s) for
-// s stocks.
+// its indexes gave and what loading it whole read and skipped. The answers never know how the
+// market came to hold its stocks; they read each stock in place and keep no pointer past the
+// question they answer. Costs are those of the market behind it; the market of a full load finds a
+// code in O(log s) for s stocks.
 
 #include <functional>
 #include <map>

@@ -142,8 +142,8 @@ bool writeShortestQuickly(char*& out, double value) {
   int significant = digitsWritten;
   for (std::uint64_t rest = digits; rest % 10 == 0; rest /= 10) --significant;
   const int exponent = integerDigits - 1;  // of the first significant digit
-  const int scientificLength = significant + (significant > 1 ? 1 : 0) + 2 +
-                               (exponent >= 100 || exponent <= -100 ? 3 : 2);
+  const int scientificLength =
+      significant + (significant > 1 ? 1 : 0) + 2 + (exponent >= 100 || exponent <= -100 ? 3 : 2);
   const int fixedLength = integerDigits > 0 ? digitsWritten + (decimals > 0 ? 1 : 0) : 2 + decimals;
   if (scientificLength < fixedLength) return false;
 

@@ -26,8 +26,8 @@ class Transaction {
   // Why `line` does not read cleanly, in a few words, for the first field that does not; null
   // when every field does: three words before the first ",", a date of three whole integers, a
   // time of three whole integers, "AM" or "PM", a price and a volume that are whole numbers in
-  // range, and nothing after the volume. Other lines still make a trade; this tells which ones made one out of something
-  // else. The reasons, in the order the fields are looked at:
+  // range, and nothing after the volume. Other lines still make a trade; this tells which ones made
+  // one out of something else. The reasons, in the order the fields are looked at:
   //   "missing date", "date is not three numbers", "missing time", "no AM or PM" (a third word
   //   is missing, as in "9:30:00AM"), "time is not three numbers", "am is read as PM" ("am" in
   //   any case but "AM"), "not AM or PM" (any other third word),

@@ -120,5 +120,6 @@ FileStamp stampFile(const std::string& path) {
   if (path.find('\0') != std::string::npos || ::stat(path.c_str(), &info) != 0) {
     return {kMissingFingerprint, 0};
   }
-  return {fingerprintOf(info), S_ISREG(info.st_mode) ? static_cast<std::uint64_t>(info.st_size) : 0};
+  return {fingerprintOf(info),
+          S_ISREG(info.st_mode) ? static_cast<std::uint64_t>(info.st_size) : 0};
 }

@@ -18,7 +18,7 @@ struct DataFile {
     unreadable,  // it exists but may not be opened (`error` tells why)
     folder,      // a folder of that name
     notAFile,    // a FIFO, a device or a socket
-    readError,  // reading stopped with `error`; text() holds what was read before
+    readError,   // reading stopped with `error`; text() holds what was read before
   };
   Status status = Status::missing;
   int error = 0;  // the errno of unreadable and readError

@@ -67,8 +67,8 @@ std::optional<std::uint64_t> controlGroupMemoryLimit(std::string_view membership
     for (std::string_view rest = controllers; !rest.empty();) {
       const std::size_t comma = std::min(rest.find(','), rest.size());
       if (rest.substr(0, comma) == "memory") {
-        found = least(found, leastOnTheWayUp(mountRoot + "/memory", group,
-                                             "memory.limit_in_bytes"));
+        found =
+            least(found, leastOnTheWayUp(mountRoot + "/memory", group, "memory.limit_in_bytes"));
       }
       rest.remove_prefix(std::min(comma + 1, rest.size()));
     }

@@ -57,6 +57,4 @@ bool standardInputAndOutputAreTerminals() {
 
 bool standardErrorIsTerminal() { return ::isatty(STDERR_FILENO) != 0; }
 
-bool isTerminal(std::FILE* stream) {
-  return stream != nullptr && ::isatty(::fileno(stream)) != 0;
-}
+bool isTerminal(std::FILE* stream) { return stream != nullptr && ::isatty(::fileno(stream)) != 0; }

@@ -86,9 +86,9 @@ void sortKeepingFirst(std::vector<T>& values) {
   // stretches nor a buffer: two allocations saved a file.
   constexpr std::size_t kFew = 16;
   if (values.size() <= kFew && std::is_sorted(values.begin(), values.end())) {
-    values.erase(std::unique(values.begin(), values.end(),
-                             [](const T& a, const T& b) { return !(a < b); }),
-                 values.end());
+    values.erase(
+        std::unique(values.begin(), values.end(), [](const T& a, const T& b) { return !(a < b); }),
+        values.end());
     return;
   }
   sortStretchesKeepingFirst(values);

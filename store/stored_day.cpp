@@ -91,12 +91,11 @@ void TradeRun::sortKeepingFirst() {
   ::sortKeepingFirst(trades);
 }
 
-TradeRun TradeRun::sortedPart(std::size_t first, std::size_t last,
-                              std::vector<StoredTrade>& room) {
+TradeRun TradeRun::sortedPart(std::size_t first, std::size_t last, std::vector<StoredTrade>& room) {
   settleTable();
   const auto begin = trades.begin() + static_cast<std::ptrdiff_t>(first);
-  const auto end = sortRunKeepingFirst(begin, trades.begin() + static_cast<std::ptrdiff_t>(last),
-                                       room);
+  const auto end =
+      sortRunKeepingFirst(begin, trades.begin() + static_cast<std::ptrdiff_t>(last), room);
   TradeRun part;
   part.trades.assign(begin, end);
   if (offClockTimes.empty()) return part;
@@ -158,9 +157,7 @@ TradeRun TradeRun::mergeKeepingFirst(std::vector<TradeRun> runs) {
 }
 
 StoredDay::StoredDay(const Date& date, TradeRun run)
-    : date(date),
-      trades(std::move(run.trades)),
-      offClockTimes(std::move(run.offClockTimes)) {
+    : date(date), trades(std::move(run.trades)), offClockTimes(std::move(run.offClockTimes)) {
   assert(run.tableSettled);
 }
 

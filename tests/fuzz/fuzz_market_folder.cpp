@@ -34,13 +34,13 @@
 #include <system_error>
 #include <vector>
 
-#include "load/market_loader.h"
 #include "answer/extreme_price.h"
 #include "answer/price_change_report.h"
 #include "format/extreme_price_writer.h"
 #include "format/report_writer.h"
 #include "load/full_market.h"
 #include "load/lazy_market.h"
+#include "load/market_loader.h"
 #include "store/stock.h"
 #include "tests/fuzz/fuzz_support.h"
 #include "tests/unit/plain_market.h"
@@ -210,8 +210,7 @@ std::string textOf(const Value& value, const AnswerWriters<Value>& writers) {
 
 void checkAnswers(const Checker& check, const Market& market,
                   const std::map<std::string, Stock>& stocks) {
-  const auto ask = [&](const std::string& code, const Date& date,
-                       const StoredDay& trades) {
+  const auto ask = [&](const std::string& code, const Date& date, const StoredDay& trades) {
     const std::string asked = escaped(code) + " on " + dateText(date);
     for (const bool highest : {true, false}) {
       const std::optional<ExtremePrice> answer = findExtremePrice(
@@ -233,18 +232,16 @@ void checkAnswers(const Checker& check, const Market& market,
   std::string unknownCode = "?";
   for (const auto& [code, stock] : stocks) {
     stock.forEachTradingDay(
-        [&, code = code](const Date& date, const StoredDay& trades) {
-          ask(code, date, trades);
-        });
+        [&, code = code](const Date& date, const StoredDay& trades) { ask(code, date, trades); });
     const Date quiet = dayWithoutTrades(stock);
     ask(code, quiet, stock.tradesOn(quiet));
     if (code == unknownCode) unknownCode += "?";
   }
   if (stocks.count(unknownCode) == 0) {
-    check.same("unknown code found",
-               findExtremePrice(market, unknownCode, Date(1, 1, 2017), Extreme::highest)
-                   .has_value(),
-               false);
+    check.same(
+        "unknown code found",
+        findExtremePrice(market, unknownCode, Date(1, 1, 2017), Extreme::highest).has_value(),
+        false);
   }
 }
 

@@ -101,8 +101,7 @@ TEST(Bars, FixtureDayMatchesItsTradesGroupedByInterval) {
 TEST(Bars, RandomDaysMatchTheirTradesGroupedByInterval) {
   std::mt19937 random(1440);
   for (int round = 0; round < 40; ++round) {
-    const StoredDay day =
-        randomDay(random, 1 + static_cast<int>(random() % 500), kDay);
+    const StoredDay day = randomDay(random, 1 + static_cast<int>(random() % 500), kDay);
     for (const std::int32_t width : {1, 60, 900, 7 * 60, 86400}) {
       SCOPED_TRACE("round " + std::to_string(round) + ", width " + std::to_string(width));
       expectSameBars(barsOfDay(kDay, day, width), barsByGrouping(day, width));
@@ -113,8 +112,7 @@ TEST(Bars, RandomDaysMatchTheirTradesGroupedByInterval) {
 TEST(Bars, WholeDayBarIsTheDaySummaryBitForBit) {
   std::mt19937 random(86400);
   for (int round = 0; round < 20; ++round) {
-    const StoredDay day =
-        randomDay(random, 1 + static_cast<int>(random() % 2000), kDay);
+    const StoredDay day = randomDay(random, 1 + static_cast<int>(random() % 2000), kDay);
     const std::vector<Bar> bars = barsOfDay(kDay, day, kSecondsPerDay);
     ASSERT_EQ(bars.size(), 1u);
     EXPECT_EQ(bars[0].start, Time(12, 0, 0, true));

@@ -41,9 +41,9 @@ TEST(ChartAxes, ValueAxisTicksAtRoundStepsOverAnyFiniteRange) {
     double lowest, highest;
     int maxTicks;
   } cases[] = {
-      {22.9, 23.4, 8},      {0, 392160, 3},    {73.4, 105.1, 8}, {-5, 5, 8},
-      {23.4, 23.4, 8},      {0, 0, 3},         {1e-300, 3e-300, 8},
-      {-DBL_MAX, DBL_MAX, 8}, {DBL_MAX, DBL_MAX, 8}, {0.1, 0.3, 5},
+      {22.9, 23.4, 8},       {0, 392160, 3}, {73.4, 105.1, 8},    {-5, 5, 8},
+      {23.4, 23.4, 8},       {0, 0, 3},      {1e-300, 3e-300, 8}, {-DBL_MAX, DBL_MAX, 8},
+      {DBL_MAX, DBL_MAX, 8}, {0.1, 0.3, 5},
   };
   for (const auto& c : cases) {
     expectRoundAxis(valueAxis(c.lowest, c.highest, c.maxTicks), c.lowest, c.highest, c.maxTicks);
@@ -80,10 +80,10 @@ TEST(ChartAxes, VolumesAreShortWithAUnit) {
     double volume;
     const char* text;
   } cases[] = {
-      {0, "0"},          {750, "750"},          {0.5, "0.5"},         {999.4, "999"},
-      {999.5, "1K"},     {1700, "1.7K"},        {12500, "12.5K"},     {392160, "392K"},
-      {999600, "1M"},    {5e7, "50M"},          {29346400000, "29.3B"}, {-12500, "-12.5K"},
-      {4.2e12, "4.2T"},  {1.5e15, "1.5e+15"},   {INFINITY, "inf"},    {NAN, "nan"},
+      {0, "0"},         {750, "750"},        {0.5, "0.5"},           {999.4, "999"},
+      {999.5, "1K"},    {1700, "1.7K"},      {12500, "12.5K"},       {392160, "392K"},
+      {999600, "1M"},   {5e7, "50M"},        {29346400000, "29.3B"}, {-12500, "-12.5K"},
+      {4.2e12, "4.2T"}, {1.5e15, "1.5e+15"}, {INFINITY, "inf"},      {NAN, "nan"},
   };
   for (const auto& c : cases) EXPECT_EQ(volumeText(c.volume), c.text) << c.text;
 }
@@ -93,7 +93,7 @@ TEST(ChartAxes, WholeHourSpanRoundsOutAndStaysInTheDay) {
     std::int64_t first, last, start, end;
   } cases[] = {
       {36101, 57567, 36000, 57600}, {36000, 36000, 36000, 39600}, {0, 0, 0, 3600},
-      {86399, 86399, 82800, 86400}, {-5, 1000000000, 0, 86400},          {86400, 86400, 82800, 86400},
+      {86399, 86399, 82800, 86400}, {-5, 1000000000, 0, 86400},   {86400, 86400, 82800, 86400},
   };
   for (const auto& c : cases) {
     const TimeSpan span = wholeHourSpan(c.first, c.last);

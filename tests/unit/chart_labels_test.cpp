@@ -57,8 +57,8 @@ TEST(LabelLayout, PlacedLabelsAndLeadersKeepOffTheInk) {
           layout.place(at.x1, at.y1, 4, 120, 17, LabelLayout::Side::above);
       if (!place) continue;
       const LabelBox& box = place->box;
-      EXPECT_TRUE(box.left >= kPanel.left && box.right <= kPanel.right &&
-                  box.top >= kPanel.top && box.bottom <= kPanel.bottom)
+      EXPECT_TRUE(box.left >= kPanel.left && box.right <= kPanel.right && box.top >= kPanel.top &&
+                  box.bottom <= kPanel.bottom)
           << trial;
       for (const Line& line : ink) EXPECT_FALSE(touches(line, box, 1)) << trial;
       for (const LabelBox& other : placed) EXPECT_FALSE(overlaps(box, other)) << trial;

@@ -14,8 +14,7 @@ const Date kDay(6, 3, 2017);
 TEST(ClockOrder, RunsReadTheDayAsAStableSortByClockKeyDoes) {
   std::mt19937 random(24122026);
   for (int round = 0; round < 100; ++round) {
-    const StoredDay day =
-        randomDay(random, static_cast<int>(random() % 300), kDay);
+    const StoredDay day = randomDay(random, static_cast<int>(random() % 300), kDay);
     std::vector<Transaction> walked;
     forEachInClockOrder(day, [&walked](const Transaction& t) { walked.push_back(t); });
     const std::vector<Transaction> sorted = inClockOrderBySorting(day);

@@ -34,9 +34,17 @@ TEST(Columns, EachAsWideAsItsWidestCellNumbersRightAlignedAndNoBlanksAtTheEnd) {
       {{{"a", "1"}, {"b", "100"}}, {false, true}, "a    1\nb  100\n"},
       {{{"", "x"}, {"", "y"}}, {false, false}, "  x\n  y\n"},
       // Widths are columns on screen: an accented letter is one, and so is a stray byte.
-      {{{"ABCDE", "15"}, {"\xC3\x89" "CU", "3"}, {"\xFF" "X", "1000"}},
+      {{{"ABCDE", "15"},
+        {"\xC3\x89"
+         "CU",
+         "3"},
+        {"\xFF"
+         "X",
+         "1000"}},
        {false, true},
-       "ABCDE    15\n\xC3\x89" "CU       3\n\xFF" "X     1000\n"},
+       "ABCDE    15\n\xC3\x89"
+       "CU       3\n\xFF"
+       "X     1000\n"},
   };
   for (const auto& row : cases) {
     EXPECT_EQ(columnsOf(row.rows, row.rightAligned), row.expected)
@@ -50,24 +58,32 @@ TEST(DisplayWidth, CountsCharactersOnScreenNotBytes) {
     std::size_t columns;
   } cases[] = {
       {"ABCDE", 5},
-      {"\xC3\x89" "CU", 3},                 // ÉCU, precomposed
-      {"E\xCC\x81" "CU", 3},                // ÉCU, E and a combining acute accent
-      {"\xE6\xA0\xAA\xE5\xBC\x8F", 4},      // 株式, two wide characters
-      {"\xF0\x9F\x93\x88", 2},              // a chart emoji
-      {"\xE2\xA3\xBF\xE2\x94\x82", 2},      // a braille cell and a box rule
-      {"\xFF\xFE" "A", 3},                  // bytes that are no UTF-8: a column each
-      {"\xC3", 1},                          // a lead byte cut off at the end
-      {"\xC3(", 2},                         // a lead byte without its continuation
-      {"\xE0\x80\xAF", 3},                  // an overlong form: three stray bytes
-      {"\xED\xA0\x80", 3},                  // a surrogate
-      {"\xF4\x90\x80\x80", 4},              // past U+10FFFF
+      {"\xC3\x89"
+       "CU",
+       3},  // ÉCU, precomposed
+      {"E\xCC\x81"
+       "CU",
+       3},                              // ÉCU, E and a combining acute accent
+      {"\xE6\xA0\xAA\xE5\xBC\x8F", 4},  // 株式, two wide characters
+      {"\xF0\x9F\x93\x88", 2},          // a chart emoji
+      {"\xE2\xA3\xBF\xE2\x94\x82", 2},  // a braille cell and a box rule
+      {"\xFF\xFE"
+       "A",
+       3},                      // bytes that are no UTF-8: a column each
+      {"\xC3", 1},              // a lead byte cut off at the end
+      {"\xC3(", 2},             // a lead byte without its continuation
+      {"\xE0\x80\xAF", 3},      // an overlong form: three stray bytes
+      {"\xED\xA0\x80", 3},      // a surrogate
+      {"\xF4\x90\x80\x80", 4},  // past U+10FFFF
       {"", 0},
   };
   for (const auto& c : cases) EXPECT_EQ(displayWidth(c.text), c.columns) << c.text;
 }
 
 TEST(DisplayWidth, PrefixEndsAtACharacterWithinTheColumns) {
-  const std::string text = "\xC3\x89" "CU\xE6\xA0\xAA";  // ÉCU株: 1 + 1 + 1 + 2 columns
+  const std::string text =
+      "\xC3\x89"
+      "CU\xE6\xA0\xAA";  // ÉCU株: 1 + 1 + 1 + 2 columns
   const std::size_t expected[] = {0, 2, 3, 4, 4, 7, 7};
   for (std::size_t columns = 0; columns < 7; ++columns) {
     EXPECT_EQ(prefixWithin(text, columns), expected[columns]) << columns;

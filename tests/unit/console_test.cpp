@@ -1,11 +1,11 @@
 #include "app/console.h"
 
-#include <ext/stdio_sync_filebuf.h>
 #include <gtest/gtest.h>
 
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
+#include <ext/stdio_sync_filebuf.h>
 #include <sstream>
 #include <string>
 
@@ -142,8 +142,13 @@ TEST(Console, MaskedOutputShowsEveryControlByteAsAQuestionMark) {
       {"\x01\x1b[31mred", "??[31mred"},
       {"a\tb\rc\x7f", "a?b?c?"},
       {std::string("nul\0byte", 8), "nul?byte"},
-      {"C1 \xc2\x9b" "31m, not C1 \xc2\xa0", "C1 ?31m, not C1 \xc2\xa0"},
-      {"\xc3\x89" "CU \xe2\xa3\xbf, a lone \xc2", "\xc3\x89" "CU \xe2\xa3\xbf, a lone \xc2"},
+      {"C1 \xc2\x9b"
+       "31m, not C1 \xc2\xa0",
+       "C1 ?31m, not C1 \xc2\xa0"},
+      {"\xc3\x89"
+       "CU \xe2\xa3\xbf, a lone \xc2",
+       "\xc3\x89"
+       "CU \xe2\xa3\xbf, a lone \xc2"},
       {"two\nlines\n", "two\nlines\n"},
   };
   for (const auto& [written, shown] : cases) {

@@ -69,13 +69,12 @@ TEST(Date, CalendarTextTakesOnlyRealDatesWrittenDayMonthYear) {
     const char* text;
     bool taken;
   } cases[] = {
-      {"6/3/2017", true},     {"06/03/2017", true},   {"29/2/2024", true},
-      {"31/12/9999", true},   {"2024-01-02", false},  {"abc", false},
-      {"2/1", false},         {"31/2/2024", false},   {"29/2/2023", false},
-      {"29/2/1900", false},   {"29/2/2000", true},    {"1/13/2017", false},
-      {"", false},            {"0/1/2017", false},    {"1/1/17", false},
-      {"001/1/2017", false},  {"1/1/20170", false},   {" 1/1/2017", false},
-      {"1/1/2017 ", false},   {"+1/1/2017", false},   {"1/1/0000", false},
+      {"6/3/2017", true},    {"06/03/2017", true}, {"29/2/2024", true},  {"31/12/9999", true},
+      {"2024-01-02", false}, {"abc", false},       {"2/1", false},       {"31/2/2024", false},
+      {"29/2/2023", false},  {"29/2/1900", false}, {"29/2/2000", true},  {"1/13/2017", false},
+      {"", false},           {"0/1/2017", false},  {"1/1/17", false},    {"001/1/2017", false},
+      {"1/1/20170", false},  {" 1/1/2017", false}, {"1/1/2017 ", false}, {"+1/1/2017", false},
+      {"1/1/0000", false},
   };
   for (const auto& row : cases) {
     const std::optional<Date> date = Date::fromCalendarText(row.text);

@@ -82,10 +82,10 @@ void expectSameSummary(const DaySummary& actual, const DaySummary& expected) {
 // 12:15 AM first and 3:59:59 PM last. Three trades share 12:15:00 AM and two share 3:59:59 PM,
 // stored by price; the lowest price is 0, reached as -0 at 9:00 AM before 0 at 1:05 PM.
 const std::vector<Transaction> kFixture = {
-    trade(Time(12, 15, 0, true), 5, 10),    trade(Time(12, 15, 0, true), 3, 20),
-    trade(Time(12, 15, 0, true), 4, 30),    trade(Time(9, 0, 0, true), -0.0, 40),
-    trade(Time(11, 59, 59, true), 9, 50),   trade(Time(12, 30, 0, false), 9, 60),
-    trade(Time(1, 5, 0, false), 0.0, 70),   trade(Time(3, 59, 59, false), 7, 80),
+    trade(Time(12, 15, 0, true), 5, 10),  trade(Time(12, 15, 0, true), 3, 20),
+    trade(Time(12, 15, 0, true), 4, 30),  trade(Time(9, 0, 0, true), -0.0, 40),
+    trade(Time(11, 59, 59, true), 9, 50), trade(Time(12, 30, 0, false), 9, 60),
+    trade(Time(1, 5, 0, false), 0.0, 70), trade(Time(3, 59, 59, false), 7, 80),
     trade(Time(3, 59, 59, false), 6, 90),
 };
 
@@ -108,9 +108,9 @@ TEST(DaySummary, FixtureMatchesTheSummaryOfTheDayPutInClockOrder) {
 }
 
 TEST(DaySummary, PositiveZeroFirstInClockOrderIsTheLow) {
-  const StoredDay day = dayOf(
-      {trade(Time(12, 5, 0, true), 0.0, 1), trade(Time(1, 0, 0, true), -0.0, 1),
-       trade(Time(2, 0, 0, true), 1, 1)});
+  const StoredDay day =
+      dayOf({trade(Time(12, 5, 0, true), 0.0, 1), trade(Time(1, 0, 0, true), -0.0, 1),
+             trade(Time(2, 0, 0, true), 1, 1)});
   const DaySummary summary = summarizeDay(kDay, day);
   expectSameSummary(summary, summaryBySorting(day));
   EXPECT_FALSE(std::signbit(summary.low->price));
@@ -122,8 +122,8 @@ TEST(DaySummary, DayWithoutTradesOrVolumeHasNoPricesOrAverage) {
   EXPECT_FALSE(empty.open || empty.close || empty.high || empty.low || empty.vwap);
   EXPECT_EQ(empty.volume, 0);
 
-  const DaySummary noVolume =
-      summarizeDay(kDay, dayOf({trade(Time(9, 0, 0, true), 5, 0), trade(Time(9, 1, 0, true), 6, 0)}));
+  const DaySummary noVolume = summarizeDay(
+      kDay, dayOf({trade(Time(9, 0, 0, true), 5, 0), trade(Time(9, 1, 0, true), 6, 0)}));
   EXPECT_EQ(noVolume.tradeCount, 2);
   EXPECT_TRUE(noVolume.open.has_value());
   EXPECT_FALSE(noVolume.vwap.has_value());

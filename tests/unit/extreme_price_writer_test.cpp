@@ -38,16 +38,16 @@ TEST_P(ExtremePriceWriterTest, DayWithoutTradesIsMinusOneInTextAndNoPriceForProg
 // Over a span: the price once, then a Date line with the times of each day that reached it; the
 // lowest of ACME (-1) is on the 5th only, its highest (13) on the 6th only.
 TEST_P(ExtremePriceWriterTest, SpanHasADateLinePerDayAtTheExtremeAndAnOpenSideIsNull) {
-  const std::optional<SpanExtremePrice> lowest =
-      findExtremePriceOver(*market, "ACME", DateSpan{std::nullopt, Date(6, 3, 2017)}, Extreme::lowest);
+  const std::optional<SpanExtremePrice> lowest = findExtremePriceOver(
+      *market, "ACME", DateSpan{std::nullopt, Date(6, 3, 2017)}, Extreme::lowest);
   ASSERT_TRUE(lowest);
   EXPECT_EQ(written(*lowest, Format::text, kSpanExtremePriceWriters),
             "Stock code: ACME\nLowest price: -1\nDate: 5/3/2017\nStart time(s): \n1:5:0 PM\n");
   EXPECT_EQ(written(*lowest, Format::json, kSpanExtremePriceWriters),
             "{\"code\":\"ACME\",\"from\":null,\"to\":\"2017-03-06\",\"extreme\":\"lowest\","
             "\"price\":-1,\"days\":[{\"date\":\"2017-03-05\",\"times\":[\"13:05:00\"]}]}\n");
-  const std::optional<SpanExtremePrice> quiet =
-      findExtremePriceOver(*market, "ACME", DateSpan{Date(7, 3, 2017), std::nullopt}, Extreme::highest);
+  const std::optional<SpanExtremePrice> quiet = findExtremePriceOver(
+      *market, "ACME", DateSpan{Date(7, 3, 2017), std::nullopt}, Extreme::highest);
   ASSERT_TRUE(quiet);
   EXPECT_EQ(written(*quiet, Format::text, kSpanExtremePriceWriters),
             "Stock code: ACME\nHighest price: -1\n");

@@ -32,11 +32,11 @@ TEST(JsonString, InvalidBytesAreEscapedSoTheDocumentAlwaysParses) {
     std::string expected;
   } cases[] = {
       {"\xFF", "\\u00ff"},
-      {"a\x80z", "a\\u0080z"},           // a stray continuation byte
-      {"\xC0\xAF", "\\u00c0\\u00af"},    // an overlong "/"
-      {"\xED\xA0\x80", "\\u00ed\\u00a0\\u0080"},  // a surrogate
+      {"a\x80z", "a\\u0080z"},                               // a stray continuation byte
+      {"\xC0\xAF", "\\u00c0\\u00af"},                        // an overlong "/"
+      {"\xED\xA0\x80", "\\u00ed\\u00a0\\u0080"},             // a surrogate
       {"\xF4\x90\x80\x80", "\\u00f4\\u0090\\u0080\\u0080"},  // past U+10FFFF
-      {"\xE2\x82", "\\u00e2\\u0082"},    // cut short
+      {"\xE2\x82", "\\u00e2\\u0082"},                        // cut short
   };
   for (const auto& row : cases) {
     EXPECT_EQ(jsonString(row.bytes), "\"" + row.expected + "\"") << row.expected;

@@ -25,7 +25,8 @@ TEST_P(LoadCheckWriterTest, ASkippedFileMakesTheLoadUncleanInEveryFormat) {
   EXPECT_NE(csv.find("\nskipped_sales_file,," + pathOf("ACME/gone.csv") + ",,missing\n"),
             std::string::npos)
       << csv;
-  const nlohmann::json document = nlohmann::json::parse(written(check, Format::json, kLoadCheckWriters));
+  const nlohmann::json document =
+      nlohmann::json::parse(written(check, Format::json, kLoadCheckWriters));
   EXPECT_EQ(document["clean"], false);
   EXPECT_EQ(document["skipped_sales_files"][0]["path"], pathOf("ACME/gone.csv"));
   EXPECT_EQ(document["sales_indexes_read"], 2);

@@ -55,8 +55,8 @@ TEST_P(MarketRowsTest, SummaryOverASpanHasARowPerTradingDayOnly) {
   std::vector<Date> dates;
   for (const DaySummary& day : summary->days) dates.push_back(day.date);
   EXPECT_EQ(dates, (std::vector<Date>{Date(6, 3, 2017), Date(7, 3, 2017), Date(9, 3, 2017)}));
-  EXPECT_TRUE(
-      findStockSummaryOver(*market, "GAP", DateSpan{Date(8, 3, 2017), Date(8, 3, 2017)})->days.empty());
+  EXPECT_TRUE(findStockSummaryOver(*market, "GAP", DateSpan{Date(8, 3, 2017), Date(8, 3, 2017)})
+                  ->days.empty());
   EXPECT_FALSE(findStockSummaryOver(*market, "NONE", DateSpan{}));
 }
 

@@ -185,7 +185,8 @@ double generatedValue(std::mt19937_64& random) {
 TEST(NumberFormatDifferential, GeneratedValuesAgreeWithADefaultFormattedStream) {
   std::mt19937_64 random(1234567);
   FormatMismatches mismatches;
-  for (std::size_t i = differentialCaseCount(); i > 0; --i) mismatches.check(generatedValue(random));
+  for (std::size_t i = differentialCaseCount(); i > 0; --i)
+    mismatches.check(generatedValue(random));
 }
 
 // The form for programs has a quick path for short decimals; it must give exactly what
@@ -196,17 +197,21 @@ TEST(NumberFormatDifferential, ShortestFormAgreesWithToChars) {
     char quick[kMaxNumberLength];
     char exact[kMaxNumberLength];
     const std::string written(quick, writeShortestNumber(quick, value));
-    const std::string reference = std::isnan(value)
-                                      ? std::string("nan")
-                                      : std::string(exact, std::to_chars(exact, exact + sizeof exact, value).ptr);
+    const std::string reference =
+        std::isnan(value)
+            ? std::string("nan")
+            : std::string(exact, std::to_chars(exact, exact + sizeof exact, value).ptr);
     return written == reference ? std::string() : written + " for " + reference;
   };
   std::size_t mismatches = 0;
-  const double edges[] = {1e-4, 0.0001, 100000, 1e5, 1e15, 1125899906842623.0, 0.1, 0.3,
-                          0.1 + 0.2, 123.456, 1e-5, 0.00012, 10000, 1200, 999999.999, 5e-324,
-                          216581.483, 50.123 * 4321, 23.4 * 6000, 3.9 * 7, 281474976710655.0};
+  const double edges[] = {
+      1e-4,        0.0001,  100000,           1e5,     1e15,       1125899906842623.0,
+      0.1,         0.3,     0.1 + 0.2,        123.456, 1e-5,       0.00012,
+      10000,       1200,    999999.999,       5e-324,  216581.483, 50.123 * 4321,
+      23.4 * 6000, 3.9 * 7, 281474976710655.0};
   for (const double edge : edges) {
-    for (const double value : {edge, -edge, std::nextafter(edge, 0.0), std::nextafter(edge, 1e300)}) {
+    for (const double value :
+         {edge, -edge, std::nextafter(edge, 0.0), std::nextafter(edge, 1e300)}) {
       const std::string mismatch = expect(value);
       EXPECT_EQ(mismatch, "");
     }
@@ -219,9 +224,15 @@ TEST(NumberFormatDifferential, ShortestFormAgreesWithToChars) {
 }
 
 TEST(NumberFormat, ShortestFormReadsBackToTheSameDouble) {
-  const double values[] = {0.0, -0.0, 1234567.891, 1e308, -1e-300,
+  const double values[] = {0.0,
+                           -0.0,
+                           1234567.891,
+                           1e308,
+                           -1e-300,
                            std::numeric_limits<double>::denorm_min(),
-                           std::numeric_limits<double>::max(), 0.1 + 0.2, 23.4};
+                           std::numeric_limits<double>::max(),
+                           0.1 + 0.2,
+                           23.4};
   for (const double value : values) {
     char text[kMaxNumberLength];
     const std::string written(text, writeShortestNumber(text, value));

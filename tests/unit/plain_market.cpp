@@ -105,8 +105,7 @@ std::string expectedExtreme(bool highest, const std::string& code, const Date& d
   return text;
 }
 
-std::string expectedReport(const std::string& code, const Date& date,
-                           const StoredDay& trades) {
+std::string expectedReport(const std::string& code, const Date& date, const StoredDay& trades) {
   std::string text =
       "Stock code, Date, Start time, Price of share, Volume of shares traded, Total value of "
       "shares traded\n";
@@ -123,8 +122,7 @@ std::vector<std::string> describeTrades(const std::map<std::string, Stock>& stoc
   std::vector<std::string> lines;
   for (const auto& [code, stock] : stocks) {
     lines.push_back("stock " + escaped(code));
-    stock.forEachTradingDay([&, code = code](const Date& date,
-                                             const StoredDay& trades) {
+    stock.forEachTradingDay([&, code = code](const Date& date, const StoredDay& trades) {
       for (std::int32_t i = 0; i < trades.size(); ++i) {
         const Transaction& trade = trades.getAt(i);
         if (!(trade.getDate() == date)) lines.push_back("filed under another date:");

@@ -13,8 +13,8 @@
 
 #include "model/date.h"
 #include "model/time_of_day.h"
-#include "store/stored_day.h"
 #include "store/stock.h"
+#include "store/stored_day.h"
 
 // What the plain loader read, in the terms of the load report.
 struct PlainLoad {
@@ -52,5 +52,4 @@ std::string expectedExtreme(bool highest, const std::string& code, const Date& d
                             const StoredDay& trades);
 
 // The price change report of one day, header line included.
-std::string expectedReport(const std::string& code, const Date& date,
-                           const StoredDay& trades);
+std::string expectedReport(const std::string& code, const Date& date, const StoredDay& trades);

@@ -35,7 +35,8 @@ TEST_P(ReportWriterTest, TextIsTheReportFileByteForByte) {
 }
 
 TEST_P(ReportWriterTest, DelimitedFormatsQuoteOrEscapeAndKeepEveryDigit) {
-  const std::optional<PriceChangeReport> report = findPriceChangeReport(*market, kHostileCode, kDay);
+  const std::optional<PriceChangeReport> report =
+      findPriceChangeReport(*market, kHostileCode, kDay);
   ASSERT_TRUE(report);
   EXPECT_EQ(written(*report, Format::csv, kPriceChangeReportWriters),
             "code,date,time,price,volume,value\n"
@@ -60,7 +61,8 @@ std::vector<Transaction> inClockOrder(const PriceChangeReport& report) {
 }
 
 TEST_P(ReportWriterTest, JsonReadsBackToTheStoredDoublesBitForBitInClockOrder) {
-  const std::optional<PriceChangeReport> report = findPriceChangeReport(*market, kHostileCode, kDay);
+  const std::optional<PriceChangeReport> report =
+      findPriceChangeReport(*market, kHostileCode, kDay);
   ASSERT_TRUE(report);
   const nlohmann::json document =
       nlohmann::json::parse(written(*report, Format::json, kPriceChangeReportWriters));
@@ -80,8 +82,8 @@ TEST_P(ReportWriterTest, JsonReadsBackToTheStoredDoublesBitForBitInClockOrder) {
       EXPECT_TRUE(trades[i]["value"].is_null());  // JSON has no infinity
     }
   }
-  EXPECT_EQ(trades[0]["time"], "00:30:00");  // 12:30 AM is just after midnight
-  EXPECT_EQ(trades[1]["time"], "12:15:00");  // 12:15 PM before 1:05 PM
+  EXPECT_EQ(trades[0]["time"], "00:30:00");   // 12:30 AM is just after midnight
+  EXPECT_EQ(trades[1]["time"], "12:15:00");   // 12:15 PM before 1:05 PM
   EXPECT_EQ(trades[3]["time"], "13:0:0 PM");  // no clock time: written as stored
 }
 
@@ -100,8 +102,7 @@ TEST_P(ReportWriterTest, FastRowsWriteWhatTheTableWrites) {
     }
   }
   // A span's rows too; its json has a shape of its own, with the span's ends.
-  const AnswerWriters<SpanReport> spanByTable = {kSpanReportWriters.text,
-                                                 kSpanReportWriters.table};
+  const AnswerWriters<SpanReport> spanByTable = {kSpanReportWriters.text, kSpanReportWriters.table};
   const std::optional<SpanReport> span =
       findPriceChangeReportOver(*market, "ACME", DateSpan{kDay, Date(6, 3, 2017)});
   ASSERT_TRUE(span);

@@ -25,7 +25,8 @@ TEST_P(StockListWriterTest, ListsEveryStockAndItsDaysInEveryFormat) {
   const std::optional<TradingDays> days = listTradingDays(*market, "ACME");
   ASSERT_TRUE(days);
   EXPECT_EQ(written(*days, Format::text, kTradingDaysWriters), "5/3/2017  3\n6/3/2017  1\n");
-  const nlohmann::json document = nlohmann::json::parse(written(*days, Format::json, kTradingDaysWriters));
+  const nlohmann::json document =
+      nlohmann::json::parse(written(*days, Format::json, kTradingDaysWriters));
   EXPECT_EQ(document, nlohmann::json::parse(R"({"code":"ACME","days":[)"
                                             R"({"date":"2017-03-05","trade_count":3},)"
                                             R"({"date":"2017-03-06","trade_count":1}]})"));

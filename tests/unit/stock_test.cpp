@@ -86,8 +86,8 @@ TEST(Stock, AddTradesFilesAWholeDayOnceOnly) {
   stock.addTransaction(Transaction("1/3/2017 9:00:00 AM,10,1"));
   StoredDay asked;
   stock.getTransactionsOn(asked, Date(2, 3, 2017));
-  const StoredDay day = dayOf(
-      {Transaction("2/3/2017 9:00:00 AM,10,2"), Transaction("2/3/2017 9:00:00 AM,10,3")});
+  const StoredDay day =
+      dayOf({Transaction("2/3/2017 9:00:00 AM,10,2"), Transaction("2/3/2017 9:00:00 AM,10,3")});
   stock.addTrades(day);
   stock.addTrades(dayOf({Transaction("3/3/2017 1:00:00 PM,10,4")}));
   EXPECT_EQ(volumesOf(stock.tradesOn(Date(2, 3, 2017))), (std::vector<std::string>{"2", "3"}));

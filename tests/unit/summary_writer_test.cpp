@@ -15,8 +15,7 @@ class SummaryWriterTest : public SmallMarketTest {};
 STOCKMARKET_ON_EVERY_MARKET(SummaryWriterTest);
 
 TEST_P(SummaryWriterTest, DayWithoutTradesShowsNoPricesInEveryFormat) {
-  const std::optional<StockSummary> quiet =
-      findStockSummary(*market, "ACME", Date(4, 3, 2017));
+  const std::optional<StockSummary> quiet = findStockSummary(*market, "ACME", Date(4, 3, 2017));
   ASSERT_TRUE(quiet);
   EXPECT_EQ(written(*quiet, Format::text, kStockSummaryWriters),
             "code  date      open  high  low  close  volume  value  vwap  trades\n"

@@ -37,7 +37,8 @@ StoredDay dayOf(std::int64_t trades, std::int64_t every) {
   std::vector<Transaction> ascending;
   for (std::int64_t i = 0; i < trades; ++i) {
     const Time time = clockAt(9 * 3600 + 1800 + i * every / 1000);
-    ascending.emplace_back(kDay, time, 20 + static_cast<double>(i % 37) / 10 + static_cast<double>(i) / 1e6,
+    ascending.emplace_back(kDay, time,
+                           20 + static_cast<double>(i % 37) / 10 + static_cast<double>(i) / 1e6,
                            static_cast<double>(1 + i % 5));
   }
   StoredDay day;
@@ -374,8 +375,7 @@ bool overlaps(const Box& a, const Box& b) {
   return a.left <= b.right && b.left <= a.right && a.top <= b.bottom && b.top <= a.bottom;
 }
 Box boundsOf(const Segment& s) {
-  return {std::min(s.x1, s.x2), std::min(s.y1, s.y2), std::max(s.x1, s.x2),
-          std::max(s.y1, s.y2)};
+  return {std::min(s.x1, s.x2), std::min(s.y1, s.y2), std::max(s.x1, s.x2), std::max(s.y1, s.y2)};
 }
 // True iff segment `s` passes through `box`: sampled finely, as the lines are short.
 bool crosses(const Segment& s, const Box& box) {
@@ -412,8 +412,8 @@ void expectLabelsClearOfThePriceLine(const std::string& svg, const std::string& 
     if (!leadersClear) break;
     for (const Segment& stroke : chart.priceLine) {
       const Box around = boundsOf(stroke);
-      EXPECT_FALSE(crosses(leader, {around.left - 0.5, around.top - 0.5, around.right + 0.5,
-                                    around.bottom + 0.5}))
+      EXPECT_FALSE(crosses(
+          leader, {around.left - 0.5, around.top - 0.5, around.right + 0.5, around.bottom + 0.5}))
           << day << ": a leader from " << leader.x1 << "," << leader.y1 << " crosses the stroke "
           << stroke.x1 << "," << stroke.y1 << " to " << stroke.x2 << "," << stroke.y2;
     }
@@ -433,8 +433,12 @@ TEST(SvgChart, LabelsNeverCoverThePriceLine) {
   std::vector<std::pair<std::string, StoredDay>> days;
   // The open is the high at the very start, the close the low at the very end, at whole hours
   // (so at the panel's edges), on a line that fills the panel's width.
-  days.emplace_back("edges", dayFrom({{36000, 23.4}, {36022, 23.35}, {38000, 23.38},
-                                      {45000, 23.1}, {50000, 23.3}, {57600, 22.9}}));
+  days.emplace_back("edges", dayFrom({{36000, 23.4},
+                                      {36022, 23.35},
+                                      {38000, 23.38},
+                                      {45000, 23.1},
+                                      {50000, 23.3},
+                                      {57600, 22.9}}));
   // Rising all day: the open is the low, the close the high.
   std::vector<std::pair<std::int64_t, double>> rising;
   for (int i = 0; i < 200; ++i) rising.emplace_back(36000 + i * 100, 10 + i * 0.01);

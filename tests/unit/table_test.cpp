@@ -65,8 +65,7 @@ TEST(Table, SharedFieldsStandInFrontOfEveryRowQuotedOnce) {
   };
   for (const auto& c : cases) {
     const Days days{c.code, {{Time(10, 0, 0, true), 1.5}, {Time(1, 0, 0, false), std::nullopt}}};
-    EXPECT_EQ(delimitedTable(tableOf(days), c.format), c.expected)
-        << c.code;
+    EXPECT_EQ(delimitedTable(tableOf(days), c.format), c.expected) << c.code;
   }
 }
 
@@ -155,9 +154,11 @@ TEST(AnswerStream, TablesOfOnePlaceStandUnderOneHeaderOrNone) {
   EXPECT_EQ(both(Format::csv, true),
             "code,date,time,price\nX,2017-03-05,10:00:00,2\nY,2017-03-05,11:00:00,3\n");
   EXPECT_EQ(both(Format::tsv, false), "X\t2017-03-05\t10:00:00\t2\nY\t2017-03-05\t11:00:00\t3\n");
-  EXPECT_EQ(both(Format::json, false),
-            "{\"code\":\"X\",\"date\":\"2017-03-05\",\"trades\":[{\"time\":\"10:00:00\",\"price\":2}]}\n"
-            "{\"code\":\"Y\",\"date\":\"2017-03-05\",\"trades\":[{\"time\":\"11:00:00\",\"price\":3}]}\n");
+  EXPECT_EQ(
+      both(Format::json, false),
+      "{\"code\":\"X\",\"date\":\"2017-03-05\",\"trades\":[{\"time\":\"10:00:00\",\"price\":2}]}\n"
+      "{\"code\":\"Y\",\"date\":\"2017-03-05\",\"trades\":[{\"time\":\"11:00:00\",\"price\":3}]}"
+      "\n");
 }
 
 }  // namespace

@@ -2,10 +2,10 @@
 
 #include <gtest/gtest.h>
 
-#include "format/columns.h"
-
 #include <string>
 #include <vector>
+
+#include "format/columns.h"
 
 namespace {
 
@@ -30,17 +30,14 @@ StoredDay fixedDay() {
 }
 
 // The plots of `code` `width` characters wide, as --plot draws them; of AXR 60 wide.
-std::string dayPlotOf(const std::string& code, const StoredDay& day, int width,
-                      bool ascii) {
+std::string dayPlotOf(const std::string& code, const StoredDay& day, int width, bool ascii) {
   return terminalPlot(dayChart(code, kDay, day, terminalPlotLayout(width, ascii)), width, ascii);
 }
 std::string dailyPlotOf(const std::string& code, const std::vector<DaySummary>& days, int width,
                         bool ascii) {
   return terminalPlot(candleChart(code, days, terminalPlotLayout(width, ascii)), width, ascii);
 }
-std::string dayPlotOf(const StoredDay& day, bool ascii) {
-  return dayPlotOf("AXR", day, 60, ascii);
-}
+std::string dayPlotOf(const StoredDay& day, bool ascii) { return dayPlotOf("AXR", day, 60, ascii); }
 std::string dailyPlotOf(const std::vector<DaySummary>& days) {
   return dailyPlotOf("AXR", days, 60, true);
 }
@@ -175,7 +172,9 @@ TEST(TerminalPlot, TitleAndFooterStayWithinANarrowTerminal) {
                                                                   day, 40, ascii),
                                                         40);
     ASSERT_EQ(lines.size(), 22u);
-    EXPECT_EQ(lines[0], "\xC3\x89" "CU  6/3/2017  open 23.4  close 23.2");
+    EXPECT_EQ(lines[0],
+              "\xC3\x89"
+              "CU  6/3/2017  open 23.4  close 23.2");
     EXPECT_EQ(lines[1], "volume 1.7K");
     EXPECT_EQ(lines[20], "high 23.8 at 11:00:00");
     EXPECT_EQ(lines[21], "low 22.9 at 12:30:00");

@@ -78,7 +78,8 @@ TEST(Time, ClockKeyAndSecondsFollowTheRealTimeOfDayThroughAWholeDay) {
     ASSERT_EQ(time.secondsSinceMidnight(), seconds) << time.toString();
     if (seconds > 0) {
       const Time before = clockTimeAt(seconds - 1);
-      ASSERT_TRUE(before.clockKey() < time.clockKey()) << before.toString() << " " << time.toString();
+      ASSERT_TRUE(before.clockKey() < time.clockKey())
+          << before.toString() << " " << time.toString();
     }
   }
 }
@@ -97,12 +98,11 @@ TEST(Time, ClockKeyIsATotalOrderOverStoredValuesOutsideTheClock) {
   const std::int32_t kMax = std::numeric_limits<std::int32_t>::max();
   const std::int32_t kMin = std::numeric_limits<std::int32_t>::min();
   // Ascending in clock order: 12 first, then hours by number, negatives before 0.
-  const Time inOrder[] = {Time(12, 0, 0, true),      Time(kMin, 0, 0, true),
-                          Time(-5, kMax, kMax, true), Time(0, kMin, 0, true),
-                          Time(0, -1, kMin, true),    Time(0, -1, kMax, true),
-                          Time(0, 0, 0, true),        Time(13, 0, 0, true),
-                          Time(kMax, kMax, kMax, true), Time(12, kMin, kMin, false),
-                          Time(kMin, kMin, kMin, false), Time(kMax, kMax, kMax, false)};
+  const Time inOrder[] = {
+      Time(12, 0, 0, true),        Time(kMin, 0, 0, true),        Time(-5, kMax, kMax, true),
+      Time(0, kMin, 0, true),      Time(0, -1, kMin, true),       Time(0, -1, kMax, true),
+      Time(0, 0, 0, true),         Time(13, 0, 0, true),          Time(kMax, kMax, kMax, true),
+      Time(12, kMin, kMin, false), Time(kMin, kMin, kMin, false), Time(kMax, kMax, kMax, false)};
   for (std::size_t i = 0; i < std::size(inOrder); ++i) {
     EXPECT_EQ(inOrder[i].isClockTime(), i == 0) << inOrder[i].toString();
     for (std::size_t j = 0; j < std::size(inOrder); ++j) {

@@ -21,17 +21,21 @@ TEST(XmlText, EscapesMarkupAndReplacesWhatNoXmlReaderAccepts) {
       {"ABC", "ABC"},
       {"A&B<C>\"D'", "A&amp;B&lt;C&gt;&quot;D&apos;"},
       {"\xC3\xA9\xE2\x82\xAC\xF0\x9F\x98\x80", "\xC3\xA9\xE2\x82\xAC\xF0\x9F\x98\x80"},  // é € 😀
-      {std::string("A\0B", 3), "A" + replaced(1) + "B"},  // NUL
-      {"\x01\t\n\x1F\x7F", replaced(5)},                  // C0 controls and DEL
-      {"\xC2\x85", replaced(1)},                          // C1 control U+0085
-      {"\xFF" "A", replaced(1) + "A"},                    // never a UTF-8 byte
-      {"\xC0\xAF", replaced(2)},                          // overlong "/"
-      {"\xE0\x80\xAF", replaced(3)},                      // overlong, three bytes
-      {"\xED\xA0\x80", replaced(3)},                      // a surrogate
-      {"\xF4\x90\x80\x80", replaced(4)},                  // past U+10FFFF
-      {"\xE2\x82", replaced(2)},                          // cut short at the end
-      {"\xE2\x82" "A", replaced(2) + "A"},                // cut short before a letter
-      {"\xEF\xBF\xBE", replaced(1)},                      // U+FFFE
+      {std::string("A\0B", 3), "A" + replaced(1) + "B"},                                 // NUL
+      {"\x01\t\n\x1F\x7F", replaced(5)},  // C0 controls and DEL
+      {"\xC2\x85", replaced(1)},          // C1 control U+0085
+      {"\xFF"
+       "A",
+       replaced(1) + "A"},                // never a UTF-8 byte
+      {"\xC0\xAF", replaced(2)},          // overlong "/"
+      {"\xE0\x80\xAF", replaced(3)},      // overlong, three bytes
+      {"\xED\xA0\x80", replaced(3)},      // a surrogate
+      {"\xF4\x90\x80\x80", replaced(4)},  // past U+10FFFF
+      {"\xE2\x82", replaced(2)},          // cut short at the end
+      {"\xE2\x82"
+       "A",
+       replaced(2) + "A"},            // cut short before a letter
+      {"\xEF\xBF\xBE", replaced(1)},  // U+FFFE
   };
   for (const auto& c : cases) EXPECT_EQ(xmlText(c.text), c.written) << c.text;
   std::string appended = "x";
