@@ -15,7 +15,8 @@ FUZZ_SECONDS ?= 60
 FUZZ_CXX     ?= clang++
 FUZZ_TARGETS ?=
 
-.PHONY: all configure build run test check-sanitize check-differential bench soak format clean \
+.PHONY: all configure build run test check-sanitize check-differential bench soak format \
+        check-format clean \
         install package fuzz charts
 
 all: build
@@ -107,6 +108,10 @@ fuzz:
 
 format:
 	clang-format -i $$(git ls-files '*.h' '*.cpp')
+
+# Fails on any file that differs from .clang-format's style, naming it; `make format` mends them.
+check-format:
+	clang-format --dry-run --Werror $$(git ls-files '*.h' '*.cpp')
 
 clean:
 	rm -rf $(BUILD_DIR) $(SANITIZE_DIR) $(FUZZ_DIR) $(PACKAGE_DIR)
