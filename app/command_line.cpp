@@ -270,8 +270,8 @@ std::optional<std::string> orderProblem(const CommandLine& line) {
     }
   }
   if (!tabular) {
-    return std::string("option '") + option +
-           "' orders the rows of --summary, --market, --bars or --list";
+    return std::string("option '") + option + "' " + (line.order.field ? "orders" : "cuts") +
+           " the rows of --summary, --market, --bars or --list";
   }
   return std::nullopt;
 }
@@ -370,6 +370,11 @@ ParsedCommandLine parseCommandLine(int argc, char** argv) {
         if (optopt >= 256) return failure("option '" + nameOf(optopt, true) + "' takes no value");
         if (optopt != 0) {
           return failure(std::string("unknown option '-") + static_cast<char>(optopt) + "'");
+        }
+        // --every is read with the words of --bars, so anywhere else it is out of place.
+        if (std::string_view word = argv[previous];
+            word == "--every" || word.substr(0, 8) == "--every=") {
+          return failure("option '--every' comes right after the DATE of --bars CODE DATE, once");
         }
         return failure("unknown option '" + std::string(argv[previous]) + "'");
     }
