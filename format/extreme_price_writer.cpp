@@ -79,15 +79,23 @@ void writeSpanText(const SpanExtremePrice& answer, Output& out) {
   out.write(block);
 }
 
-// The day's columns, a row per day and time; the code alone is the same on every row.
+// The day's columns, a row per day and time; the code alone is the same on every row. A span
+// without trades is one row of the code and the extreme, so that a highest and a lowest in one
+// table stay apart.
 Table spanRowsOf(const SpanExtremePrice& answer) {
   Table table;
   table.columns = {"code", "date", "extreme", "price", "time"};
   table.sharedColumns = 1;
   table.rowsName = "times";
-  table.rowWithoutRows = true;  // a span without trades is one row with the rest empty
   table.shared = [&answer](FieldSink& fields) { fields.text(answer.code); };
   table.rows = [&answer](FieldSink& fields) {
+    if (answer.days.empty()) {
+      fields.absent();
+      fields.text(nameOf(answer.extreme));
+      fields.absent();
+      fields.absent();
+      fields.endRow();
+    }
     for (const ExtremeDay& day : answer.days) {
       for (const Time& time : inClockOrder(day.times)) {
         fields.date(day.date);

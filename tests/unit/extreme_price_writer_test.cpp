@@ -51,8 +51,19 @@ TEST_P(ExtremePriceWriterTest, SpanHasADateLinePerDayAtTheExtremeAndAnOpenSideIs
   ASSERT_TRUE(quiet);
   EXPECT_EQ(written(*quiet, Format::text, kSpanExtremePriceWriters),
             "Stock code: ACME\nHighest price: -1\n");
+}
+
+// The extreme is known without a trade: csv and ndjson keep it, as json does, so a highest and a
+// lowest of a quiet span in one table can be told apart.
+TEST_P(ExtremePriceWriterTest, SpanWithoutTradesStillNamesItsExtremeForPrograms) {
+  const std::optional<SpanExtremePrice> quiet = findExtremePriceOver(
+      *market, "ACME", DateSpan{Date(7, 3, 2017), std::nullopt}, Extreme::highest);
+  ASSERT_TRUE(quiet);
   EXPECT_EQ(written(*quiet, Format::csv, kSpanExtremePriceWriters),
-            "code,date,extreme,price,time\nACME,,,,\n");
+            "code,date,extreme,price,time\nACME,,highest,,\n");
+  EXPECT_EQ(written(*quiet, Format::ndjson, kSpanExtremePriceWriters),
+            "{\"code\":\"ACME\",\"date\":null,\"extreme\":\"highest\",\"price\":null,"
+            "\"time\":null}\n");
 }
 
 }  // namespace
