@@ -292,18 +292,33 @@ std::string askedAs(const OneShot& question) {
 
 std::optional<std::string> oneTableProblem(const std::vector<OneShot>& oneShots, Format format,
                                            const std::string& outputFolder) {
-  if (format != Format::csv && format != Format::tsv) return std::nullopt;
+  if (format == Format::text) return std::nullopt;
+  const bool oneTable = format == Format::csv || format == Format::tsv;
+  const char* formatName = format == Format::csv    ? "csv"
+                           : format == Format::tsv  ? "tsv"
+                           : format == Format::json ? "json"
+                                                    : "ndjson";
   const OneShot* first = nullptr;
   std::optional<std::vector<std::string_view>> columns;
   for (const OneShot& question : oneShots) {
     if (!writesToStandardOutput(question, outputFolder)) continue;
+    const std::optional<std::vector<std::string_view>> own =
+        question.option->give.columns(question);
     if (first == nullptr) {
       first = &question;
-      columns = question.option->give.columns(question);
-    } else if (question.option->give.columns(question) != columns) {
+      columns = own;
+      continue;
+    }
+    // A picture is text for a person: beside other answers it would break the data around it.
+    if (!columns || !own) {
+      const OneShot& picture = !columns ? *first : question;
+      return askedAs(picture) + " draws a picture, not data, and " + formatName +
+             " cannot hold it beside " + askedAs(&picture == first ? question : *first) +
+             ": ask for them in separate runs";
+    }
+    if (oneTable && own != columns) {
       return askedAs(*first) + " and " + askedAs(question) + " write different columns, and " +
-             (format == Format::csv ? "csv" : "tsv") +
-             " holds one table per run: ask for them in separate runs";
+             formatName + " holds one table per run: ask for them in separate runs";
     }
   }
   return std::nullopt;

@@ -89,6 +89,7 @@ bool writesToStandardOutput(const OneShot& question, const std::string& outputFo
 // Nothing when the answers of `oneShots` fit into one run in `format`, else what does not fit,
 // naming two answers to ask for in separate runs: in csv and tsv standard output is one table,
 // so every answer written there must have the same columns (json and ndjson rows name their
-// fields; text is for people).
+// fields; text is for people), and in every machine format a picture on standard output (a plot,
+// a chart with -o -) must be the run's only answer there.
 std::optional<std::string> oneTableProblem(const std::vector<OneShot>& oneShots, Format format,
                                            const std::string& outputFolder);

@@ -300,7 +300,14 @@ WRONG_COMMAND_LINES = [
      "--list and --list AXR write different columns, and tsv holds"),
     (["--format", "csv", "-o", "-", "--highest", "AXR", "6/3/2017", "--report", "AXR",
       "6/3/2017"], 2, "--highest AXR and --report AXR write different columns"),
-    (["--format", "csv", "--check", "--plot", "AXR"], 2, "--check and --plot AXR write"),
+    (["--format", "csv", "--check", "--plot", "AXR"], 2,
+     "--plot AXR draws a picture, not data, and csv cannot hold it beside --check"),
+    # A picture beside data would break json and ndjson too; alone it is the run's answer.
+    (["--format", "ndjson", "--plot", "AXR", "6/3/2017", "--summary", "AXR", "6/3/2017"], 2,
+     "--plot AXR draws a picture, not data, and ndjson cannot hold it beside --summary AXR: "
+     "ask for them in separate runs"),
+    (["--format", "json", "-o", "-", "--summary", "AXR", "--chart", "AXR", "6/3/2017"], 2,
+     "--chart AXR draws a picture, not data, and json cannot hold it beside --summary AXR"),
     (["--format", "csv", "--market", "6/3/2017", "--summary", "AXR"], 2,
      "--market and --summary AXR write different columns"),
     (["--format", "tsv", "--summary", "AXR", "--bars", "AXR", "6/3/2017"], 2,
