@@ -5,6 +5,7 @@
 // so it is only valid until the market is next asked for a stock; the writers read it at once.
 // Finding it is O(log d) for d trading days; reading it is O(1) per trade.
 
+#include <cassert>
 #include <optional>
 #include <string>
 #include <vector>
@@ -24,7 +25,10 @@ struct PriceChangeReport {
   std::int32_t tradeCount() const { return trades->size(); }
   // The trade at `position` in stored order, a copy made from the stored day; REQUIRES:
   // 0 <= position < tradeCount(). O(1) reading positions in turn.
-  Transaction trade(std::int32_t position) const { return trades->getAt(position); }
+  Transaction trade(std::int32_t position) const {
+    assert(position >= 0 && position < tradeCount());
+    return trades->getAt(position);
+  }
 };
 
 // The day of `code` on `date`; nothing when the market has no stock of that code.

@@ -7,6 +7,7 @@
 // the table's place. An answer with neither (a picture) is written as its text in every format.
 // O(1) besides the writer's own cost.
 
+#include <cassert>
 #include <optional>
 #include <string_view>
 #include <vector>
@@ -42,6 +43,8 @@ template <typename Value>
 void writeAnswer(const AnswerWriters<Value>& writers, const Value& value, AnswerStream& stream,
                  Output& out) {
   const Format format = stream.format();
+  assert(writers.table != nullptr || (writers.delimitedRows == nullptr && writers.json == nullptr &&
+                                      writers.ndjson == nullptr));
   if (format == Format::text || writers.table == nullptr) return writers.text(value, out);
   switch (format) {
     case Format::csv:

@@ -13,6 +13,7 @@
 // StoredDay::getAt O(1) while the day is a sorted run; insert as BinarySearchTree::insert, plus
 // O(n) when a new off-clock time joins the table; size and heapBytes O(1).
 
+#include <cassert>
 #include <cstdint>
 #include <vector>
 
@@ -61,6 +62,7 @@ constexpr std::uint32_t kHourMask = 15;
 // The code of a clock time; inline, as the loader takes one a trade.
 // REQUIRES: time.isClockTime().
 inline std::uint64_t ofClockTime(const Time& time) {
+  assert(time.isClockTime());
   const auto fields = (std::uint64_t{!time.getIsAM()} << kHalfShift) |
                       (static_cast<std::uint64_t>(time.getHour()) << kHourShift) |
                       (static_cast<std::uint64_t>(time.getMinute()) << kMinuteShift) |
@@ -74,6 +76,7 @@ inline bool isOffClock(std::uint64_t code) { return static_cast<std::uint32_t>(c
 inline std::uint32_t entryOf(std::uint64_t code) { return static_cast<std::uint32_t>(code) - 1; }
 // The clock time of `code`; inline, as a report reads one a trade. REQUIRES: !isOffClock(code).
 inline Time clockTime(std::uint64_t code) {
+  assert(!isOffClock(code));
   const auto fields = static_cast<std::uint32_t>((code >> 32) - 1);
   return Time(static_cast<std::int32_t>((fields >> kHourShift) & kHourMask),
               static_cast<std::int32_t>((fields >> kMinuteShift) & kFieldMask),
