@@ -4,22 +4,17 @@
 #include <cassert>
 #include <utility>
 
+#include "answer/clock_order.h"
+
 namespace {
 
 // Each trade of the day in clock order, ties in stored order.
 std::vector<ChartTrade> tradesInClockOrder(const StoredDay& trades) {
-  std::vector<std::pair<Time::ClockKey, ChartTrade>> keyed;
-  keyed.reserve(static_cast<std::size_t>(trades.size()));
-  for (std::int32_t i = 0; i < trades.size(); ++i) {
-    const Transaction& trade = trades.getAt(i);
-    keyed.push_back(
-        {trade.getTime().clockKey(), {trade.getTime().secondsSinceMidnight(), trade.getPrice()}});
-  }
-  std::stable_sort(keyed.begin(), keyed.end(),
-                   [](const auto& a, const auto& b) { return a.first < b.first; });
   std::vector<ChartTrade> ordered;
-  ordered.reserve(keyed.size());
-  for (const auto& entry : keyed) ordered.push_back(entry.second);
+  ordered.reserve(static_cast<std::size_t>(trades.size()));
+  forEachInClockOrder(trades, [&ordered](const Transaction& trade) {
+    ordered.push_back({trade.getTime().secondsSinceMidnight(), trade.getPrice()});
+  });
   return ordered;
 }
 

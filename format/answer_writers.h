@@ -61,9 +61,8 @@ void writeAnswer(const AnswerWriters<Value>& writers, const Value& value, Answer
       if (writers.ndjson != nullptr) return writers.ndjson(value, out);
       return writeNdjsonRows(writers.table(value), out);
     case Format::text:
-      break;
+      break;  // written above
   }
-  writers.text(value, out);
 }
 
 // Writes `value` in `format` as the one answer of a place of its own, header included.

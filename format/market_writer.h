@@ -5,7 +5,8 @@
 // volume, value, vwap, trades, prev_close, change), numbers as --summary writes them (prices and
 // totals whole, the average and the change to six digits) and "-" for a value that is absent.
 // For programs the columns of --summary's rows, code and date first, then prev_close and change:
-// csv and tsv under the header code,date,open,high,low,close,volume,value,vwap,trades,high_time,
+// csv and tsv under the header
+// code,date,open,high,low,close,volume,value,vwap,trade_count,high_time,
 // low_time,prev_close,change, an absent value empty; json {"rows":[{"code","date",...},...]},
 // an absent value null. O(rows).
 

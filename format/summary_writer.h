@@ -4,9 +4,10 @@
 // columns under a header line (code, date, open, high, low, close, volume, value, vwap, trades),
 // numbers in plain digits (writePlainNumber: every digit of a total, six of the average) and "-"
 // for a price a day without trades has not. csv and tsv: the header
-// code,date,open,high,low,close,volume,value,vwap,trade_count, an absent value empty; ndjson those
-// rows as objects; json: {"code","days":[{"date","open","high","low","close","volume","value",
-// "vwap","trade_count"},...]}, an absent value null. O(days).
+// code,date,open,high,low,close,volume,value,vwap,trade_count,high_time,low_time, an absent value
+// empty; ndjson those rows as objects; json: {"code","days":[{"date","open","high","low","close",
+// "volume","value","vwap","trade_count","high_time","low_time"},...]}, an absent value null.
+// O(days).
 
 #include "answer/day_summary.h"
 #include "format/answer_writers.h"

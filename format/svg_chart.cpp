@@ -439,7 +439,7 @@ std::string svgDayChart(const PriceChart& chart) {
   svg.valueAxis(frame.price, kPriceTop, kPriceBottom);
   svg.valueAxis(frame.volume, kVolumeTop, kVolumeBottom, true);
   svg.text(kLeft + 4, kVolumeTop - 4, "volume", "start", "#666666");
-  const bool fewTrades = summary.tradeCount < kColumns;
+  const bool fewTrades = !chart.trades.empty();  // the answer kept them for a day this small
   drawVolume(svg, frame, envelope, fewTrades ? 2 : 1);
   LabelLayout layout({kLeft, kPriceTop, kRight, kPriceBottom});
   if (fewTrades) {
