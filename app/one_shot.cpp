@@ -294,10 +294,7 @@ std::optional<std::string> oneTableProblem(const std::vector<OneShot>& oneShots,
                                            const std::string& outputFolder) {
   if (format == Format::text) return std::nullopt;
   const bool oneTable = format == Format::csv || format == Format::tsv;
-  const char* formatName = format == Format::csv    ? "csv"
-                           : format == Format::tsv  ? "tsv"
-                           : format == Format::json ? "json"
-                                                    : "ndjson";
+  const char* formatName = reportExtension(format) + 1;  // "csv" of ".csv"
   const OneShot* first = nullptr;
   std::optional<std::vector<std::string_view>> columns;
   for (const OneShot& question : oneShots) {

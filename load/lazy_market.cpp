@@ -13,8 +13,8 @@ namespace {
 constexpr std::uint64_t kOverheadShare = 6;
 
 // What a stock read takes per byte of its sales files, at most, for the room of reading ahead: a
-// trade line of some 30 bytes becomes a 48-byte trade in the store, and its text is held while
-// it is parsed.
+// trade line of some 30 bytes becomes a 24-byte trade in the store, and the file's text and the
+// worker's scratch of its trades are held while it is parsed.
 constexpr std::uint64_t kStockBytesPerFileByte = 3;
 
 // The heap bytes of the index the market keeps: the paths of the sales files and what is kept of

@@ -109,11 +109,7 @@ DataFile readDataFile(const std::string& path, DataFile file) {
   return file;
 }
 
-std::uint64_t regularFileSize(const std::string& path) {
-  struct stat info {};
-  if (path.find('\0') != std::string::npos || ::stat(path.c_str(), &info) != 0) return 0;
-  return S_ISREG(info.st_mode) ? static_cast<std::uint64_t>(info.st_size) : 0;
-}
+std::uint64_t regularFileSize(const std::string& path) { return stampFile(path).size; }
 
 FileStamp stampFile(const std::string& path) {
   struct stat info {};
