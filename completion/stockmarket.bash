@@ -92,6 +92,7 @@ _stockmarket()
             --format) want=format ;;
             --sort) want=field ;;
             --every) want=width ;;
+            --list) want=maybe-code ;;
             *) return ;;
         esac
     fi

@@ -52,6 +52,7 @@ CASES = [
     ("stockmarket --lowest ", {"ZED"}, False),
     ("stockmarket -d market -d folders --highest ", set(), False),
     ("stockmarket --list Z", {"ZED"}, False),
+    ("stockmarket -d market --list=B", {"BNQ"}, False),
     ("stockmarket --list ", {"ZED", "--check", "--highest"}, True),
     ("stockmarket -d market --list --ch", {"--chart", "--check"}, False),
     # Nothing is offered for a date, a thread count, or after "--".
