@@ -15,6 +15,7 @@
 #include "answer/day_summary.h"
 #include "model/transaction.h"
 #include "store/stored_day.h"
+#include "tests/unit/failure_text.h"
 
 inline StoredDay dayOf(const std::vector<Transaction>& trades) {
   StoredDay day;
@@ -30,12 +31,6 @@ inline std::vector<Transaction> inClockOrderBySorting(const StoredDay& day) {
     return a.getTime().clockKey() < b.getTime().clockKey();
   });
   return ordered;
-}
-
-inline std::uint64_t bitsOf(double value) {
-  std::uint64_t bits;
-  std::memcpy(&bits, &value, sizeof bits);
-  return bits;
 }
 
 // Equal to the bit: the same prices (so -0 and 0 differ), times and sums.
