@@ -2,7 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <iterator>
 #include <memory>
+#include <optional>
 #include <vector>
 
 #include "tests/unit/small_market.h"
@@ -46,6 +48,25 @@ TEST_P(MarketRowsTest, PreviousCloseComesFromBeforeTheSpanAndAcrossAMissingDay) 
   EXPECT_EQ(span[1].day.date, Date(9, 3, 2017));
   EXPECT_EQ(span[1].previousClose, 30);
   EXPECT_EQ(span[2].code, "NEW");
+}
+
+// A previous close of 0 (a price that did not read) or -0 gives no change rather than an infinite
+// one, whether it lies before the span or in it.
+TEST_P(MarketRowsTest, PreviousCloseOfZeroGivesNoChange) {
+  folder.put("code_index.txt", "ZERO\n");
+  folder.putStock("ZERO", {"6/3/2017 10:00:00 AM,0,10", "7/3/2017 10:00:00 AM,2,10",
+                           "8/3/2017 10:00:00 AM,-0,10", "9/3/2017 10:00:00 AM,3,10"});
+  market = openMarket(folder, GetParam(), {"ZERO"});
+  const struct {
+    double previousClose;
+    std::optional<double> change;
+  } expected[] = {{0, std::nullopt}, {2, -1.0}, {-0.0, std::nullopt}};
+  const std::vector<MarketRow> rows = findMarketRows(*market, {Date(7, 3, 2017), std::nullopt});
+  ASSERT_EQ(rows.size(), std::size(expected));
+  for (std::size_t i = 0; i < rows.size(); ++i) {
+    EXPECT_EQ(rows[i].previousClose, expected[i].previousClose) << rows[i].day.date.toString();
+    EXPECT_EQ(rows[i].change, expected[i].change) << rows[i].day.date.toString();
+  }
 }
 
 TEST_P(MarketRowsTest, SummaryOverASpanHasARowPerTradingDayOnly) {
