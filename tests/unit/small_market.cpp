@@ -38,10 +38,11 @@ void SmallMarketTest::SetUp() {
 }
 
 std::unique_ptr<Market> openMarket(const MarketFolder& folder, MarketKind kind,
-                                   const std::vector<std::string>& codes) {
+                                   const std::vector<std::string>& codes, bool inspectLines) {
   LoadSettings load;
   load.folder = folder.path().string();
   load.threads = 2;
+  load.inspectLines = inspectLines;
   if (kind == MarketKind::full) return std::make_unique<FullMarket>(loadMarket(load));
   LazySettings lazy;
   lazy.load = std::move(load);

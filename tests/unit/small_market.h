@@ -39,9 +39,11 @@ class SmallMarketTest : public ::testing::TestWithParam<MarketKind> {
   std::unique_ptr<Market> market;
 };
 
-// The market in `folder` opened as `kind`; a lazy market holding all reads `codes` at once.
+// The market in `folder` opened as `kind`; a lazy market holding all reads `codes` at once. With
+// `inspectLines` the load looks at every line for what did not read cleanly, as a check does.
 std::unique_ptr<Market> openMarket(const MarketFolder& folder, MarketKind kind,
-                                   const std::vector<std::string>& codes);
+                                   const std::vector<std::string>& codes,
+                                   bool inspectLines = false);
 
 // The name of a case in test listings: full, lazyHoldingAll, lazyHoldingOne.
 std::string nameOfKind(const ::testing::TestParamInfo<MarketKind>& kind);
