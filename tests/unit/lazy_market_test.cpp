@@ -12,8 +12,8 @@
 namespace {
 
 // Which stocks the lazy market holds is seen from outside by changing the files under it: every
-// stock is first written at price 1, then rewritten at price 2 once it has been read. A stock
-// still held answers 1; one that was dropped is read again and answers 2.
+// stock is first written at price 1, then rewritten at a higher price once it has been read. A
+// stock still held answers 1; one that was dropped, or not read before, answers the new price.
 
 const Date kDay(1, 3, 2017);
 const std::vector<std::string> kCodes = {"A", "B", "C", "D"};
@@ -127,23 +127,26 @@ TEST_F(LazyMarketTest, HeldStocksStayWithinTheLimitLessTheAllocatorsShare) {
   }
 }
 
-// A listing goes through every stock; it leaves held what was held and keeps none of the others.
-TEST_F(LazyMarketTest, GoingThroughEveryStockKeepsWhatWasHeldAndNothingMore) {
+// A listing goes through every stock: it visits the held ones as held, without reading them
+// again, reads the others, leaves held what was held and keeps none of the others.
+TEST_F(LazyMarketTest, GoingThroughEveryStockVisitsWhatWasHeldAndKeepsNothingMore) {
   const LazyMarket market(settings(limitHolding(2)));
   market.find("B");
   market.find("D");
   const std::uint64_t before = market.heldBytes();
-  std::vector<std::string> visited;
+  writeEveryStockAt(2);
+  std::vector<std::pair<std::string, double>> visited;
   market.forEachStock([&](const std::string& code, const Stock& stock) {
-    visited.push_back(code);
+    visited.emplace_back(code, stock.tradesOn(kDay).getAt(0).getPrice());
     EXPECT_EQ(stock.tradesOn(kDay).size(), kTradesPerStock) << code;
   });
-  EXPECT_EQ(visited, kCodes);
+  EXPECT_EQ(visited,
+            (std::vector<std::pair<std::string, double>>{{"A", 2}, {"B", 1}, {"C", 2}, {"D", 1}}));
   EXPECT_EQ(market.heldBytes(), before);
-  writeEveryStockAt(2);
+  writeEveryStockAt(3);
   EXPECT_EQ(priceOf(market, "B"), 1);
   EXPECT_EQ(priceOf(market, "D"), 1);
-  EXPECT_EQ(priceOf(market, "A"), 2);
+  EXPECT_EQ(priceOf(market, "A"), 3);
 }
 
 TEST_F(LazyMarketTest, UnlistedCodeAndCodeWithoutTradesHaveNoStockAndHoldNothing) {
