@@ -19,7 +19,9 @@ constexpr std::int32_t kMin = std::numeric_limits<std::int32_t>::min();
 
 // Clock times at the edges of their fields and times off the clock around them: every gap the
 // codes leave (hour 0 and 13..15, minute and second 60..63), each field just outside its bits,
-// and the largest and smallest numbers the reader keeps.
+// a negative hour beside hour 0 with a negative second in each half (both come before every
+// clock time of their half, the negative hour first), and the largest and smallest numbers the
+// reader keeps.
 const std::vector<Time> kTimes = {
     Time(-1, 5, 0, true),          Time(13, 0, 0, false),  Time(0, 60, 60, false),
     Time(kMax, 0, 0, false),       Time(kMin, 0, 0, true), Time(kMax, kMax, kMax, true),
@@ -29,7 +31,8 @@ const std::vector<Time> kTimes = {
     Time(12, -1, 0, true),         Time(12, 0, -1, true),  Time(1, 0, 0, true),
     Time(0, 0, 0, true),           Time(0, 0, 0, false),   Time(15, 63, 63, true),
     Time(16, 0, 0, true),          Time(-1, 0, 0, false),  Time(5, -1, 0, true),
-    Time(5, 0, 64, true),          Time(9, 30, 0, true),   Time(3, 45, 0, false)};
+    Time(5, 0, 64, true),          Time(9, 30, 0, true),   Time(3, 45, 0, false),
+    Time(-1, 0, 0, true),          Time(0, 0, -1, true),   Time(0, 0, -1, false)};
 
 // Each time at two prices and twice at one of them, so repeats are dropped and equal times
 // order by price.
