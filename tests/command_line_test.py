@@ -1,7 +1,8 @@
 #!/usr/bin/env python3
 """The one-shot answers as a script uses them: every machine format read back with Python's own
-csv and json readers, on the sample market and on a small market of hostile fields, and a table
-of wrong command lines with their status and message.
+csv and json readers, on the sample market and on a small market of hostile fields, the rows of
+the answers of a market of one stock, and a table of wrong command lines with their status and
+message.
 
 usage: command_line_test.py PROGRAM SAMPLE_MARKET
 """
@@ -370,6 +371,46 @@ def check_list_codes(program):
             check(f"{args}: status", out.returncode == status, repr(out))
 
 
+# One stock of three trading days, the first of three trades over two minutes.
+GAP_TRADES = ["6/3/2017 10:00:10 AM,30,10", "6/3/2017 10:00:50 AM,31,10",
+              "6/3/2017 10:01:05 AM,30,20", "7/3/2017 10:00:00 AM,31,10",
+              "8/3/2017 10:00:00 AM,40,1"]
+# (arguments after -d MARKET, the rows of standard output after its header): csv rows whole, text
+# rows by their words, as their widths follow the header's.
+GAP_ANSWER_CASES = [
+    # One day of --market is that day alone, though the stock trades after it; the change has six
+    # significant digits in text, every digit of the double in csv.
+    (["--market", "7/3/2017"], [["GAP", "7/3/2017", "31", "31", "31", "31", "10", "310", "31", "1",
+                                 "30", "0.0333333"]]),
+    (["--format", "csv", "--market", "7/3/2017"],
+     ["GAP,2017-03-07,31,31,31,31,10,310,31,1,10:00:00,10:00:00,30,0.03333333333333344"]),
+    # A table without rows is its header alone.
+    (["--market", "9/3/2017"], []),
+    (["--format", "csv", "--bars", "GAP", "9/3/2017"], []),
+    # Bars are a minute wide unless --every says otherwise.
+    (["--bars", "GAP", "6/3/2017"],
+     [["GAP", "6/3/2017", "10:0:0", "AM", "10:0:59", "AM", "30", "31", "30", "31", "20", "610",
+       "30.5", "2"],
+      ["GAP", "6/3/2017", "10:1:0", "AM", "10:1:59", "AM", "30", "30", "30", "30", "20", "600",
+       "30", "1"]]),
+    # An extreme is a row per time at it; a day without trades, one row without a price.
+    (["--format", "csv", "--highest", "GAP", "6/3/2017"], ["GAP,2017-03-06,highest,31,10:00:50"]),
+    (["--format", "csv", "--highest", "GAP", "9/3/2017"], ["GAP,2017-03-09,highest,,"]),
+]
+
+
+def check_gap_answers(program):
+    with tempfile.TemporaryDirectory() as market:
+        write_market(market, {"GAP": {"a.csv": GAP_TRADES}})
+        for args, rows in GAP_ANSWER_CASES:
+            out = run(program, ["-d", market] + args, market)
+            lines = out.stdout.decode().splitlines()
+            check(f"{args}: status", out.returncode == 0, out.stderr.decode())
+            check(f"{args}: a header", lines[:1] and lines[0].startswith("code"), repr(lines))
+            shown = lines[1:] if "csv" in args else [line.split() for line in lines[1:]]
+            check(f"{args}: rows", shown == rows, repr(lines))
+
+
 # (code length, chart written, what standard error says): the all-days chart of a code of n bytes
 # is named by 16 bytes more, up to the 255 bytes of a name that Linux file systems allow.
 LONG_NAME_CASES = [
@@ -423,6 +464,7 @@ def main():
     check_one_table_per_run(program, sample)
     check_wrong_command_lines(program, sample)
     check_list_codes(program)
+    check_gap_answers(program)
     check_long_chart_names(program)
     check_plot_characters(program, sample)
     for failure in FAILURES:
