@@ -19,6 +19,14 @@ DaySummary summarizeDay(const Stock& stock, const Date& date) {
   return summarizeDay(date, stock.tradesOn(date));
 }
 
+std::vector<DaySummary> summarizeTradingDays(const Stock& stock) {
+  std::vector<DaySummary> days;
+  stock.forEachTradingDay([&days](const Date& date, const StoredDay& trades) {
+    days.push_back(summarizeDay(date, trades));
+  });
+  return days;
+}
+
 std::vector<DaySummary> summarizeTradingDays(const Stock& stock, const DateSpan& span) {
   std::vector<DaySummary> days;
   stock.forEachTradingDayIn(span, [&days](const Date& date, const StoredDay& trades) {

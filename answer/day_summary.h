@@ -70,11 +70,16 @@ DaySummary summarizeDay(const Date& date, const StoredDay& trades);
 // The summary of `stock` on `date`; tradeCount == 0 for a day without trades. O(log d + n).
 DaySummary summarizeDay(const Stock& stock, const Date& date);
 
-// The summary of every date with trades of `stock` within `span` (all of them by default), the
-// earliest first. O(log d + trades in the span).
-std::vector<DaySummary> summarizeTradingDays(const Stock& stock, const DateSpan& span = {});
+// The summary of every date with trades of `stock`, calendar day or not, the earliest first.
+// O(d + trades).
+std::vector<DaySummary> summarizeTradingDays(const Stock& stock);
 
-// The close of the last trading day of `stock` before `date`, if it has one. O(log d + log n).
+// The summary of every day with trades of `stock` that `span` holds, the earliest first.
+// O(log d + trades in the span).
+std::vector<DaySummary> summarizeTradingDays(const Stock& stock, const DateSpan& span);
+
+// The close of the last trading day of `stock` before `date` (a calendar day,
+// Stock::lastTradingDayBefore), if it has one. O(log d + log n).
 std::optional<double> closeBefore(const Stock& stock, const Date& date);
 
 // A stock's days summed up: every trading day of a span, or the one day asked for (with or

@@ -1,8 +1,10 @@
 #pragma once
 
 // A span of calendar days asked about on the command line: "FROM..TO" holds both days and every
-// day between, "FROM.." every day from FROM on and "..TO" every day up to TO. A plain value; an
-// open side is an absent day. Parsing is linear in the text, every other operation O(1).
+// calendar day between, "FROM.." every calendar day from FROM on and "..TO" every one up to TO. A
+// stored date that is no calendar day (31/2/2017, 0/0/0, 1/1/10000) belongs to no span, whatever
+// its numbers: contains() is the one place that decides. A plain value; an open side is an absent
+// day. Parsing is linear in the text, every other operation O(1).
 
 #include <optional>
 #include <string_view>
@@ -25,4 +27,10 @@ struct DateSpan {
 
   // True iff the first day is not after the last (an open side is always in order).
   bool isOrdered() const { return !first || !last || !(*last < *first); }
+
+  // True iff `date` is a calendar day (Date::isCalendarDate) not before the first day and not
+  // after the last. Inline: a walk over a stock's days asks it once a day.
+  bool contains(const Date& date) const {
+    return date.isCalendarDate() && (!first || !(date < *first)) && (!last || !(*last < date));
+  }
 };

@@ -27,7 +27,7 @@ const StoredDay& Stock::tradesOn(const Date& date) const {
 const StoredDay* Stock::lastTradingDayBefore(const Date& date) const {
   for (auto entry = transactionsByDate.lower_bound(date); entry != transactionsByDate.begin();) {
     --entry;
-    if (entry->second.size() > 0) return &entry->second;
+    if (entry->second.size() > 0 && entry->first.isCalendarDate()) return &entry->second;
   }
   return nullptr;
 }

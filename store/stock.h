@@ -9,8 +9,8 @@
 // trade out of order; addTrades O(log d); tradesOn O(log d); getTransactionsOn O(log d + n) into
 // an empty tree, O(log d + m + n log(n + m)) otherwise; getDates O(d) into an empty tree, and
 // O(d log(d + k)) into one of k dates; heapBytes O(d); forEachTradingDay O(d) and the visits;
-// forEachTradingDayIn O(log d + days in the span) and the visits; lastTradingDayBefore O(log d)
-// plus the empty entries it passes.
+// forEachTradingDayIn O(log d + dates between the span's ends) and the visits;
+// lastTradingDayBefore O(log d) plus the empty entries and the dates of no calendar it passes.
 
 #include <map>
 
@@ -56,7 +56,8 @@ class Stock {
     }
   }
 
-  // Calls visit(date, trades) for every date with trades within `span`, the earliest first.
+  // Calls visit(date, trades) for every date with trades that `span` contains (a calendar day),
+  // the earliest first.
   template <typename Visit>
   void forEachTradingDayIn(const DateSpan& span, Visit visit) const {
     auto entry =
@@ -64,12 +65,15 @@ class Stock {
     const auto end =
         span.last ? transactionsByDate.upper_bound(*span.last) : transactionsByDate.end();
     for (; entry != end; ++entry) {
-      if (entry->second.size() > 0) visit(entry->first, entry->second);
+      if (entry->second.size() > 0 && span.contains(entry->first)) {
+        visit(entry->first, entry->second);
+      }
     }
   }
 
-  // The trades of the last date with trades before `date`, read in place; nullptr when there is
-  // none. Valid until the stock next changes.
+  // The trades of the last calendar day with trades before `date`, read in place; nullptr when
+  // there is none. A stored date that is no calendar day is no day before another. Valid until
+  // the stock next changes.
   const StoredDay* lastTradingDayBefore(const Date& date) const;
 
  private:

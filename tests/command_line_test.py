@@ -440,6 +440,54 @@ def check_long_chart_names(program):
                     w for l, w, _ in LONG_NAME_CASES if l <= length), repr(os.listdir(work)))
 
 
+# Trades on dates that no calendar has, beside and between real ones: ABC's 0/0/0, 31/2/2017 and
+# 1/1/10000 sort between and beyond its calendar days by their numbers; XYZ trades on 31/2/2017 alone.
+OFF_CALENDAR_MARKET = {
+    "ABC": {"a.csv": ["00/00/0000 10:00:00 AM,5,100", "28/02/2017 10:00:00 AM,10,100",
+                      "31/02/2017 10:00:00 AM,20,100", "01/03/2017 10:00:00 AM,30,100",
+                      "01/01/10000 10:00:00 AM,40,100"]},
+    "XYZ": {"a.csv": ["31/02/2017 11:00:00 AM,7,1"]},
+}
+# (arguments, in csv; a column; its fields down the rows): a span holds only calendar days, open
+# ends included, and a date of no calendar is no day before another; without a date every stored
+# day is still there.
+OFF_CALENDAR_CASES = [
+    (["--market", "28/2/2017..1/3/2017"], "date", ["2017-02-28", "2017-03-01"]),
+    (["--market", "28/2/2017..1/3/2017"], "prev_close", ["", "10"]),
+    (["--market", "1/3/2017"], "prev_close", ["10"]),
+    (["--summary", "ABC", "..31/12/9999"], "date", ["2017-02-28", "2017-03-01"]),
+    (["--summary", "ABC", "1/1/0001.."], "date", ["2017-02-28", "2017-03-01"]),
+    (["--bars", "ABC", "28/2/2017..", "--every", "1d"], "close", ["10", "30"]),
+    (["--report", "ABC", "..1/3/2017"], "price", ["10", "30"]),
+    (["--highest", "ABC", "1/1/0001.."], "price", ["30"]),
+    (["--lowest", "ABC", "..31/12/9999"], "price", ["10"]),
+    (["--summary", "ABC"], "date", ["0/0/0", "2017-02-28", "31/2/2017", "2017-03-01", "1/1/10000"]),
+]
+
+
+def check_days_off_the_calendar(program):
+    with tempfile.TemporaryDirectory() as work:
+        write_market(work, OFF_CALENDAR_MARKET)
+        for load in ([], ["--lazy"]):
+            for args, column, fields in OFF_CALENDAR_CASES:
+                out = run(program, load + ["-o", "-", "--format", "csv"] + args, work)
+                rows = list(csv.DictReader(io.StringIO(out.stdout.decode(), newline="")))
+                check(f"{load + args}: {column}", out.returncode == 0 and
+                      [row[column] for row in rows] == fields, repr(out))
+        plot = run(program, ["--plot", "ABC", "28/2/2017..1/3/2017", "--ascii"], work).stdout
+        check("plot of a span", plot.startswith(
+            b"ABC  daily closes 28/2/2017 to 1/3/2017  (2 days)\n"), repr(plot))
+        for span in ("1/2/2017..1/3/2017", "2/3/2017.."):
+            plot = run(program, ["--plot", "XYZ", span, "--ascii"], work).stdout
+            check(f"plot of {span} without trades", plot == b"XYZ  daily closes\nNo trades\n",
+                  repr(plot))
+            chart = run(program, ["-o", "-", "--chart", "XYZ", span], work).stdout
+            check(f"chart of {span} without trades", b">No trades<" in chart, repr(chart))
+        menu = subprocess.run([program], cwd=work, input=b"1\nXYZ\n31/2/2017\n5\n",
+                              capture_output=True, timeout=60)
+        check("the menu's day of no calendar", b"Highest price: 7\n" in menu.stdout, repr(menu))
+
+
 def check_plot_characters(program, sample):
     """A plot is drawn in braille where the locale speaks UTF-8 (tests/set_up.sh makes sure of
     C.UTF-8), in ASCII elsewhere and with --ascii."""
@@ -467,6 +515,7 @@ def main():
     check_gap_answers(program)
     check_long_chart_names(program)
     check_plot_characters(program, sample)
+    check_days_off_the_calendar(program)
     for failure in FAILURES:
         print("FAILED:", failure)
     return 1 if FAILURES else 0

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <string>
+
 namespace {
 
 TEST(DateSpan, ReadsBothSidesOrOneAndRefusesTheRest) {
@@ -31,6 +33,33 @@ TEST(DateSpan, ReadsBothSidesOrOneAndRefusesTheRest) {
   }
   EXPECT_FALSE((DateSpan{last, first}.isOrdered()));
   EXPECT_TRUE((DateSpan{first, first}.isOrdered()));
+}
+
+TEST(DateSpan, HoldsCalendarDaysOnlyOpenEndsIncluded) {
+  const Date first(28, 2, 2017), last(1, 3, 2017);
+  const struct {
+    Date date;
+    bool inBoth, inFromOn, inUpTo;  // FROM..TO, FROM.. and ..TO
+  } cases[] = {
+      {Date(28, 2, 2017), true, true, true},
+      {Date(1, 3, 2017), true, true, true},
+      {Date(27, 2, 2017), false, false, true},
+      {Date(2, 3, 2017), false, true, false},
+      {Date(1, 1, 1), false, false, true},
+      {Date(31, 12, 9999), false, true, false},
+      // Dates of no calendar, among the others by their numbers.
+      {Date(31, 2, 2017), false, false, false},
+      {Date(0, 3, 2017), false, false, false},
+      {Date(0, 0, 0), false, false, false},
+      {Date(1, 1, 10000), false, false, false},
+      {Date(1, 1, -5), false, false, false},
+  };
+  for (const auto& c : cases) {
+    const std::string date = c.date.toString();
+    EXPECT_EQ((DateSpan{first, last}.contains(c.date)), c.inBoth) << date;
+    EXPECT_EQ((DateSpan{first, std::nullopt}.contains(c.date)), c.inFromOn) << date;
+    EXPECT_EQ((DateSpan{std::nullopt, last}.contains(c.date)), c.inUpTo) << date;
+  }
 }
 
 }  // namespace
