@@ -49,6 +49,8 @@ const Entry kEntries[] = {
     {Entry::aside, " empty", "empty_lines", [](const LoadReport& r) { return r.emptyLines; }},
     {Entry::count, "Trades kept: ", "trades_kept",
      [](const LoadReport& r) { return r.tradesKept; }},
+    {Entry::aside, " on no calendar day", "trades_on_no_calendar_day",
+     [](const LoadReport& r) { return r.tradesOnNoCalendarDay; }},
     {Entry::count, "Repeats dropped: ", "repeats_dropped",
      [](const LoadReport& r) { return r.dataLines - r.emptyLines - r.tradesKept; }},
     {Entry::places, "Lines that did not read cleanly: ", "unclean_lines",

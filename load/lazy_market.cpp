@@ -104,6 +104,7 @@ std::optional<Stock> LazyMarket::take(Code& entry, StockLoad load) const {
     entry.read = true;
     entry.hasTrades = load.stock.has_value();
     entry.tradeCount = load.tradeCount;
+    entry.tradesOnNoCalendarDay = load.tradesOnNoCalendarDay;
   }
   return std::move(load.stock);
 }
@@ -213,7 +214,10 @@ const LoadReport& LazyMarket::loadReport() const {
   for (const std::unique_ptr<LoadReport>& part : entryReports) {
     if (part) addToReport(report, *part);
   }
-  for (const auto& [code, entry] : codes) report.tradesKept += entry.tradeCount;
+  for (const auto& [code, entry] : codes) {
+    report.tradesKept += entry.tradeCount;
+    report.tradesOnNoCalendarDay += entry.tradesOnNoCalendarDay;
+  }
   complete = std::move(report);
   return *complete;
 }

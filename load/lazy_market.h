@@ -88,6 +88,7 @@ class LazyMarket final : public Market {
     bool hasTrades = false;
     bool toldOverLimit = false;  // the line is said once, not at every read again
     std::uint64_t tradeCount = 0;
+    std::uint64_t tradesOnNoCalendarDay = 0;
   };
   struct HeldStock {
     std::string code;

@@ -255,6 +255,7 @@ struct BuiltStock {
   bool hasTrades = false;
   Stock stock;
   std::uint64_t tradeCount = 0;
+  std::uint64_t tradesOnNoCalendarDay = 0;  // of tradeCount
 };
 
 // The day runs of one stock, in load order, grouped by date in date order; a date's runs keep
@@ -294,6 +295,7 @@ BuiltStock buildStock(const std::string& code, std::vector<DayRun> runs,
                         " trades on " + date.toString());
     }
     built.tradeCount += day.size();
+    if (!date.isCalendarDate()) built.tradesOnNoCalendarDay += day.size();
     built.stock.addTrades(StoredDay(date, std::move(day)));
   }
   return built;
@@ -415,6 +417,7 @@ StockLoad loadStock(const LoadSettings& settings, const MarketIndex& index,
   BuiltStock built =
       buildStock(index.codes[entries.front()], std::move(runs), settings.maxTradesPerDay);
   load.tradeCount = built.tradeCount;
+  load.tradesOnNoCalendarDay = built.tradesOnNoCalendarDay;
   if (built.hasTrades) load.stock = std::move(built.stock);
   return load;
 }
@@ -515,6 +518,7 @@ LoadedMarket loadMarket(const LoadSettings& settings) {
       [&](std::size_t s, BuiltStock built) {
         if (!built.hasTrades) return;
         report.tradesKept += built.tradeCount;
+        report.tradesOnNoCalendarDay += built.tradesOnNoCalendarDay;
         market.stocks.emplace_hint(market.stocks.end(), codes[byCode[stretches[s].first]],
                                    std::move(built.stock));
       }));

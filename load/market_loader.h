@@ -107,8 +107,9 @@ MarketIndex readMarketIndex(const LoadSettings& settings, LoadReport& report);
 
 // One stock read on its own, from the sales files of some entries of the code index.
 struct StockLoad {
-  std::optional<Stock> stock;    // nothing when no sales file held a trade
-  std::uint64_t tradeCount = 0;  // kept in the stock
+  std::optional<Stock> stock;               // nothing when no sales file held a trade
+  std::uint64_t tradeCount = 0;             // kept in the stock
+  std::uint64_t tradesOnNoCalendarDay = 0;  // of tradeCount, on dates no calendar has
   // Per entry asked for, in the same order: what its sales files gave (the counts, the skipped
   // and failed files and the unclean lines, as loadMarket reports them).
   std::vector<LoadReport> entryReports;

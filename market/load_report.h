@@ -35,11 +35,12 @@ struct LoadReport {
   std::size_t salesFilesRead = 0;           // wholly or in part
   std::vector<FileProblem> skippedIndexes;  // the code index among them when it could not be read
   std::vector<FileProblem> skippedSalesFiles;
-  std::vector<FileProblem> readErrors;   // files cut short by a read error, indexes or sales files
-  std::uint64_t dataLines = 0;           // sales file lines after the headers
-  std::uint64_t emptyLines = 0;          // of those, skipped for being empty
-  std::uint64_t tradesKept = 0;          // after repeats were dropped
-  std::uint64_t uncleanLines = 0;        // counted only when the load inspects lines
-  std::vector<Place> firstUncleanLines;  // the first kPlacesKept of them, in load order
+  std::vector<FileProblem> readErrors;  // files cut short by a read error, indexes or sales files
+  std::uint64_t dataLines = 0;          // sales file lines after the headers
+  std::uint64_t emptyLines = 0;         // of those, skipped for being empty
+  std::uint64_t tradesKept = 0;         // after repeats were dropped
+  std::uint64_t tradesOnNoCalendarDay = 0;  // of those, on a date no calendar has (31/2/2017)
+  std::uint64_t uncleanLines = 0;           // counted only when the load inspects lines
+  std::vector<Place> firstUncleanLines;     // the first kPlacesKept of them, in load order
   unsigned workerThreads = 0;  // the most that one step of the load started; 0: none but the caller
 };

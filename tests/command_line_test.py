@@ -474,6 +474,9 @@ def check_days_off_the_calendar(program):
                 rows = list(csv.DictReader(io.StringIO(out.stdout.decode(), newline="")))
                 check(f"{load + args}: {column}", out.returncode == 0 and
                       [row[column] for row in rows] == fields, repr(out))
+            checked = json.loads(run(program, load + ["--format", "json", "--check"], work).stdout)
+            check(f"{load}: trades on no calendar day", checked["trades_kept"] == 6 and
+                  checked.get("trades_on_no_calendar_day") == 4, repr(checked))
         plot = run(program, ["--plot", "ABC", "28/2/2017..1/3/2017", "--ascii"], work).stdout
         check("plot of a span", plot.startswith(
             b"ABC  daily closes 28/2/2017 to 1/3/2017  (2 days)\n"), repr(plot))

@@ -176,13 +176,15 @@ void checkLoadReport(const Checker& check, const LoadReport& report, const Plain
   check.same("data lines", report.dataLines, plain.dataLines);
   check.same("empty lines", report.emptyLines, plain.emptyLines);
   check.same("unclean lines", report.uncleanLines, inspected ? plain.uncleanLines : 0);
-  std::uint64_t trades = 0;
+  std::uint64_t trades = 0, offTheCalendar = 0;
   for (const auto& [code, stock] : plain.stocks) {
-    stock.forEachTradingDay([&trades](const Date&, const StoredDay& day) {
+    stock.forEachTradingDay([&](const Date& date, const StoredDay& day) {
       trades += static_cast<std::uint64_t>(day.size());
+      if (!date.isCalendarDate()) offTheCalendar += static_cast<std::uint64_t>(day.size());
     });
   }
   check.same("trades kept", report.tradesKept, trades);
+  check.same("trades on no calendar day", report.tradesOnNoCalendarDay, offTheCalendar);
 }
 
 // A date on which `stock` has no trades.
