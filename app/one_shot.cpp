@@ -48,6 +48,37 @@ bool sound(const Value&) {
 }
 bool sound(const LoadCheck& check) { return check.clean; }
 
+// True iff the answer is a table of a day or a span that found no trade for a row: in text it is
+// its header alone, and a line on standard error says why.
+template <typename Value>
+bool withoutTrades(const Value&) {
+  return false;
+}
+bool withoutTrades(const StockSummary& summary) { return summary.days.empty(); }
+bool withoutTrades(const std::vector<MarketRow>& rows) { return rows.empty(); }
+bool withoutTrades(const StockBars& bars) { return bars.bars.empty(); }
+bool withoutTrades(const PriceChangeReport& report) { return report.tradeCount() == 0; }
+bool withoutTrades(const SpanReport& report) { return report.days.empty(); }
+
+// The days a question asks about as a line says them: "on 6/3/2017", "from 6/3/2017 to
+// 10/3/2017", "from 6/3/2017 on", "up to 10/3/2017".
+std::string daysText(const OneShot& question) {
+  if (!question.span) return "on " + question.date->toString();
+  const DateSpan& span = *question.span;
+  if (!span.last) return "from " + span.first->toString() + " on";
+  if (!span.first) return "up to " + span.last->toString();
+  return "from " + span.first->toString() + " to " + span.last->toString();
+}
+
+// Tells on standard error that the days asked about hold no trade, of the stock or of any stock.
+void tellNoTrades(const OneShot& question) {
+  if (question.code) {
+    printError("'" + *question.code + "': no trades " + daysText(question));
+  } else {
+    printError("no stock has trades " + daysText(question));
+  }
+}
+
 // "Stock does not exist." where the format has room for it: on standard output in text, as the
 // menu says it, and on standard error when standard output carries only data.
 bool noSuchStock(const AnswerSetting& setting, const std::string& code) {
@@ -88,7 +119,9 @@ template <auto ask, const auto& writers>
 bool giveAnswer(const AnswerSetting& setting, const OneShot& question) {
   const auto answer = ask(setting, question);
   if (!answer) return noSuchStock(setting, *question.code);
-  return deliver(setting, question, writers, *answer) && sound(*answer);
+  if (!deliver(setting, question, writers, *answer)) return false;
+  if (setting.format == Format::text && withoutTrades(*answer)) tellNoTrades(question);
+  return sound(*answer);
 }
 
 // The days a question asks about: its span, or its one day.

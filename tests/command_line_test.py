@@ -463,6 +463,17 @@ OFF_CALENDAR_CASES = [
     (["--lowest", "ABC", "..31/12/9999"], "price", ["10"]),
     (["--summary", "ABC"], "date", ["0/0/0", "2017-02-28", "31/2/2017", "2017-03-01", "1/1/10000"]),
 ]
+# (arguments, in text; the line on standard error): an answer of rows that finds no trade is its
+# header alone, with status 0, and says so; the forms for programs say nothing.
+NO_TRADE_CASES = [
+    (["--summary", "ABC", "2/3/2017.."], "'ABC': no trades from 2/3/2017 on"),
+    (["--summary", "XYZ", "1/2/2017..1/3/2017"], "'XYZ': no trades from 1/2/2017 to 1/3/2017"),
+    (["--bars", "ABC", "2/3/2017"], "'ABC': no trades on 2/3/2017"),
+    (["--market", "..27/2/2017"], "no stock has trades up to 27/2/2017"),
+    (["--report", "ABC", "2/3/2017", "-o", "-"], "'ABC': no trades on 2/3/2017"),
+    (["--report", "XYZ", "..1/3/2017", "-o", "-"], "'XYZ': no trades up to 1/3/2017"),
+    (["--format", "csv", "--market", "2/3/2017"], None),
+]
 
 
 def check_days_off_the_calendar(program):
@@ -474,6 +485,12 @@ def check_days_off_the_calendar(program):
                 rows = list(csv.DictReader(io.StringIO(out.stdout.decode(), newline="")))
                 check(f"{load + args}: {column}", out.returncode == 0 and
                       [row[column] for row in rows] == fields, repr(out))
+            for args, said in NO_TRADE_CASES:
+                out = run(program, load + args, work)
+                check(f"{load + args}: header alone", out.returncode == 0 and
+                      out.stdout.count(b"\n") == 1, repr(out))
+                check(f"{load + args}: said", out.stderr.decode() ==
+                      ("stockmarket: " + said + "\n" if said else ""), repr(out.stderr))
             checked = json.loads(run(program, load + ["--format", "json", "--check"], work).stdout)
             check(f"{load}: trades on no calendar day", checked["trades_kept"] == 6 and
                   checked.get("trades_on_no_calendar_day") == 4, repr(checked))
