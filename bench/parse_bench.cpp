@@ -5,7 +5,7 @@
 
 #include <string>
 
-#include "model/number_format.h"
+#include "format/number_format.h"
 #include "model/transaction.h"
 
 namespace {

@@ -6,7 +6,7 @@
 #include <charconv>
 #include <cmath>
 
-#include "model/number_format.h"
+#include "format/number_format.h"
 
 namespace {
 

@@ -3,7 +3,7 @@
 #include <cassert>
 
 #include "format/field_text.h"
-#include "model/number_format.h"
+#include "format/number_format.h"
 
 DelimitedWriter::DelimitedWriter(Output& out, Format format)
     : out(out), separator(format == Format::tsv ? '\t' : ',') {

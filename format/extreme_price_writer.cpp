@@ -6,7 +6,7 @@
 #include <vector>
 
 #include "format/json_writer.h"
-#include "model/number_format.h"
+#include "format/number_format.h"
 
 namespace {
 

@@ -4,7 +4,7 @@
 #include <cmath>
 
 #include "format/field_text.h"
-#include "model/number_format.h"
+#include "format/number_format.h"
 
 namespace {
 

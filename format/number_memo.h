@@ -12,7 +12,7 @@
 #include <cstring>
 #include <memory>
 
-#include "model/number_format.h"
+#include "format/number_format.h"
 
 class NumberMemo {
  public:

@@ -9,8 +9,8 @@
 #include "format/chart_file_name.h"
 #include "format/delimited_writer.h"
 #include "format/json_writer.h"
+#include "format/number_format.h"
 #include "format/number_memo.h"
-#include "model/number_format.h"
 
 namespace {
 

@@ -14,8 +14,8 @@
 #include <vector>
 
 #include "answer/day_summary.h"
+#include "format/number_format.h"
 #include "format/table.h"
-#include "model/number_format.h"
 
 // The columns of a table built on a day's summary: `before`, the eight fields above with the
 // count named `count`, then `after`.

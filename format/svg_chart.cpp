@@ -10,8 +10,8 @@
 
 #include "format/chart_axes.h"
 #include "format/chart_labels.h"
+#include "format/number_format.h"
 #include "format/xml_text.h"
-#include "model/number_format.h"
 
 namespace {
 

@@ -8,7 +8,7 @@
 
 #include "format/chart_axes.h"
 #include "format/columns.h"
-#include "model/number_format.h"
+#include "format/number_format.h"
 
 namespace {
 

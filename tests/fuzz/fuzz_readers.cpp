@@ -18,7 +18,7 @@
 #include <string>
 #include <string_view>
 
-#include "model/number_format.h"
+#include "format/number_format.h"
 #include "model/numeric_text.h"
 #include "model/transaction.h"
 #include "tests/fuzz/fuzz_support.h"

@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "model/number_format.h"
+#include "format/number_format.h"
 
 namespace {
 
