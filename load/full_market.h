@@ -8,6 +8,7 @@
 #include <string>
 #include <utility>
 
+#include "load/codes_of.h"
 #include "load/market_loader.h"
 #include "market/market.h"
 

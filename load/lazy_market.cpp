@@ -2,6 +2,7 @@
 
 #include <utility>
 
+#include "load/codes_of.h"
 #include "os/memory.h"
 
 namespace {

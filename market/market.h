@@ -7,7 +7,6 @@
 // code in O(log s) for s stocks.
 
 #include <functional>
-#include <map>
 #include <string>
 #include <vector>
 
@@ -39,21 +38,3 @@ class Market {
   // every stock not read yet, once.
   virtual const LoadReport& loadReport() const = 0;
 };
-
-// The keys of `byCode` that begin with `prefix`, in order, those `skip` refuses left out.
-template <typename Value, typename Skip>
-std::vector<std::string> codesOf(const std::map<std::string, Value>& byCode,
-                                 const std::string& prefix, Skip skip) {
-  std::vector<std::string> codes;
-  for (auto entry = byCode.lower_bound(prefix);
-       entry != byCode.end() && entry->first.compare(0, prefix.size(), prefix) == 0; ++entry) {
-    if (!skip(entry->second)) codes.push_back(entry->first);
-  }
-  return codes;
-}
-
-template <typename Value>
-std::vector<std::string> codesOf(const std::map<std::string, Value>& byCode,
-                                 const std::string& prefix) {
-  return codesOf(byCode, prefix, [](const Value&) { return false; });
-}
