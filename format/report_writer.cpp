@@ -6,7 +6,7 @@
 #include <vector>
 
 #include "answer/clock_order.h"
-#include "format/chart_file_name.h"
+#include "format/answer_file_names.h"
 #include "format/delimited_writer.h"
 #include "format/json_writer.h"
 #include "format/number_format.h"

@@ -24,7 +24,7 @@ std::string reportFileName(const Date& date, Format format);
 extern const AnswerWriters<PriceChangeReport> kPriceChangeReportWriters;
 
 // The name of the report file of `code` over `span`: "price-change-AXR-6-3-2017-to-10-3-2017.csv"
-// (format/chart_file_name.h says how the code is escaped and an open side named).
+// (format/answer_file_names.h says how the code is escaped and an open side named).
 std::string spanReportFileName(const std::string& code, const DateSpan& span, Format format);
 
 // The report over a span, as the day's report but for the rows of every day, earliest first: in

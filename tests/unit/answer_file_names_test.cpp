@@ -1,4 +1,4 @@
-#include "format/chart_file_name.h"
+#include "format/answer_file_names.h"
 
 #include <gtest/gtest.h>
 
