@@ -248,7 +248,7 @@ std::string reportFile(const OneShot& question, Format format) {
 }
 
 std::string chartFile(const OneShot& question, Format) {
-  if (question.span) return spanFileName("price-chart", *question.code, *question.span, ".svg");
+  if (question.span) return spanChartFileName(*question.code, *question.span);
   return chartFileName(*question.code, question.date);
 }
 

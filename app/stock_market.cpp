@@ -4,6 +4,7 @@
 
 #include "answer/price_change_report.h"
 #include "app/answer_file.h"
+#include "format/answer_file_names.h"
 #include "format/extreme_price_writer.h"
 #include "format/report_writer.h"
 

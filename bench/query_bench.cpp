@@ -24,6 +24,7 @@
 #include "answer/price_envelope.h"
 #include "app/answer_file.h"
 #include "app/stock_market.h"
+#include "format/answer_file_names.h"
 #include "format/report_writer.h"
 #include "format/svg_chart.h"
 #include "load/full_market.h"

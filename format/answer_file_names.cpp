@@ -9,6 +9,11 @@ void appendEscaped(std::string& out, unsigned char byte) {
   out += kHex[byte & 0x0Fu];
 }
 
+std::string dayPart(const Date& date) {
+  return std::to_string(date.getDay()) + '-' + std::to_string(date.getMonth()) + '-' +
+         std::to_string(date.getYear());
+}
+
 }  // namespace
 
 std::string escapeCodeForFileName(std::string_view code) {
@@ -27,19 +32,7 @@ std::string escapeCodeForFileName(std::string_view code) {
 
 namespace {
 
-std::string dayPart(const Date& date) {
-  return std::to_string(date.getDay()) + '-' + std::to_string(date.getMonth()) + '-' +
-         std::to_string(date.getYear());
-}
-
-}  // namespace
-
-std::string chartFileName(std::string_view code, const std::optional<Date>& date) {
-  std::string name = "price-chart-" + escapeCodeForFileName(code);
-  if (date) name += '-' + dayPart(*date);
-  return name + ".svg";
-}
-
+// "PREFIX-CODE-SPAN" + extension, with the code escaped.
 std::string spanFileName(std::string_view prefix, std::string_view code, const DateSpan& span,
                          std::string_view extension) {
   std::string name = std::string(prefix) + '-' + escapeCodeForFileName(code) + '-';
@@ -51,4 +44,24 @@ std::string spanFileName(std::string_view prefix, std::string_view code, const D
     name += "to-" + dayPart(*span.last);
   }
   return name += extension;
+}
+
+}  // namespace
+
+std::string reportFileName(const Date& date, Format format) {
+  return "price-change-" + dayPart(date) + reportExtension(format);
+}
+
+std::string spanReportFileName(std::string_view code, const DateSpan& span, Format format) {
+  return spanFileName("price-change", code, span, reportExtension(format));
+}
+
+std::string chartFileName(std::string_view code, const std::optional<Date>& date) {
+  std::string name = "price-chart-" + escapeCodeForFileName(code);
+  if (date) name += '-' + dayPart(*date);
+  return name + ".svg";
+}
+
+std::string spanChartFileName(std::string_view code, const DateSpan& span) {
+  return spanFileName("price-chart", code, span, ".svg");
 }

@@ -6,7 +6,6 @@
 #include <vector>
 
 #include "answer/clock_order.h"
-#include "format/answer_file_names.h"
 #include "format/delimited_writer.h"
 #include "format/json_writer.h"
 #include "format/number_format.h"
@@ -218,15 +217,6 @@ void writeSpanText(const SpanReport& report, Output& out) {
 }
 
 }  // namespace
-
-std::string reportFileName(const Date& date, Format format) {
-  return "price-change-" + std::to_string(date.getDay()) + "-" + std::to_string(date.getMonth()) +
-         "-" + std::to_string(date.getYear()) + reportExtension(format);
-}
-
-std::string spanReportFileName(const std::string& code, const DateSpan& span, Format format) {
-  return spanFileName("price-change", code, span, reportExtension(format));
-}
 
 const AnswerWriters<PriceChangeReport> kPriceChangeReportWriters = {
     writeText, rowsOf, writeDelimitedRows, writeJson, writeNdjson};

@@ -9,23 +9,13 @@
 // "price","volume","value"},...]}; ndjson one object of all six a line. O(n) for n trades, with
 // room for one line asked for per line.
 
-#include <string>
-
 #include "answer/price_change_report.h"
 #include "format/answer_writers.h"
-
-// The name of the report file of `date`, day first and with the format's extension:
-// "price-change-5-3-2017.csv". Built from integers only, so it never names a folder.
-std::string reportFileName(const Date& date, Format format);
 
 // The report's rows for programs are written by loops of their own, which write the bytes its
 // table would: a report of a million trades is mostly those loops, which write each line straight
 // into the output's buffer.
 extern const AnswerWriters<PriceChangeReport> kPriceChangeReportWriters;
-
-// The name of the report file of `code` over `span`: "price-change-AXR-6-3-2017-to-10-3-2017.csv"
-// (format/answer_file_names.h says how the code is escaped and an open side named).
-std::string spanReportFileName(const std::string& code, const DateSpan& span, Format format);
 
 // The report over a span, as the day's report but for the rows of every day, earliest first: in
 // text one header and each day in stored order; in csv and tsv one header and each day in clock

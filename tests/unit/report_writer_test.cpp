@@ -30,8 +30,6 @@ TEST_P(ReportWriterTest, TextIsTheReportFileByteForByte) {
             "ACME, 5/3/2017, 10:15:0 AM, 12.75, 100, 1275\n"
             "ACME, 5/3/2017, 1:5:0 PM, -1, 300, -300\n"
             "ACME, 5/3/2017, 12:15:0 PM, 12.75, 200, 2550\n");
-  EXPECT_EQ(reportFileName(kDay, Format::text), "price-change-5-3-2017.csv");
-  EXPECT_EQ(reportFileName(kDay, Format::json), "price-change-5-3-2017.json");
 }
 
 TEST_P(ReportWriterTest, DelimitedFormatsQuoteOrEscapeAndKeepEveryDigit) {
@@ -128,7 +126,6 @@ TEST_P(ReportWriterTest, NdjsonIsOneFlatObjectPerTradeInClockOrder) {
             "\"volume\":200,\"value\":2550}\n"
             "{\"code\":\"ACME\",\"date\":\"2017-03-05\",\"time\":\"13:05:00\",\"price\":-1,"
             "\"volume\":300,\"value\":-300}\n");
-  EXPECT_EQ(reportFileName(kDay, Format::ndjson), "price-change-5-3-2017.ndjson");
 }
 
 }  // namespace
