@@ -10,6 +10,7 @@ namespace {
 
 // The time on the 12-hour clock `seconds` after midnight. REQUIRES: 0 <= seconds < a day.
 Time clockTimeAt(std::int32_t seconds) {
+  assert(seconds >= 0 && seconds < kSecondsPerDay);
   const std::int32_t hour = seconds / 3600 % 12;
   return Time(hour == 0 ? 12 : hour, seconds / 60 % 60, seconds % 60, seconds < 43200);
 }

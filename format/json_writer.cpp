@@ -37,6 +37,18 @@ std::size_t validSequenceLength(std::string_view text) {
   return length;
 }
 
+// True iff writeJsonString writes `text` as it is, between its quotes.
+[[maybe_unused]] bool needsNoEscaping(std::string_view text) {
+  while (!text.empty()) {
+    const auto byte = static_cast<unsigned char>(text.front());
+    std::size_t taken = 1;
+    if (byte < 0x20 || byte == '"' || byte == '\\') return false;
+    if (byte >= 0x80 && (taken = validSequenceLength(text)) == 0) return false;
+    text.remove_prefix(taken);
+  }
+  return true;
+}
+
 void writeEscapedByte(Output& out, unsigned char byte) {
   static constexpr char kHex[] = "0123456789abcdef";
   char* at = out.room(6);
@@ -85,22 +97,22 @@ void JsonWriter::beforeValue() {
     afterKey = false;
     return;
   }
-  if (!hasMembers.empty()) {
-    if (hasMembers.back()) out.put(',');
-    hasMembers.back() = true;
+  if (!levels.empty()) {
+    if (levels.back().hasMembers) out.put(',');
+    levels.back().hasMembers = true;
   }
 }
 
 JsonWriter& JsonWriter::beginObject() {
   beforeValue();
   out.put('{');
-  hasMembers.push_back(false);
+  levels.push_back({true, false});
   return *this;
 }
 
 JsonWriter& JsonWriter::close(char bracket) {
-  assert(!hasMembers.empty());
-  hasMembers.pop_back();
+  assert(!levels.empty());
+  levels.pop_back();
   out.put(bracket);
   return *this;
 }
@@ -110,13 +122,14 @@ JsonWriter& JsonWriter::endObject() { return close('}'); }
 JsonWriter& JsonWriter::beginArray() {
   beforeValue();
   out.put('[');
-  hasMembers.push_back(false);
+  levels.push_back({false, false});
   return *this;
 }
 
 JsonWriter& JsonWriter::endArray() { return close(']'); }
 
 JsonWriter& JsonWriter::key(std::string_view name) {
+  assert(!levels.empty() && levels.back().isObject && !afterKey && needsNoEscaping(name));
   beforeValue();
   out.put('"');
   out.write(name);
@@ -179,7 +192,7 @@ JsonWriter& JsonWriter::null() {
 }
 
 void JsonWriter::endDocument() {
-  assert(hasMembers.empty());
+  assert(levels.empty());
   out.put('\n');
 }
 

@@ -27,7 +27,8 @@ class JsonWriter {
   JsonWriter& endObject();
   JsonWriter& beginArray();
   JsonWriter& endArray();
-  // The name of the next member. REQUIRES: inside an object; `name` needs no escaping.
+  // The name of the next member. REQUIRES: inside an object, not right after a name; `name` needs
+  // no escaping (writeJsonString would write it as it is).
   JsonWriter& key(std::string_view name);
 
   JsonWriter& text(std::string_view value);
@@ -45,8 +46,14 @@ class JsonWriter {
   void beforeValue();
   JsonWriter& close(char bracket);
 
+  // An open object or array.
+  struct Level {
+    bool isObject = false;
+    bool hasMembers = false;  // true iff a value is in it already
+  };
+
   Output& out;
-  std::vector<bool> hasMembers;  // per open object or array: true iff a value is in it already
+  std::vector<Level> levels;  // the innermost last
   bool afterKey = false;
 };
 

@@ -1,11 +1,15 @@
 #include "load/sales_file_stamps.h"
 
+#include <algorithm>
 #include <cassert>
 #include <string>
 #include <system_error>
 
 SalesFileStamps::SalesFileStamps(const MarketIndex& index)
-    : index(index), stamps(index.salesFiles.size()), states(index.codes.size()) {
+    : index(index),
+      stamps(index.salesFiles.size()),
+      states(index.codes.size()),
+      asked(index.codes.size()) {
   for (std::atomic<std::uint8_t>& state : states) state.store(kFree, std::memory_order_relaxed);
   try {
     background = std::thread([this] {
@@ -49,10 +53,18 @@ bool SalesFileStamps::tryStamp(std::size_t entry) {
 
 void SalesFileStamps::stampEntry(std::size_t entry) {
   assert(entry < states.size());
-  if (states[entry].load(std::memory_order_acquire) == kStamped || tryStamp(entry)) return;
-  // The background has it, for the few stats of one entry; or gave it back, to take again here.
-  while (states[entry].load(std::memory_order_acquire) != kStamped) {
-    if (tryStamp(entry)) return;
-    std::this_thread::yield();
+  if (states[entry].load(std::memory_order_acquire) != kStamped && !tryStamp(entry)) {
+    // The background has it, for the few stats of one entry; or gave it back, to take again here.
+    while (states[entry].load(std::memory_order_acquire) != kStamped && !tryStamp(entry)) {
+      std::this_thread::yield();
+    }
   }
+  asked[entry] = true;
+}
+
+bool SalesFileStamps::wasAsked(std::size_t file) const {
+  if (file >= stamps.size()) return false;
+  // The entry of a file is the last whose first file is at or before it.
+  const auto after = std::upper_bound(index.firstFileOf.begin(), index.firstFileOf.end(), file);
+  return asked[static_cast<std::size_t>(after - index.firstFileOf.begin()) - 1];
 }

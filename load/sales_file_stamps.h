@@ -9,6 +9,7 @@
 // background thread ends when the stamps are done or the object goes. Each stamp is one stat.
 
 #include <atomic>
+#include <cassert>
 #include <cstdint>
 #include <thread>
 #include <vector>
@@ -24,11 +25,16 @@ class SalesFileStamps {
   SalesFileStamps& operator=(const SalesFileStamps&) = delete;
 
   // Makes sure the files of code index entry `entry` are stamped, stamping them now when the
-  // background has not; waits the moments it takes when the background is stamping them.
+  // background has not; waits the moments it takes when the background is stamping them. Called
+  // from one asking thread. REQUIRES: `entry` is one of the index's.
   void stampEntry(std::size_t entry);
 
-  // The stamp of sales file `file`. REQUIRES: stampEntry was called for its entry.
-  const FileStamp& stamp(std::size_t file) const { return stamps[file]; }
+  // The stamp of sales file `file`. REQUIRES: stampEntry was called for its entry (the background
+  // having stamped it is not enough: nothing says it has).
+  const FileStamp& stamp(std::size_t file) const {
+    assert(wasAsked(file));
+    return stamps[file];
+  }
 
  private:
   enum : std::uint8_t { kFree, kStamping, kStamped };
@@ -36,9 +42,13 @@ class SalesFileStamps {
   // True iff this thread took `entry` and stamped it; false when another thread has it.
   bool tryStamp(std::size_t entry);
 
+  // True iff `file` is a sales file of the index and stampEntry was called for its entry.
+  bool wasAsked(std::size_t file) const;
+
   const MarketIndex& index;
   std::vector<FileStamp> stamps;                  // of each sales file
   std::vector<std::atomic<std::uint8_t>> states;  // of each entry
+  std::vector<bool> asked;                        // of each entry: stampEntry was called for it
   std::atomic<bool> stopping{false};
   std::thread background;
 };

@@ -33,6 +33,7 @@ const StoredDay* Stock::lastTradingDayBefore(const Date& date) const {
 }
 
 void Stock::getTransactionsOn(StoredDay& result, Date date) {
+  assert(result.size() == 0 || result.getDate() == date);
   // Looking the date up leaves the empty entry for a day without trades.
   const StoredDay& trades = dayOn(date);
   if (result.size() == 0) {

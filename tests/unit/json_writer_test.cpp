@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <limits>
 #include <nlohmann/json.hpp>
 #include <random>
@@ -65,6 +66,28 @@ TEST(JsonWriterDeathTest, ADocumentEndedOpenOrClosedTooOftenBreaksTheRequirement
   EXPECT_REQUIRES_BROKEN(
       collected([](Output& out) { JsonWriter(out).beginObject().endDocument(); }));
   EXPECT_REQUIRES_BROKEN(collected([](Output& out) { JsonWriter(out).endArray(); }));
+}
+
+TEST(JsonWriterDeathTest, ANameOutsideAnObjectOrNeedingEscapesBreaksTheRequirement) {
+  // Valid UTF-8 and DEL are written as they are, so they make a name.
+  EXPECT_EQ(collected([](Output& out) {
+              JsonWriter(out).beginObject().key("pr\xC3\xA9\x7F").null().endObject();
+            }),
+            "{\"pr\xC3\xA9\x7F\":null}");
+  const std::function<void(JsonWriter&)> cases[] = {
+      [](JsonWriter& json) { json.key("a"); },
+      [](JsonWriter& json) { json.beginArray().key("a"); },
+      [](JsonWriter& json) { json.beginObject().key("a").key("b"); },
+      [](JsonWriter& json) { json.beginObject().key("a\"b"); },
+      [](JsonWriter& json) { json.beginObject().key("a\nb"); },
+      [](JsonWriter& json) { json.beginObject().key("\xC3"); },
+  };
+  for (const auto& broken : cases) {
+    EXPECT_REQUIRES_BROKEN(collected([&](Output& out) {
+      JsonWriter json(out);
+      broken(json);
+    }));
+  }
 }
 
 }  // namespace

@@ -201,6 +201,7 @@ TEST(NumericTextDifferential, ThreeIntsAgreesOnGeneratedSeparatedFields) {
 }
 
 TEST(NumericTextDeathTest, DecimalTooLongForTheShortPathBreaksTheRequirement) {
+  EXPECT_REQUIRES_BROKEN(shortDecimal(1'000'000'000'000'000, 0));  // sixteen digits
   EXPECT_REQUIRES_BROKEN(shortDecimal(1'000'000'000'000'000'000, 0));
   EXPECT_REQUIRES_BROKEN(shortDecimal(1, kShortDecimalDecimals + 1));
   EXPECT_REQUIRES_BROKEN(shortDecimal(1, -1));

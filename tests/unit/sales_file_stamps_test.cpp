@@ -7,6 +7,8 @@
 #include <fstream>
 #include <string>
 
+#include "tests/unit/requires.h"
+
 namespace fs = std::filesystem;
 
 namespace {
@@ -40,6 +42,24 @@ TEST(SalesFileStamps, BackgroundAndAskingThreadShareTheEntriesAndAgreeWithTheFil
     }
   }
   fs::remove_all(folder);
+}
+
+// The files of entries 0, 1 and 2 are 0-1, none and 2; only entry 2 is asked for. The background
+// may have stamped entry 0 already: the requirement is the asking, which nothing else stands for.
+TEST(SalesFileStampsDeathTest, AStampOfAnEntryNotAskedForBreaksTheRequirement) {
+  MarketIndex index;
+  for (const int files : {2, 0, 1}) {
+    index.codes.push_back("C" + std::to_string(index.codes.size()));
+    index.firstFileOf.push_back(index.salesFiles.size());
+    for (int file = 0; file < files; ++file) index.salesFiles.add("/no/such/folder/", "s.csv");
+  }
+  index.firstFileOf.push_back(index.salesFiles.size());
+  SalesFileStamps stamps(index);
+  stamps.stampEntry(2);
+  EXPECT_EQ(stamps.stamp(2).fingerprint, stampFile("/no/such/folder/s.csv").fingerprint);
+  EXPECT_REQUIRES_BROKEN(stamps.stamp(0));
+  EXPECT_REQUIRES_BROKEN(stamps.stamp(1));
+  EXPECT_REQUIRES_BROKEN(stamps.stamp(3));  // no such file
 }
 
 }  // namespace

@@ -96,7 +96,8 @@ TEST(Stock, AddTradesFilesAWholeDayOnceOnly) {
   EXPECT_EQ(datesOf(stock), (std::vector<std::string>{"1/3/2017", "2/3/2017", "3/3/2017"}));
 }
 
-TEST(StockDeathTest, FilingADayTwiceOrATradeUnderAnotherDateBreaksTheRequirement) {
+TEST(StockDeathTest,
+     FilingADayTwiceOrATradeUnderAnotherDateOrAskingIntoAnotherDayBreaksTheRequirement) {
   const Transaction trade(Date(1, 3, 2017), Time(9, 0, 0, true), 1, 1);
   EXPECT_REQUIRES_BROKEN({
     Stock stock;
@@ -104,6 +105,12 @@ TEST(StockDeathTest, FilingADayTwiceOrATradeUnderAnotherDateBreaksTheRequirement
     stock.addTrades(dayOf({trade}));
   });
   EXPECT_REQUIRES_BROKEN(dayOf({trade, Transaction(Date(2, 3, 2017), Time(9, 0, 0, true), 1, 1)}));
+  // Asked into trades of another day, even for a day without trades to add.
+  EXPECT_REQUIRES_BROKEN({
+    Stock stock;
+    StoredDay result = dayOf({trade});
+    stock.getTransactionsOn(result, Date(2, 3, 2017));
+  });
 }
 
 }  // namespace
