@@ -6,6 +6,7 @@
 #include <cstring>
 #include <memory>
 #include <new>
+#include <optional>
 #include <string>
 #include <utility>
 
@@ -88,10 +89,35 @@ std::string sizeText(std::uint64_t bytes, bool roundUp) {
   return std::to_string((bytes + up) >> shift) + (shift == 10 ? " KB" : " MB");
 }
 
-std::unique_ptr<Market> openLazily(const CommandLine& line, const LoadSettings& settings) {
+// In MB, rounded to the nearest, at least 1; in GB, rounded, from 1000 MB.
+std::string neededText(std::uint64_t bytes) {
+  if (bytes >= 1000000000) return std::to_string((bytes + 500000000) / 1000000000) + " GB";
+  return std::to_string(std::max<std::uint64_t>(1, bytes / 1000000)) + " MB";
+}
+
+// The settings of `plan` on the calling thread alone: after running out of memory, the figures of
+// the line are found without starting threads.
+LoadSettings alone(const MarketPlan& plan) {
+  LoadSettings settings = plan.load;
+  settings.threads = 1;
+  return settings;
+}
+
+// What the stocks of sales files of `bytes` hold in memory: a trade takes a StoredTrade, and its
+// line some 30 bytes in a file.
+std::uint64_t heldBytesOfFiles(std::uint64_t bytes) { return bytes / 30 * sizeof(StoredTrade); }
+
+// What the program takes beside the market under an address space limit: its own mappings and
+// those of the threads it loads with. Without such a limit neither counts against the memory.
+std::uint64_t besideTheMarket(const MarketPlan& plan, unsigned threads, unsigned others) {
+  if (!plan.threads.limit) return 0;
+  return plan.threads.programBytes + workerAddressSpaceBytes(threads, others);
+}
+
+std::unique_ptr<Market> openLazily(const MarketPlan& plan) {
   LazySettings lazy;
-  lazy.load = settings;
-  lazy.memoryLimit = line.memoryLimit.value_or(defaultMemoryLimit());
+  lazy.load = plan.load;
+  lazy.memoryLimit = plan.memoryLimit;
   lazy.onReadError = warnReadError;
   lazy.onProgress = [progress = std::make_shared<LoadProgress>("reading stock")](
                         std::size_t done, std::size_t all) { (*progress)(done, all); };
@@ -124,33 +150,77 @@ std::unique_ptr<Market> openWhole(LoadSettings settings) {
 
 }  // namespace
 
-std::unique_ptr<Market> openMarket(const CommandLine& line) {
-  LoadSettings settings = line.load;
+MarketPlan planMarket(const CommandLine& line) {
+  MarketPlan plan;
+  plan.load = line.load;
   for (const OneShot& oneShot : line.oneShots) {
-    if (oneShot.option->inspectsLines) settings.inspectLines = true;
+    if (oneShot.option->inspectsLines) plan.load.inspectLines = true;
   }
-  std::unique_ptr<Market> market = line.lazy ? openLazily(line, settings) : openWhole(settings);
-  warnAboutIndexes(market->indexReport(), settings.folder);
+  if (line.lazy) {
+    plan.memoryLimit = line.memoryLimit.value_or(defaultMemoryLimit(plan.load));
+    plan.threads = planThreads(plan.load, plan.memoryLimit, kLazyMarketOwnThreads);
+  } else {
+    plan.threads = planThreads(plan.load, std::nullopt);
+  }
+  plan.load.threads = plan.threads.threads;
+  if (line.load.threads != 0 && plan.threads.threads < plan.threads.asked) {
+    printError("loading with " + std::to_string(plan.threads.threads) +
+               (plan.threads.threads == 1 ? " thread" : " threads") + ", not " +
+               std::to_string(plan.threads.asked) + ": the address space limit of " +
+               sizeText(*plan.threads.limit, false) + " leaves room for no more beside " +
+               (line.lazy ? "--memory " + sizeText(plan.memoryLimit, true) : "the market"));
+  }
+  return plan;
+}
+
+std::unique_ptr<Market> openMarket(const CommandLine& line, const MarketPlan& plan) {
+  std::unique_ptr<Market> market = line.lazy ? openLazily(plan) : openWhole(plan.load);
+  warnAboutIndexes(market->indexReport(), plan.load.folder);
   return market;
 }
 
-std::string fullLoadTooLarge(const CommandLine& line) {
+std::string fullLoadTooLarge(const MarketPlan& plan) {
+  const unsigned threads = plan.threads.threads;
   std::string needed;
   try {
-    // A trade takes a StoredTrade in memory and its line some 30 bytes in a file.
-    const std::uint64_t bytes = salesFileBytes(line.load) / 30 * sizeof(StoredTrade);
-    needed = bytes < 1000000000
-                 ? " (about " + std::to_string(std::max<std::uint64_t>(1, bytes / 1000000)) +
-                       " MB needed)"
-                 : " (about " + std::to_string((bytes + 500000000) / 1000000000) + " GB needed)";
+    const std::uint64_t bytes =
+        heldBytesOfFiles(salesFileBytes(alone(plan))) + besideTheMarket(plan, threads, 0);
+    needed = " (about " + neededText(bytes) + " needed" +
+             (threads > 1 ? " with " + std::to_string(threads) + " threads" : "") + ")";
   } catch (const std::bad_alloc&) {
     // Too little memory even to list the files: the line goes out without the figure.
   }
-  return "out of memory while loading the market" + needed + "; --lazy loads one stock at a time";
+  return "out of memory while loading the market" + needed + "; --lazy loads one stock at a time" +
+         (threads > 1 ? ", and a smaller -j starts fewer threads" : "");
 }
 
-std::string lazyMarketTooLarge(const CommandLine& line, const std::string& doing) {
-  const std::uint64_t limit = line.memoryLimit.value_or(defaultMemoryLimit());
-  return "out of memory while " + doing + " (--memory " + sizeText(limit, true) +
-         "); a smaller --memory holds fewer stocks";
+std::string lazyMarketTooLarge(const MarketPlan& plan, const std::string& doing) {
+  const unsigned threads = plan.threads.threads;
+  const std::string held = "out of memory while " + doing + " (--memory " +
+                           sizeText(plan.memoryLimit, true) +
+                           (threads > 1 ? ", " + std::to_string(threads) + " threads" : "") + ")";
+  std::optional<std::uint64_t> largest;
+  try {
+    largest = heldBytesOfFiles(largestStockFileBytes(alone(plan)));
+  } catch (const std::bad_alloc&) {
+    // Too little memory even to list the files: the advice goes without the figure.
+  }
+  // What reading the largest stock needs alone, on the one thread; past the limit nothing but a
+  // larger limit helps.
+  const std::optional<std::uint64_t> needed =
+      largest
+          ? std::optional<std::uint64_t>(*largest + besideTheMarket(plan, 1, kLazyMarketOwnThreads))
+          : std::nullopt;
+  const bool oneStockFits = !needed || !plan.threads.limit || *needed <= *plan.threads.limit;
+  std::string helps;
+  // A --memory below one stock holds that stock alone all the same: less would not help.
+  if (oneStockFits && (!largest || plan.memoryLimit > *largest)) {
+    helps = "a smaller --memory holds fewer stocks";
+  }
+  if (oneStockFits && threads > 1) {
+    helps += (helps.empty() ? "" : ", and ") + std::string("a smaller -j starts fewer threads");
+  }
+  if (!helps.empty()) return held + "; " + helps;
+  if (!needed) return held;
+  return held + "; reading its largest stock needs about " + neededText(*needed);
 }

@@ -11,14 +11,28 @@
 #include "app/command_line.h"
 #include "market/market.h"
 
-// The market of `line`, opened as it asks. Throws what the loader throws (std::bad_alloc,
+// How the market of a command line is opened: the loader's settings, with as many threads as the
+// address space limit leaves room for, and what a lazy market holds its stocks within.
+struct MarketPlan {
+  LoadSettings load;
+  ThreadPlan threads;
+  std::uint64_t memoryLimit = 0;  // of a lazy market: --memory, or its default
+};
+
+// The plan for the market of `line`; tells on standard error when -j asks for more threads than
+// the address space limit leaves room for.
+MarketPlan planMarket(const CommandLine& line);
+
+// The market of `line`, opened as `plan` says. Throws what the loader throws (std::bad_alloc,
 // DayTooLarge, OutOfDescriptors).
-std::unique_ptr<Market> openMarket(const CommandLine& line);
+std::unique_ptr<Market> openMarket(const CommandLine& line, const MarketPlan& plan);
 
-// The out-of-memory line of a full load of `line`'s market, with the memory it would need and
-// the way out.
-std::string fullLoadTooLarge(const CommandLine& line);
+// The out-of-memory line of a full load by `plan`, with the memory it would need and the ways
+// out: --lazy, and a smaller -j when it loaded with several threads.
+std::string fullLoadTooLarge(const MarketPlan& plan);
 
-// The out-of-memory line of `line`'s lazy market while `doing`, with the --memory it held the
-// stocks within and the way out.
-std::string lazyMarketTooLarge(const CommandLine& line, const std::string& doing);
+// The out-of-memory line of the lazy market of `plan` while `doing`, with the --memory it held
+// the stocks within and what would help of what was in use: a smaller --memory when it holds
+// more than one stock, a smaller -j when it read with several threads; when neither would, the
+// memory that reading its largest stock needs.
+std::string lazyMarketTooLarge(const MarketPlan& plan, const std::string& doing);

@@ -88,10 +88,11 @@ const char* stageText(Stage stage) {
   return "starting";
 }
 
-// Loads the market and gives the answers the command line asks for, or runs the menu.
-int run(const CommandLine& line, Stage& stage) {
+// Loads the market as `plan` says and gives the answers the command line asks for, or runs the
+// menu.
+int run(const CommandLine& line, const MarketPlan& plan, Stage& stage) {
   stage = Stage::loading;
-  const std::unique_ptr<Market> opened = openMarket(line);
+  const std::unique_ptr<Market> opened = openMarket(line, plan);
   const Market& market = *opened;
   stage = Stage::answering;
   if (line.oneShots.empty()) {
@@ -143,15 +144,17 @@ int runProgram(int argc, char** argv) {
   // A write past the file size limit then fails like one to a full disk, and the report says
   // so, instead of the signal ending the program half-way through a report.
   std::signal(SIGXFSZ, SIG_IGN);
-  tuneAllocatorForTheLoader();
+  tuneMemoryForTheLoader();
   Stage stage = Stage::starting;
+  std::optional<MarketPlan> plan;
   try {
-    return run(line, stage);
+    plan = planMarket(line);
+    return run(line, *plan, stage);
   } catch (const std::bad_alloc&) {
-    if (line.lazy) {
-      printError(lazyMarketTooLarge(line, stageText(stage)));
-    } else if (stage == Stage::loading) {
-      printError(fullLoadTooLarge(line));
+    if (line.lazy && plan) {
+      printError(lazyMarketTooLarge(*plan, stageText(stage)));
+    } else if (stage == Stage::loading && plan) {
+      printError(fullLoadTooLarge(*plan));
     } else {
       printError(std::string("out of memory while ") + stageText(stage));
     }

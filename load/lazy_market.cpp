@@ -1,8 +1,11 @@
 #include "load/lazy_market.h"
 
+#include <algorithm>
+#include <string_view>
 #include <utility>
 
 #include "load/codes_of.h"
+#include "os/data_file.h"
 #include "os/memory.h"
 
 namespace {
@@ -223,7 +226,29 @@ const LoadReport& LazyMarket::loadReport() const {
   return *complete;
 }
 
-std::uint64_t defaultMemoryLimit() {
-  const std::optional<std::uint64_t> limit = memoryLimitBytes();
-  return limit ? *limit / 2 : std::uint64_t{1} << 30;
+std::uint64_t defaultMemoryLimit(const LoadSettings& settings) {
+  std::optional<std::uint64_t> limit = memoryLimitBytes();
+  if (const std::optional<std::uint64_t> addressSpace = addressSpaceLimitBytes()) {
+    const std::uint64_t program = addressSpaceInUseBytes();
+    const std::uint64_t left = *addressSpace > program ? *addressSpace - program : 0;
+    const std::uint64_t threads =
+        std::min(workerAddressSpaceBytes(threadsAsked(settings), kLazyMarketOwnThreads), left / 2);
+    limit = std::min(limit.value_or(left), left - threads);
+  }
+  return limit ? std::max<std::uint64_t>(*limit / 2, 1) : std::uint64_t{1} << 30;
+}
+
+std::uint64_t largestStockFileBytes(const LoadSettings& settings) {
+  LoadReport ignored;
+  const MarketIndex index = readMarketIndex(settings, ignored);
+  std::map<std::string_view, std::uint64_t> bytesOfCode;
+  for (std::size_t entry = 0; entry < index.codes.size(); ++entry) {
+    std::uint64_t& bytes = bytesOfCode[index.codes[entry]];
+    for (std::size_t i = index.firstFileOf[entry]; i < index.firstFileOf[entry + 1]; ++i) {
+      bytes += regularFileSize(std::string(index.salesFiles[i]));
+    }
+  }
+  std::uint64_t largest = 0;
+  for (const auto& [code, bytes] : bytesOfCode) largest = std::max(largest, bytes);
+  return largest;
 }

@@ -139,6 +139,15 @@ class LazyMarket final : public Market {
   mutable std::optional<LoadReport> complete;
 };
 
-// Half of the least of the machine's memory, the process's address space limit and its control
-// group's memory limit: what a lazy market holds unless told otherwise.
-std::uint64_t defaultMemoryLimit();
+// Half of the least of the machine's memory, its control group's memory limit and what the
+// process's address space limit leaves beside the program and the threads of a lazy market of
+// `settings` (its workers and the stamps' thread, at most half of what is left): what a lazy
+// market holds unless told otherwise. O(1) but a read of /proc/self/statm and /proc/self/cgroup.
+std::uint64_t defaultMemoryLimit(const LoadSettings& settings);
+
+// The threads of the lazy market of `settings` besides its workers: the stamps' thread.
+constexpr unsigned kLazyMarketOwnThreads = 1;
+
+// The bytes of the sales files of the stock of the market of `settings` whose files are the
+// largest. O(size of the indexes), a stat a sales file.
+std::uint64_t largestStockFileBytes(const LoadSettings& settings);

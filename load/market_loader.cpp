@@ -13,6 +13,7 @@
 #include "load/ordered_parallel.h"
 #include "model/transaction.h"
 #include "os/data_file.h"
+#include "os/memory.h"
 #include "store/stored_day.h"
 
 namespace {
@@ -317,12 +318,6 @@ unsigned usableCores() {
   return std::max(1u, std::thread::hardware_concurrency());
 }
 
-unsigned threadsFor(const LoadSettings& settings) {
-  const unsigned cores = usableCores();
-  if (settings.threads == 0) return cores;
-  return std::min(settings.threads, kWorkersPerCore * cores);
-}
-
 // Batches of about a megabyte of text: the lock and wake-up of a batch are a few microseconds,
 // a thousandth of parsing it, and a thread's batches in flight stay small next to the market.
 // Opening, sizing and closing a file costs about what parsing a few kilobytes of it does, so a
@@ -334,9 +329,37 @@ constexpr std::uint64_t kStockCost = 1024;
 
 }  // namespace
 
+unsigned threadsAsked(const LoadSettings& settings) {
+  const unsigned cores = usableCores();
+  if (settings.threads == 0) return cores;
+  return std::min(settings.threads, kWorkersPerCore * cores);
+}
+
+std::uint64_t workerAddressSpaceBytes(unsigned threads, unsigned others) {
+  if (threads <= 1) return threadAddressSpaceBytes(others);
+  const std::uint64_t held = 2 * kKeptBuffer + 2 * kBatching.budget;
+  return threadAddressSpaceBytes(threads + others) + threads * held;
+}
+
+ThreadPlan planThreads(const LoadSettings& settings, std::optional<std::uint64_t> marketBytes,
+                       unsigned others) {
+  ThreadPlan plan;
+  plan.asked = threadsAsked(settings);
+  plan.threads = plan.asked;
+  plan.limit = addressSpaceLimitBytes();
+  if (!plan.limit) return plan;
+  plan.programBytes = addressSpaceInUseBytes();
+  const std::uint64_t left = *plan.limit > plan.programBytes ? *plan.limit - plan.programBytes : 0;
+  const std::uint64_t market = marketBytes.value_or(left / 2);
+  const std::uint64_t kept = market + left / 8;
+  const std::uint64_t room = left > kept ? left - kept : 0;
+  while (plan.threads > 1 && workerAddressSpaceBytes(plan.threads, others) > room) --plan.threads;
+  return plan;
+}
+
 MarketIndex readMarketIndex(const LoadSettings& settings, LoadReport& report) {
   MarketIndex index;
-  const unsigned threads = threadsFor(settings);
+  const unsigned threads = threadsAsked(settings);
   const IndexFile codeIndex = readIndex(pathIn(settings.folder, "code_index.txt"), "");
   report.codeIndexRead = noteIndex(report, codeIndex);
   std::vector<std::string>& codes = index.codes;
@@ -399,7 +422,7 @@ StockLoad loadStock(const LoadSettings& settings, const MarketIndex& index,
   std::vector<DayRun> runs;
   std::size_t entryAt = 0;  // the entry, among `entries`, of the file consumed
   const unsigned started = produceInParallelConsumeInOrder<ParsedFile>(
-      files.size(), threadsFor(settings), kBatching,
+      files.size(), threadsAsked(settings), kBatching,
       [&](std::size_t k) {
         thread_local std::string path;
         path = index.salesFiles[files[k]];
@@ -432,8 +455,8 @@ void loadStocksInOrder(const LoadSettings& settings, const MarketIndex& index,
   std::uint64_t largest = 1;
   for (std::size_t k = 0; k < stocks.size(); ++k) largest = std::max(largest, bytesOf(k));
   const std::uint64_t perWorker = 2 * (kBatching.budget + largest);
-  const unsigned threads =
-      static_cast<unsigned>(std::min<std::uint64_t>(threadsFor(settings), aheadBytes / perWorker));
+  const unsigned threads = static_cast<unsigned>(
+      std::min<std::uint64_t>(threadsAsked(settings), aheadBytes / perWorker));
   if (threads <= 1) {
     for (std::size_t k = 0; k < stocks.size(); ++k) {
       consume(k, loadStock(settings, index, *stocks[k]));
@@ -452,7 +475,7 @@ void loadStocksInOrder(const LoadSettings& settings, const MarketIndex& index,
 LoadedMarket loadMarket(const LoadSettings& settings) {
   LoadedMarket market;
   LoadReport& report = market.report;
-  const unsigned threads = threadsFor(settings);
+  const unsigned threads = threadsAsked(settings);
   const auto noteWorkers = [&report](unsigned started) {
     report.workerThreads = std::max(report.workerThreads, started);
   };

@@ -52,6 +52,35 @@ struct LoadSettings {
   std::function<void(std::size_t, std::size_t)> onProgress;
 };
 
+// The threads a load of `settings` starts at most: settings.threads, or one per core this process
+// may run on for 0, but never more than four a core.
+unsigned threadsAsked(const LoadSettings& settings);
+
+// The address space that `threads` workers of one step of a load take beside the market, with
+// `others` threads of the program's own beside them: the threads' stacks and arenas
+// (os/memory.h), and each worker's buffers kept between files and its batches in flight. None
+// for one worker, which is the calling thread. O(1).
+std::uint64_t workerAddressSpaceBytes(unsigned threads, unsigned others = 0);
+
+// A load's threads planned for the process's address space limit (ulimit -v), under which every
+// thread's stack and arena take address space that the market then lacks, and a thread that
+// cannot be had fails the load.
+struct ThreadPlan {
+  unsigned asked = 1;                  // threadsAsked
+  unsigned threads = 1;                // what fits, 1 <= threads <= asked; without a limit, asked
+  std::optional<std::uint64_t> limit;  // the address space limit, if the process has one
+  std::uint64_t programBytes = 0;      // the address space the program held as it planned
+};
+
+// The threads a load of `settings` may start, with `others` threads of its own beside them
+// (workerAddressSpaceBytes), when the market and its reading take `marketBytes` of address space:
+// as many as fit in what the limit leaves beside the program, the market and an eighth of the
+// rest for what the allocator keeps apart. A full load, whose size is known only once it is read,
+// gives nothing, and its threads then take at most three eighths of what the program leaves of
+// the limit. O(1) but a read of /proc/self/statm.
+ThreadPlan planThreads(const LoadSettings& settings, std::optional<std::uint64_t> marketBytes,
+                       unsigned others = 0);
+
 // Thrown when one day of one stock would hold more than LoadSettings::maxTradesPerDay trades.
 class DayTooLarge : public std::length_error {
  public:

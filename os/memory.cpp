@@ -1,6 +1,7 @@
 #include "os/memory.h"
 
 #include <malloc.h>
+#include <pthread.h>
 #include <sys/resource.h>
 #include <unistd.h>
 
@@ -76,12 +77,24 @@ std::optional<std::uint64_t> controlGroupMemoryLimit(std::string_view membership
   return found;
 }
 
-std::optional<std::uint64_t> memoryLimitBytes() {
-  std::optional<std::uint64_t> limit = physicalMemoryBytes();
+std::optional<std::uint64_t> addressSpaceLimitBytes() {
   rlimit addressSpace{};
-  if (::getrlimit(RLIMIT_AS, &addressSpace) == 0 && addressSpace.rlim_cur != RLIM_INFINITY) {
-    limit = least(limit, static_cast<std::uint64_t>(addressSpace.rlim_cur));
+  if (::getrlimit(RLIMIT_AS, &addressSpace) != 0 || addressSpace.rlim_cur == RLIM_INFINITY) {
+    return std::nullopt;
   }
+  return static_cast<std::uint64_t>(addressSpace.rlim_cur);
+}
+
+std::uint64_t addressSpaceInUseBytes() {
+  std::ifstream statm("/proc/self/statm");
+  std::uint64_t pages = 0;
+  const long pageSize = ::sysconf(_SC_PAGE_SIZE);
+  if (!(statm >> pages) || pageSize <= 0) return 0;
+  return pages * static_cast<std::uint64_t>(pageSize);
+}
+
+std::optional<std::uint64_t> memoryLimitBytes() {
+  std::optional<std::uint64_t> limit = least(physicalMemoryBytes(), addressSpaceLimitBytes());
   std::ifstream file("/proc/self/cgroup");
   const std::string membership((std::istreambuf_iterator<char>(file)),
                                std::istreambuf_iterator<char>());
@@ -93,6 +106,24 @@ std::optional<std::uint64_t> physicalMemoryBytes() {
   const long pageSize = ::sysconf(_SC_PAGE_SIZE);
   if (pages <= 0 || pageSize <= 0) return std::nullopt;
   return static_cast<std::uint64_t>(pages) * static_cast<std::uint64_t>(pageSize);
+}
+
+namespace {
+
+// What glibc reserves for each arena beyond the main one on a 64-bit machine: a heap of 64 MB of
+// address space, found by mapping twice that and cutting it to an aligned 64 MB.
+constexpr std::uint64_t kArenaBytes = std::uint64_t{64} << 20;
+// Besides its stack a thread maps a guard page and its thread-local storage.
+constexpr std::uint64_t kThreadExtraBytes = std::uint64_t{64} << 10;
+
+// The arenas beyond the main one that tuneMemoryForTheLoader allows.
+unsigned arenasBeyondTheFirst = 3;
+
+}  // namespace
+
+std::uint64_t threadAddressSpaceBytes(unsigned threads) {
+  return threads * (kThreadStackBytes + kThreadExtraBytes) +
+         std::min(threads, arenasBeyondTheFirst) * kArenaBytes;
 }
 
 // The loader's threads allocate a few large buffers per sales file, and on a wide market a small
@@ -107,11 +138,28 @@ std::optional<std::uint64_t> physicalMemoryBytes() {
 // one heap: it peaked lower on --market (5.3 MB over the start where four arenas took 9.1), but
 // under an address space limit the one heap ran out where four did not, and a limit of memory is
 // what a lazy market is for; its reading ahead spreads over the workers besides.
-void tuneAllocatorForTheLoader() {
-  mallopt(M_ARENA_MAX, 4);
-  mallopt(M_TOP_PAD, 16 << 20);
+// Under an address space limit, though, an arena's reservation is address space taken from the
+// market: below a limit of 1 GB the workers share the main arena, and each gigabyte more allows
+// one arena more, so the reservations take at most an eighth of the limit. The heap then also
+// grows and keeps free pages by less, for what the limit leaves is no more than the workers use.
+void tuneMemoryForTheLoader() {
+  const std::optional<std::uint64_t> limit = addressSpaceLimitBytes();
+  arenasBeyondTheFirst =
+      limit ? static_cast<unsigned>(std::min<std::uint64_t>(3, *limit >> 30)) : 3;
+  const auto capped = [&limit](int bytes, std::uint64_t share) {
+    return limit ? static_cast<int>(std::min<std::uint64_t>(bytes, *limit / share)) : bytes;
+  };
+  mallopt(M_ARENA_MAX, static_cast<int>(arenasBeyondTheFirst) + 1);
+  mallopt(M_TOP_PAD, capped(16 << 20, 64));
   mallopt(M_MMAP_THRESHOLD, 32 << 20);
-  mallopt(M_TRIM_THRESHOLD, 64 << 20);
+  mallopt(M_TRIM_THRESHOLD, capped(64 << 20, 16));
+  // std::thread takes the process's default attributes, which this sets for every thread after.
+  pthread_attr_t small;
+  if (::pthread_attr_init(&small) != 0) return;
+  if (::pthread_attr_setstacksize(&small, kThreadStackBytes) == 0) {
+    ::pthread_setattr_default_np(&small);
+  }
+  ::pthread_attr_destroy(&small);
 }
 
 void returnFreedMemory() { malloc_trim(0); }

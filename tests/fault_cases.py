@@ -1,8 +1,9 @@
 #!/usr/bin/env python3
 """Runs the stockmarket program under injected faults and checks that it fails loudly and loses
-nothing: short of memory, ended by a signal in the middle of a report, a report past the file
-size limit with SIGXFSZ at its default, folders littered with temporary files of earlier
-runs, a report folder that cannot be flushed to disk, and too few file descriptors.
+nothing: short of memory, threads under an address space limit, ended by a signal in the middle
+of a report, a report past the file size limit with SIGXFSZ at its default, folders littered with
+temporary files of earlier runs, a report folder that cannot be flushed to disk, and too few file
+descriptors.
 
 usage: fault_cases.py PROGRAM CASE   (CASE: one of CASES below)
 Exit status 0 when the case passes, 1 when it fails, 77 when it cannot run here.
@@ -10,6 +11,7 @@ Exit status 0 when the case passes, 1 when it fails, 77 when it cannot run here.
 
 import glob
 import os
+import re
 import resource
 import shutil
 import signal
@@ -52,14 +54,16 @@ def case_memory(program: str, work: str) -> list:
     def limit_memory():
         resource.setrlimit(resource.RLIMIT_AS, (48 << 20, 48 << 20))
 
+    # The figure is the stocks' 43 MB and what the program itself maps beside them.
     result = subprocess.run([program, "-j", "1"], cwd=work, input=b"5\n", capture_output=True,
-                            timeout=120, preexec_fn=limit_memory)
+                            timeout=120, preexec_fn=lambda: resource.setrlimit(
+                                resource.RLIMIT_AS, (40 << 20, 40 << 20)))
     failures = []
     if result.returncode != 1:
         failures.append("exit status %d, expected 1" % result.returncode)
-    expected = (b"stockmarket: out of memory while loading the market (about 43 MB needed); "
-                b"--lazy loads one stock at a time\n")
-    if result.stderr != expected:
+    told = re.fullmatch(rb"stockmarket: out of memory while loading the market \(about (\d+) MB "
+                        rb"needed\); --lazy loads one stock at a time\n", result.stderr)
+    if not told or not 43 <= int(told.group(1)) <= 60:
         failures.append("standard error: %r" % result.stderr)
     if result.stdout:
         failures.append("a partial market was presented: %r" % result.stdout[:200])
@@ -434,10 +438,84 @@ def case_descriptors(program: str, work: str) -> list:
     return failures
 
 
+def write_dated_market(folder: str, stocks: int, days: int, trades: int, files: int) -> None:
+    """`stocks` stocks, each with `trades` trades on each of `days` days spread over `files` sales
+    files."""
+    dates = ["%02d/03/2017" % (day + 1) for day in range(days)]
+    write_market(folder, {
+        "S%d" % n: {"sales_%d.csv" % f: sum((trading_day(trades, lambda i, n=n: 20 + (i + n) % 11,
+                                                         date) for date in dates[f::files]), [])
+                    for f in range(files)}
+        for n in range(stocks)})
+
+
+def case_threads_under_limit(program: str, work: str) -> list:
+    """Under an address space limit (`ulimit -v`) the program starts only the threads whose stacks
+    and arenas fit beside the market, and says so when that is fewer than -j asks for: a market
+    that fits is answered in every run, full or lazy, at any -j; where one stock cannot fit, the
+    line says what reading it needs."""
+    if os.environ.get("STOCKMARKET_SANITIZED"):
+        return [SKIP, "the sanitizers reserve more address space than the limit allows"]
+    busy, wide, small, large = (os.path.join(work, name)
+                                for name in ("busy", "wide", "small", "large"))
+    write_dated_market(busy, 60, 8, 1000, 4)  # 17 MB of files
+    write_dated_market(wide, 200, 4, 600, 4)  # 19 MB
+    write_dated_market(small, 100, 10, 150, 4)  # 5 MB
+    write_dated_market(large, 1, 12, 25000, 2)  # 10 MB, one stock
+    walk = ["--market", "1/1/2017.."]
+    cases = [  # market, limit in KB, arguments
+        (busy, 60000, ["--lazy", "-j", "4"] + walk + ["--format", "csv"]),
+        (wide, 100000, ["--lazy", "--memory", "1", "-j", "15"] + walk),
+        (small, 200000, ["-j", "15"] + walk),
+        (small, 250000, ["--lazy", "-j", "15"] + walk),
+        (small, 300000, walk),
+    ]
+    cut = re.compile(rb"stockmarket: loading with \d+ threads?, not \d+: the address space limit "
+                     rb"of \d+ MB leaves room for no more beside (the market|--memory \d+ [KM]B)\n")
+
+    def limited(kilobytes):
+        return lambda: resource.setrlimit(resource.RLIMIT_AS, (kilobytes << 10, kilobytes << 10))
+
+    failures = []
+    for market, limit, args in cases:
+        whole = subprocess.run([program, "-d", market] + args, capture_output=True, timeout=60)
+        outcomes = {}
+        for _ in range(20):
+            result = subprocess.run([program, "-d", market] + args, capture_output=True,
+                                    timeout=60, preexec_fn=limited(limit))
+            answered = (result.returncode == 0 and result.stdout == whole.stdout
+                        and (not result.stderr or cut.fullmatch(result.stderr)))
+            if not answered:
+                key = (result.returncode, result.stderr[-200:])
+                outcomes[key] = outcomes.get(key, 0) + 1
+        for (status, err), runs in outcomes.items():
+            failures.append("%s %s under %d KB: %d of 20 runs gave status %d, %r" % (
+                os.path.basename(market), " ".join(args), limit, runs, status, err))
+
+    # One stock of some 7 MB once loaded under 12 MB: nothing but a larger limit helps, and the
+    # line says how much reading the stock needs; the full load says what it needs.
+    needs = [
+        (["--lazy", "--memory", "1", "-j", "1"],
+         rb"stockmarket: out of memory while answering \(--memory 1 KB\); reading its largest "
+         rb"stock needs about (\d+) MB\n"),
+        (["-j", "1"],
+         rb"stockmarket: out of memory while loading the market \(about (\d+) MB needed\); "
+         rb"--lazy loads one stock at a time\n"),
+    ]
+    for args, told in needs:
+        result = subprocess.run([program, "-d", large] + args + walk, capture_output=True,
+                                timeout=60, preexec_fn=limited(12000))
+        match = re.fullmatch(told, result.stderr)
+        if result.returncode != 1 or not match or not 12 <= int(match.group(1)) <= 40:
+            failures.append("%s under 12000 KB: status %d, %r" % (
+                " ".join(args), result.returncode, result.stderr))
+    return failures
+
+
 CASES = {"memory": case_memory, "signal": case_signal, "file_size": case_file_size,
          "leftovers": case_leftovers, "unsynced_folder": case_unsynced_folder,
          "read_only_folder": case_read_only_folder, "standard_input": case_standard_input,
-         "descriptors": case_descriptors}
+         "descriptors": case_descriptors, "threads_under_limit": case_threads_under_limit}
 
 
 def main() -> int:
