@@ -469,7 +469,7 @@ void loadStocksInOrder(const LoadSettings& settings, const MarketIndex& index,
       stocks.size(), threads, kBatching,
       [&](std::size_t k) { return loadStock(alone, index, *stocks[k]); },
       [](const StockLoad& load) { return (load.stock ? load.stock->heapBytes() : 0) + kStockCost; },
-      [&](std::size_t k, StockLoad load) { consume(k, std::move(load)); });
+      [&](std::size_t k, StockLoad load) { consume(k, std::move(load)); }, "read-ahead");
 }
 
 LoadedMarket loadMarket(const LoadSettings& settings) {

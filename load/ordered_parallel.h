@@ -6,7 +6,9 @@
 // batches of about a given cost and hand each batch over whole, so the lock is taken and a thread
 // woken once a batch, not once a task: a market of a million small files is a million tasks.
 // Workers run at most a window of batches ahead of the consumer, so only a few batches wait in
-// memory at any time. Cost: O(count) calls of produce and consume, O(batches) lock round trips.
+// memory at any time. Nothing a worker throws ends the program: a failure of its own (memory for
+// the bookkeeping of a batch) stops the workers and reaches the caller as a task's failure does.
+// Cost: O(count) calls of produce and consume, O(batches) lock round trips.
 
 #include <algorithm>
 #include <cassert>
@@ -20,6 +22,8 @@
 #include <thread>
 #include <utility>
 #include <vector>
+
+#include "os/thread_name.h"
 
 // How produceInParallelConsumeInOrder cuts the tasks into batches.
 struct Batching {
@@ -36,11 +40,13 @@ struct Batching {
 // are tasks) and hands each result to consume(index, result) on the calling thread, in index
 // order. cost(result) tells what a task cost, for the sizes of the batches. An exception from
 // produce reaches the caller when its turn comes, after the results before it; one from consume
-// stops the workers. With one thread or one task everything runs on the calling thread. Returns
-// the number of workers started (0 when none).
+// stops the workers; one of a worker's own, outside any task, reaches the caller at its next
+// wait. With one thread or one task everything runs on the calling thread. The workers bear
+// `workerName` (os/thread_name.h). Returns the number of workers started (0 when none).
 template <typename Result, typename Produce, typename Cost, typename Consume>
 unsigned produceInParallelConsumeInOrder(std::size_t count, unsigned threads, Batching batching,
-                                         Produce produce, Cost cost, Consume consume) {
+                                         Produce produce, Cost cost, Consume consume,
+                                         const char* workerName = "loader") {
   if (count < static_cast<std::size_t>(threads)) threads = static_cast<unsigned>(count);
   if (threads <= 1) {  // no threads at all: the same order, one after another
     for (std::size_t i = 0; i < count; ++i) consume(i, produce(i));
@@ -61,6 +67,7 @@ unsigned produceInParallelConsumeInOrder(std::size_t count, unsigned threads, Ba
   std::uint64_t costDone = 0;         // of all tasks done so far
   std::uint64_t tasksDone = 0;
   bool stopping = false;
+  std::exception_ptr workerFailure;  // the first of a worker's own, outside a task
 
   // The size of the next batch. REQUIRES: the lock is held and next < count.
   const auto batchSize = [&]() -> std::size_t {
@@ -76,7 +83,7 @@ unsigned produceInParallelConsumeInOrder(std::size_t count, unsigned threads, Ba
     return std::max<std::size_t>(1, std::min({size, share, left}));
   };
 
-  const auto work = [&] {
+  const auto workOnBatches = [&] {
     std::unique_lock<std::mutex> lock(mutex);
     for (;;) {
       roomMade.wait(lock, [&] { return stopping || next >= count || batches.size() < window; });
@@ -87,10 +94,10 @@ unsigned produceInParallelConsumeInOrder(std::size_t count, unsigned threads, Ba
       next = end;
       lock.unlock();
       std::vector<Result> results;
-      results.reserve(end - batch.first);
       std::exception_ptr failure;
       std::uint64_t batchCost = 0;
       try {
+        results.reserve(end - batch.first);
         for (std::size_t task = batch.first; task < end; ++task) {
           results.push_back(produce(task));
           batchCost += cost(results.back());
@@ -105,6 +112,18 @@ unsigned produceInParallelConsumeInOrder(std::size_t count, unsigned threads, Ba
       batch.failure = failure;
       batch.done = true;
       if (&batch == &batches.front()) batchDone.notify_one();
+    }
+  };
+  // An exception that leaves a thread's body ends the program; the worker's own failures (a batch
+  // it could not make room for) go to the consumer instead.
+  const auto work = [&] {
+    nameThisThread(workerName);
+    try {
+      workOnBatches();
+    } catch (...) {
+      const std::lock_guard<std::mutex> lock(mutex);
+      if (!workerFailure) workerFailure = std::current_exception();
+      batchDone.notify_one();
     }
   };
 
@@ -132,7 +151,11 @@ unsigned produceInParallelConsumeInOrder(std::size_t count, unsigned threads, Ba
 
   for (std::size_t consumed = 0; consumed < count;) {
     std::unique_lock<std::mutex> lock(mutex);
-    batchDone.wait(lock, [&] { return !batches.empty() && batches.front().done; });
+    batchDone.wait(lock,
+                   [&] { return workerFailure || (!batches.empty() && batches.front().done); });
+    if (workerFailure && (batches.empty() || !batches.front().done)) {
+      std::rethrow_exception(workerFailure);
+    }
     Batch batch = std::move(batches.front());
     batches.pop_front();
     lock.unlock();

@@ -5,6 +5,8 @@
 #include <string>
 #include <system_error>
 
+#include "os/thread_name.h"
+
 SalesFileStamps::SalesFileStamps(const MarketIndex& index)
     : index(index),
       stamps(index.salesFiles.size()),
@@ -13,13 +15,15 @@ SalesFileStamps::SalesFileStamps(const MarketIndex& index)
   for (std::atomic<std::uint8_t>& state : states) state.store(kFree, std::memory_order_relaxed);
   try {
     background = std::thread([this] {
-      for (std::size_t entry = 0; entry < states.size(); ++entry) {
-        if (stopping.load(std::memory_order_relaxed)) return;
-        try {
+      nameThisThread("file-stamps");
+      try {
+        for (std::size_t entry = 0; entry < states.size(); ++entry) {
+          if (stopping.load(std::memory_order_relaxed)) return;
           tryStamp(entry);
-        } catch (...) {
-          return;  // out of memory for a path: the asking thread stamps what is left, or fails
         }
+      } catch (...) {
+        failure = std::current_exception();
+        failed.store(true, std::memory_order_release);
       }
     });
   } catch (const std::system_error&) {
@@ -53,6 +57,7 @@ bool SalesFileStamps::tryStamp(std::size_t entry) {
 
 void SalesFileStamps::stampEntry(std::size_t entry) {
   assert(entry < states.size());
+  if (failed.load(std::memory_order_acquire)) std::rethrow_exception(failure);
   if (states[entry].load(std::memory_order_acquire) != kStamped && !tryStamp(entry)) {
     // The background has it, for the few stats of one entry; or gave it back, to take again here.
     while (states[entry].load(std::memory_order_acquire) != kStamped && !tryStamp(entry)) {

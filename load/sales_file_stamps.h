@@ -5,12 +5,15 @@
 // stat calls, longer than the indexes take to read, so it runs on a thread of its own, code entry
 // by code entry in index order, while the dialogue starts; a question about a code whose files
 // are not stamped yet stamps them first on the asking thread. A file changed before its stamp is
-// taken is so not seen to have changed, a window of moments after the start. Not copyable; the
-// background thread ends when the stamps are done or the object goes. Each stamp is one stat.
+// taken is so not seen to have changed, a window of moments after the start. A failure on the
+// background thread (memory for a path) stops it and is thrown on the asking thread at its next
+// question, as if it had met it there. Not copyable; the background thread ends when the stamps
+// are done, when it fails or when the object goes. Each stamp is one stat.
 
 #include <atomic>
 #include <cassert>
 #include <cstdint>
+#include <exception>
 #include <thread>
 #include <vector>
 
@@ -25,8 +28,9 @@ class SalesFileStamps {
   SalesFileStamps& operator=(const SalesFileStamps&) = delete;
 
   // Makes sure the files of code index entry `entry` are stamped, stamping them now when the
-  // background has not; waits the moments it takes when the background is stamping them. Called
-  // from one asking thread. REQUIRES: `entry` is one of the index's.
+  // background has not; waits the moments it takes when the background is stamping them. Throws
+  // what made the background fail, once it has. Called from one asking thread. REQUIRES: `entry`
+  // is one of the index's.
   void stampEntry(std::size_t entry);
 
   // The stamp of sales file `file`. REQUIRES: stampEntry was called for its entry (the background
@@ -50,5 +54,7 @@ class SalesFileStamps {
   std::vector<std::atomic<std::uint8_t>> states;  // of each entry
   std::vector<bool> asked;                        // of each entry: stampEntry was called for it
   std::atomic<bool> stopping{false};
+  std::exception_ptr failure;  // of the background; written before `failed`
+  std::atomic<bool> failed{false};
   std::thread background;
 };

@@ -1,9 +1,9 @@
 #!/usr/bin/env python3
 """Runs the stockmarket program under injected faults and checks that it fails loudly and loses
-nothing: short of memory, threads under an address space limit, ended by a signal in the middle
-of a report, a report past the file size limit with SIGXFSZ at its default, folders littered with
-temporary files of earlier runs, a report folder that cannot be flushed to disk, and too few file
-descriptors.
+nothing: short of memory, an allocation failing on any of its threads, ended by a signal in the
+middle of a report, a report past the file size limit with SIGXFSZ at its default, folders
+littered with temporary files of earlier runs, a report folder that cannot be flushed to disk,
+and too few file descriptors.
 
 usage: fault_cases.py PROGRAM CASE   (CASE: one of CASES below)
 Exit status 0 when the case passes, 1 when it fails, 77 when it cannot run here.
@@ -512,10 +512,71 @@ def case_threads_under_limit(program: str, work: str) -> list:
     return failures
 
 
+def case_thread_allocation(program: str, work: str) -> list:
+    """An allocation that fails on any of the program's threads, a loader worker, a worker reading
+    ahead for the lazy market or the thread that stamps its files, ends the run with the one
+    out-of-memory line and status 1, never by an abort, and names what would help of what was
+    in use. The failure is injected by a library loaded into the program, whose path
+    FAIL_ALLOCATION_LIBRARY gives; the first allocation on the thread fails, or a later one."""
+    library = os.environ.get("FAIL_ALLOCATION_LIBRARY")
+    if not library:
+        return [SKIP, "FAIL_ALLOCATION_LIBRARY does not name the library that fails allocations"]
+    if os.environ.get("STOCKMARKET_SANITIZED"):
+        return [SKIP, "the sanitizers' runtime must come before any library loaded first"]
+    # Long file names: a path of more than a few bytes is an allocation of the stamps' thread.
+    name = "trades_of_the_fifth_of_march.csv"
+    codes = ["S%d" % n for n in range(300)]
+    write_market(work, {code: {name: trading_day(40, lambda i, n=n: 20 + (i + n) % 9)}
+                        for n, code in enumerate(codes)})
+    walk = ["--market", "1/1/2017..", "--format", "csv"]
+    beside = b"; --lazy loads one stock at a time, and a smaller -j starts fewer threads\n"
+    kinds = [
+        ("loader", ["-j", "4"] + walk,
+         lambda err: err.startswith(b"stockmarket: out of memory while loading the market (about ")
+         and err.endswith(b" MB needed with 4 threads)" + beside)),
+        ("read-ahead", ["--lazy", "--memory", "64M", "-j", "4"] + walk,
+         lambda err: err == b"stockmarket: out of memory while answering (--memory 64 MB, 4 "
+         b"threads); a smaller --memory holds fewer stocks, and a smaller -j starts fewer "
+         b"threads\n"),
+        ("file-stamps", ["--lazy", "--memory", "64M", "-j", "1"] + walk,
+         lambda err: err == b"stockmarket: out of memory while answering (--memory 64 MB); a "
+         b"smaller --memory holds fewer stocks\n"),
+    ]
+    whole = subprocess.run([program] + walk, cwd=work, capture_output=True, timeout=60)
+    failures = []
+    mark = os.path.join(work, "failed")
+    for thread, args, told in kinds:
+        for after in (0, 25):
+            # Whether the stamps' thread stamps a file before the dialogue does is up to the
+            # scheduler: a run whose thread allocated nothing is an ordinary run, and is tried
+            # again, so that every run checks what it did.
+            for _ in range(20):
+                if os.path.exists(mark):
+                    os.unlink(mark)
+                environment = dict(os.environ, LD_PRELOAD=library, FAIL_ALLOCATION_THREAD=thread,
+                                   FAIL_ALLOCATION_AFTER=str(after), FAIL_ALLOCATION_MARK=mark)
+                result = subprocess.run([program] + args, cwd=work, capture_output=True,
+                                        timeout=60, env=environment)
+                failed = os.path.exists(mark)
+                if failed and (result.returncode != 1 or not told(result.stderr)):
+                    failures.append("%s, allocation %d failed: status %d, %r" % (
+                        thread, after + 1, result.returncode, result.stderr))
+                if not failed and (result.returncode, result.stdout, result.stderr) != (
+                        0, whole.stdout, b""):
+                    failures.append("%s, no allocation failed: status %d, %r" % (
+                        thread, result.returncode, result.stderr))
+                if failed or failures:
+                    break
+            else:
+                failures.append("%s: no allocation %d in 20 runs" % (thread, after + 1))
+    return failures
+
+
 CASES = {"memory": case_memory, "signal": case_signal, "file_size": case_file_size,
          "leftovers": case_leftovers, "unsynced_folder": case_unsynced_folder,
          "read_only_folder": case_read_only_folder, "standard_input": case_standard_input,
-         "descriptors": case_descriptors, "threads_under_limit": case_threads_under_limit}
+         "descriptors": case_descriptors, "threads_under_limit": case_threads_under_limit,
+         "thread_allocation": case_thread_allocation}
 
 
 def main() -> int:
