@@ -41,7 +41,8 @@ struct Batching {
 // order. cost(result) tells what a task cost, for the sizes of the batches. An exception from
 // produce reaches the caller when its turn comes, after the results before it; one from consume
 // stops the workers; one of a worker's own, outside any task, reaches the caller at its next
-// wait. With one thread or one task everything runs on the calling thread. The workers bear
+// wait. With one thread or one task, or when no thread can be started, everything runs on the
+// calling thread. The workers bear
 // `workerName` (os/thread_name.h). Returns the number of workers started (0 when none).
 template <typename Result, typename Produce, typename Cost, typename Consume>
 unsigned produceInParallelConsumeInOrder(std::size_t count, unsigned threads, Batching batching,
@@ -146,7 +147,12 @@ unsigned produceInParallelConsumeInOrder(std::size_t count, unsigned threads, Ba
   try {
     for (unsigned i = 0; i < threads; ++i) workers.emplace_back(work);
   } catch (const std::system_error&) {
-    if (workers.empty()) throw;  // fewer workers than asked for still do the whole job
+    // Fewer workers than asked for still do the whole job; with none to be had (no room for a
+    // stack under an address space limit) the calling thread does it, as with one thread.
+  }
+  if (workers.empty()) {
+    for (std::size_t i = 0; i < count; ++i) consume(i, produce(i));
+    return 0;
   }
 
   for (std::size_t consumed = 0; consumed < count;) {
