@@ -136,12 +136,13 @@ std::uint64_t threadAddressSpaceBytes(unsigned threads) {
 // and fast (docs/performance.md has the figures).
 // A lazy market was tried with one arena, for the stocks a walk reads after one another to reuse
 // one heap: it peaked lower on --market (5.3 MB over the start where four arenas took 9.1), but
-// under an address space limit the one heap ran out where four did not, and a limit of memory is
-// what a lazy market is for; its reading ahead spreads over the workers besides.
-// Under an address space limit, though, an arena's reservation is address space taken from the
-// market: below a limit of 1 GB the workers share the main arena, and each gigabyte more allows
-// one arena more, so the reservations take at most an eighth of the limit. The heap then also
-// grows and keeps free pages by less, for what the limit leaves is no more than the workers use.
+// under an address space limit the one heap, grown 16 MB at a time beside 8 MB thread stacks,
+// ran out where four did not; its reading ahead spreads over the workers besides.
+// Under an address space limit, though, each arena beyond the main one reserves 64 MB of it, and
+// the workers then failed to make theirs, or made one and left the market too little: below a
+// limit of 1 GB they share the main arena, and each gigabyte more allows one arena more, so the
+// reservations take at most an eighth of the limit. The heap then grows and keeps free pages by
+// a share of the limit, and every thread's stack is 1 MB.
 void tuneMemoryForTheLoader() {
   const std::optional<std::uint64_t> limit = addressSpaceLimitBytes();
   arenasBeyondTheFirst =
