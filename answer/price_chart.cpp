@@ -18,6 +18,21 @@ std::vector<ChartTrade> tradesInClockOrder(const StoredDay& trades) {
   return ordered;
 }
 
+// The VWAP up to each column's last trade in clock order, summed as summarizeDay sums the day.
+std::vector<std::optional<double>> runningVwap(const StoredDay& trades,
+                                               const PriceEnvelope& envelope) {
+  std::vector<std::optional<double>> vwap(envelope.columns.size());
+  double volume = 0.0, value = 0.0;
+  forEachInClockOrder(trades, [&](const Transaction& trade) {
+    volume += trade.getVolume();
+    value += trade.getTotalValue();
+    std::optional<double>& column =
+        vwap[static_cast<std::size_t>(envelope.columnOf(trade.getTime().secondsSinceMidnight()))];
+    column = volume != 0.0 ? std::optional<double>(value / volume) : std::nullopt;
+  });
+  return vwap;
+}
+
 std::vector<Candle> mergedCandles(const std::vector<DaySummary>& days, std::size_t most) {
   assert(most >= 1);
   std::vector<Candle> merged;
@@ -48,14 +63,16 @@ std::vector<Candle> mergedCandles(const std::vector<DaySummary>& days, std::size
 }  // namespace
 
 PriceChart dayChart(const std::string& code, const Date& date, const StoredDay& trades,
-                    const ChartLayout& layout) {
+                    const std::optional<double>& prevClose, const ChartLayout& layout) {
   PriceChart chart;
   chart.code = code;
   chart.date = date;
   chart.day = summarizeDay(date, trades);
+  chart.prevClose = prevClose;
   if (chart.day.tradeCount == 0) return chart;
-  const EnvelopeShape shape = layout.day(chart.day);
+  const EnvelopeShape shape = layout.day(chart.day, prevClose);
   chart.envelope = priceEnvelope(trades, shape.columns, shape.start, shape.end);
+  chart.runningVwap = runningVwap(trades, chart.envelope);
   if (shape.keepsTrades && trades.size() < shape.columns) chart.trades = tradesInClockOrder(trades);
   return chart;
 }
@@ -74,7 +91,8 @@ std::optional<PriceChart> findPriceChart(const Market& market, const std::string
                                          const ChartLayout& layout) {
   const Stock* stock = market.find(code);
   if (stock == nullptr) return std::nullopt;
-  if (date) return dayChart(code, *date, stock->tradesOn(*date), layout);
+  if (date)
+    return dayChart(code, *date, stock->tradesOn(*date), closeBefore(*stock, *date), layout);
   return candleChart(code, summarizeTradingDays(*stock), layout);
 }
 

@@ -1,12 +1,13 @@
 #pragma once
 
-// What a chart of a stock draws, as a value: one day (its summary, its envelope over the columns
-// the drawing has and, for a day smaller than that, each trade) or, without a date, the summary
-// of every trading day (of a span, when one is asked) and the candles that fit the drawing. The
-// writers of format/ turn it into an SVG file or a terminal plot without reading the market: the
-// drawing says up front, in a ChartLayout, how wide it is, and the value is made for that width.
-// A value: it owns all it holds. Finding it is O(log d) plus one pass over the day (O(n +
-// columns)), or over every trade without a date (plus O(days) for the candles).
+// What a chart of a stock draws, as a value: one day (its summary, the close of the day before,
+// its envelope over the columns the drawing has with the VWAP as it runs through the day and, for
+// a day smaller than that, each trade) or, without a date, the summary of every trading day (of a
+// span, when one is asked) and the candles that fit the drawing. The writers of format/ turn it
+// into an SVG file or a terminal plot without reading the market: the drawing says up front, in a
+// ChartLayout, how wide it is, and the value is made for that width. A value: it owns all it
+// holds. Finding it is O(log d) plus two passes over the day (O(n + columns)), or one over every
+// trade without a date (plus O(days) for the candles).
 
 #include <cstddef>
 #include <cstdint>
@@ -32,8 +33,8 @@ struct EnvelopeShape {
 
 // How a chart will be drawn, which decides what of the stock its value carries.
 struct ChartLayout {
-  // The envelope of a day with trades, given its summary.
-  std::function<EnvelopeShape(const DaySummary& day)> day;
+  // The envelope of a day with trades, given its summary and the close of the day before.
+  std::function<EnvelopeShape(const DaySummary& day, const std::optional<double>& prevClose)> day;
   // At most how many candles, given every trading day (at least one).
   std::function<std::size_t(const std::vector<DaySummary>& days)> candles;
 };
@@ -54,20 +55,28 @@ struct Candle {
 struct PriceChart {
   std::string code;
   std::optional<Date> date;
-  // With a date: the day's summary; on a day with trades its envelope, and each trade in clock
-  // order (ties in stored order) when the layout keeps them and the day has fewer than its columns.
+  // With a date: the day's summary and the close of the stock's last trading day before it (none
+  // when it has none); on a day with trades its envelope, and each trade in clock order (ties in
+  // stored order) when the layout keeps them and the day has fewer than its columns.
   DaySummary day;
+  std::optional<double> prevClose;
   PriceEnvelope envelope;
   std::vector<ChartTrade> trades;
+  // On a day with trades, per column of the envelope: the VWAP of the day's trades up to the last
+  // of that column in clock order, value over volume, each summed in clock order as the summary
+  // sums them (so the column of the day's last trade holds the day's vwap to the bit); absent for
+  // a column without trades, or when the volume sums to 0 there.
+  std::vector<std::optional<double>> runningVwap;
   // Without a date: every trading day, the earliest first, and at most the layout's candles.
   std::vector<DaySummary> days;
   std::vector<Candle> candles;
 };
 
-// The chart of `trades`, the stored day of `code` on `date`, drawn as `layout` says. O(n +
-// columns). REQUIRES: every trade in `trades` has `date`.
+// The chart of `trades`, the stored day of `code` on `date` whose day before closed at
+// `prevClose`, drawn as `layout` says. O(n + columns). REQUIRES: every trade in `trades` has
+// `date`.
 PriceChart dayChart(const std::string& code, const Date& date, const StoredDay& trades,
-                    const ChartLayout& layout);
+                    const std::optional<double>& prevClose, const ChartLayout& layout);
 
 // The chart of `days`, the summaries of the trading days of `code`, earliest first. O(days).
 PriceChart candleChart(const std::string& code, std::vector<DaySummary> days,

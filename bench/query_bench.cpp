@@ -204,7 +204,8 @@ void BM_SvgDayChart(benchmark::State& state) {
   const StoredDay& day = busyDay(state.range(0));
   std::size_t bytes = 0;
   for (auto _ : state) {
-    const std::string svg = svgChart(dayChart("BUSY", Date(5, 3, 2017), day, svgChartLayout()));
+    const std::string svg =
+        svgChart(dayChart("BUSY", Date(5, 3, 2017), day, std::nullopt, svgChartLayout()));
     bytes = svg.size();
     benchmark::DoNotOptimize(svg.data());
   }
@@ -223,7 +224,8 @@ void BM_SvgDayChartFile(benchmark::State& state) {
   fs::create_directories(folder);
   for (auto _ : state) {
     out.str("");
-    const std::string svg = svgChart(dayChart("BUSY", Date(5, 3, 2017), day, svgChartLayout()));
+    const std::string svg =
+        svgChart(dayChart("BUSY", Date(5, 3, 2017), day, std::nullopt, svgChartLayout()));
     writeAnswerFile(console, folder.string(), "BUSY-chart.svg", FileNotice::onConsole,
                     [&svg](Output& file) { file.write(svg); });
   }

@@ -61,7 +61,7 @@ long LabelLayout::columnOf(double x) const {
   return static_cast<long>(std::floor((std::isnan(x) ? panel.left - 2 : clamped) - panel.left));
 }
 
-void LabelLayout::addLine(double x1, double y1, double x2, double y2) {
+void LabelLayout::addLine(double x1, double y1, double x2, double y2, bool leadersCross) {
   if (!(std::isfinite(x1) && std::isfinite(y1) && std::isfinite(x2) && std::isfinite(y2))) return;
   if (x1 > x2) std::swap(x1, x2), std::swap(y1, y2);
   const long first = std::max(columnOf(x1), 0L);
@@ -69,7 +69,7 @@ void LabelLayout::addLine(double x1, double y1, double x2, double y2) {
   for (long c = first; c <= last; ++c) {
     const double left = panel.left + static_cast<double>(c);
     const auto [top, bottom] = stretchOver(x1, y1, x2, y2, left, left + 1);
-    columns[static_cast<std::size_t>(c)].push_back({top, bottom});
+    columns[static_cast<std::size_t>(c)].push_back({top, bottom, leadersCross});
   }
 }
 
@@ -78,7 +78,7 @@ void LabelLayout::addBox(const LabelBox& box) {
   const long first = std::max(columnOf(box.left), 0L);
   const long last = std::min(columnOf(box.right), static_cast<long>(columns.size()) - 1);
   for (long c = first; c <= last; ++c) {
-    columns[static_cast<std::size_t>(c)].push_back({box.top, box.bottom});
+    columns[static_cast<std::size_t>(c)].push_back({box.top, box.bottom, false});
   }
 }
 
@@ -87,6 +87,7 @@ bool LabelLayout::columnIsFree(long column, double top, double bottom,
   if (column < 0 || column >= static_cast<long>(columns.size())) return true;
   const double x = panel.left + static_cast<double>(column);
   for (const Stretch& ink : columns[static_cast<std::size_t>(column)]) {
+    if (under != nullptr && ink.leadersCross) continue;
     if (under != nullptr && x >= under->left - 1 && x <= under->right && ink.top >= under->top &&
         ink.bottom <= under->bottom) {
       continue;

@@ -5,7 +5,8 @@
 // column as the vertical stretches it covers there; a label is tried at places around its point,
 // nearest first, and takes the first whose box, with a margin, lies inside the panel and meets
 // no ink. A place not beside the point gets a leader line to it, which must be clear of the ink
-// as well from where it leaves the point's mark (the mark hides what lies under it); only where
+// as well from where it leaves the point's mark (the mark hides what lies under it), but for the
+// ink of lines that leaders may cross (an average or a level drawn under the price); only where
 // no such place exists, as on a day drawn from side to side of the panel, a leader may cross ink.
 // Owns its columns; copies are independent. Adding ink is O(columns it spans); placing a label
 // O(places tried x columns of the label), some milliseconds at worst for a chart's panel.
@@ -34,8 +35,9 @@ class LabelLayout {
   // A layout for labels inside `panel`, empty of ink.
   explicit LabelLayout(const LabelBox& panel);
 
-  // Marks the straight line from (x1, y1) to (x2, y2), and every column it passes, as ink.
-  void addLine(double x1, double y1, double x2, double y2);
+  // Marks the straight line from (x1, y1) to (x2, y2), and every column it passes, as ink; with
+  // `leadersCross`, ink that no label covers but a leader line may cross.
+  void addLine(double x1, double y1, double x2, double y2, bool leadersCross = false);
   // Marks `box` as ink (a mark on the line, a label's backing).
   void addBox(const LabelBox& box);
 
@@ -52,6 +54,7 @@ class LabelLayout {
  private:
   struct Stretch {
     double top, bottom;
+    bool leadersCross;
   };
   // A place tried for a label: the lower the score, the sooner.
   struct Candidate {
@@ -71,7 +74,8 @@ class LabelLayout {
                                      bool clear) const;
   // True iff the line, widened by a margin, meets no ink but what lies wholly under `mark`.
   bool lineIsFree(double x1, double y1, double x2, double y2, const LabelBox& mark) const;
-  // True iff column `column` has no ink from `top` to `bottom`, ink wholly under `under` apart.
+  // True iff column `column` has no ink from `top` to `bottom`, ink wholly under `under` apart;
+  // for a leader's line (`under` given), ink that leaders cross apart too.
   bool columnIsFree(long column, double top, double bottom, const LabelBox* under = nullptr) const;
   long columnOf(double x) const;
 

@@ -37,6 +37,9 @@ constexpr char kMarkColour[] = "#333333";
 constexpr char kGridColour[] = "#e4e4e4";
 constexpr char kAxisColour[] = "#888888";
 constexpr char kFallColour[] = "#c0392b";
+constexpr char kVwapColour[] = "#e67e22";
+constexpr char kPrevCloseColour[] = "#666666";
+constexpr char kPrevCloseDashes[] = "6 4";
 // The volume bars of the candle chart, in lighter tints of their candle's colour.
 constexpr char kRiseVolumeColour[] = "#9db6de";
 constexpr char kFallVolumeColour[] = "#e2a49d";
@@ -79,7 +82,9 @@ class Svg {
     out += "</text>\n";
   }
 
-  void line(double x1, double y1, double x2, double y2, const char* stroke, double width = 1) {
+  // A line; `dashes` is a stroke-dasharray, nullptr for a solid one.
+  void line(double x1, double y1, double x2, double y2, const char* stroke, double width = 1,
+            const char* dashes = nullptr) {
     out += "<line";
     coordinate("x1", x1);
     coordinate("y1", y1);
@@ -87,6 +92,7 @@ class Svg {
     coordinate("y2", y2);
     attribute("stroke", stroke);
     coordinate("stroke-width", width);
+    if (dashes != nullptr) attribute("stroke-dasharray", dashes);
     out += "/>\n";
   }
 
@@ -204,6 +210,11 @@ double volumeY(const ValueAxis& axis, double volume) {
   return kVolumeBottom - fraction * (kVolumeBottom - kVolumeTop);
 }
 
+// The x of the middle of column `c` of `columns` across the plot.
+double columnX(std::size_t c, std::size_t columns) {
+  return kLeft + (static_cast<double>(c) + 0.5) * (kRight - kLeft) / static_cast<double>(columns);
+}
+
 // A price axis with room above the high and below the low for their labels.
 ValueAxis paddedPriceAxis(double low, double high) {
   const double pad = (high / 2 - low / 2) / 5;
@@ -313,10 +324,11 @@ void drawLabels(Svg& svg, LabelLayout& layout, const std::vector<MarkLabel>& lab
 }
 
 // A path of level and upright strokes, written into the document and kept as ink in `layout`,
-// so that no label covers it.
+// so that no label covers it; with `leadersCross`, ink that a leader line may cross.
 class StepPath {
  public:
-  StepPath(std::string& data, LabelLayout& layout) : data(data), layout(layout) {}
+  StepPath(std::string& data, LabelLayout& layout, bool leadersCross = false)
+      : data(data), layout(layout), leadersCross(leadersCross) {}
   void moveTo(double toX, double toY) {
     data += "M";
     appendCoordinate(data, toX);
@@ -327,19 +339,20 @@ class StepPath {
   void horizontalTo(double toX) {
     data += "H";
     appendCoordinate(data, toX);
-    layout.addLine(x, y, toX, y);
+    layout.addLine(x, y, toX, y, leadersCross);
     x = toX;
   }
   void verticalTo(double toY) {
     data += "V";
     appendCoordinate(data, toY);
-    layout.addLine(x, y, x, toY);
+    layout.addLine(x, y, x, toY, leadersCross);
     y = toY;
   }
 
  private:
   std::string& data;
   LabelLayout& layout;
+  bool leadersCross;
   double x = 0, y = 0;
 };
 
@@ -376,8 +389,7 @@ void drawEnvelope(Svg& svg, const DayFrame& frame, const PriceEnvelope& envelope
   for (std::size_t c = 0; c < envelope.columns.size(); ++c) {
     const EnvelopeColumn& column = envelope.columns[c];
     if (column.tradeCount == 0) continue;
-    const double x = kLeft + (static_cast<double>(c) + 0.5) * (kRight - kLeft) /
-                                 static_cast<double>(envelope.columns.size());
+    const double x = columnX(c, envelope.columns.size());
     if (started) {
       path.horizontalTo(x);
       path.verticalTo(priceY(frame.price, column.first));
@@ -392,13 +404,72 @@ void drawEnvelope(Svg& svg, const DayFrame& frame, const PriceEnvelope& envelope
   svg.endPath(kPriceColour, 1);
 }
 
+// The VWAP as it runs through the day: per column with a value, from the first trade on, held
+// level until the next such column, as the price is. Labels keep off it; leaders may cross it.
+void drawRunningVwap(Svg& svg, const DayFrame& frame,
+                     const std::vector<std::optional<double>>& vwap, LabelLayout& layout) {
+  const auto drawn = [](const std::optional<double>& value) {
+    return value && std::isfinite(*value);
+  };
+  if (std::none_of(vwap.begin(), vwap.end(), drawn)) return;
+  StepPath path(svg.beginPath(), layout, true);
+  bool started = false;
+  for (std::size_t c = 0; c < vwap.size(); ++c) {
+    if (!drawn(vwap[c])) continue;
+    const double x = columnX(c, vwap.size()), y = priceY(frame.price, *vwap[c]);
+    if (started) {
+      path.horizontalTo(x);
+      path.verticalTo(y);
+    } else {
+      path.moveTo(x, y);
+    }
+    started = true;
+  }
+  svg.endPath(kVwapColour, 1.5);
+}
+
+// The previous close as a dashed level across the price panel, kept clear of the labels.
+void drawPrevClose(Svg& svg, const DayFrame& frame, double prevClose, LabelLayout& layout) {
+  const double y = priceY(frame.price, prevClose);
+  svg.line(kLeft, y, kRight, y, kPrevCloseColour, 1.25, kPrevCloseDashes);
+  layout.addLine(kLeft, y, kRight, y, true);
+}
+
+// One entry of a legend: a sample of what the chart draws and what it means. A sample is a box
+// when it has a fill, else a stroke of a line, solid or in dashes.
+struct LegendEntry {
+  const char* fill;
+  const char* stroke;
+  std::string text;
+  const char* dashes = nullptr;
+};
+
+// The legend at the bottom right, under the x axis' labels, its entries from left to right.
+void drawLegend(Svg& svg, const std::vector<LegendEntry>& entries) {
+  constexpr double kBaseline = 526, kBox = 10, kStroke = 18, kGap = 6, kBetween = 20;
+  svg.beginGroup("legend");
+  double x = kRight;
+  for (auto entry = entries.rbegin(); entry != entries.rend(); ++entry) {
+    x -= textWidth(entry->text);
+    svg.text(x, kBaseline, entry->text, "start", "#444444");
+    if (entry->fill != nullptr) {
+      x -= kGap + kBox;
+      svg.rect(x, kBaseline - kBox, kBox, kBox, entry->fill, entry->stroke);
+    } else {
+      x -= kGap + kStroke;
+      svg.line(x, kBaseline - 4, x + kStroke, kBaseline - 4, entry->stroke, 2, entry->dashes);
+    }
+    x -= kBetween;
+  }
+  svg.endGroup();
+}
+
 void drawVolume(Svg& svg, const DayFrame& frame, const PriceEnvelope& envelope, double barWidth) {
   std::string& path = svg.beginPath();
   for (std::size_t c = 0; c < envelope.columns.size(); ++c) {
     const EnvelopeColumn& column = envelope.columns[c];
     if (column.tradeCount == 0 || !(column.volume > 0)) continue;
-    const double x = kLeft + (static_cast<double>(c) + 0.5) * (kRight - kLeft) /
-                                 static_cast<double>(envelope.columns.size());
+    const double x = columnX(c, envelope.columns.size());
     path += "M";
     appendCoordinate(path, x);
     path += " ";
@@ -433,7 +504,13 @@ std::string svgDayChart(const PriceChart& chart) {
   const PriceEnvelope& envelope = chart.envelope;
   DayFrame frame;
   frame.span = {envelope.start, envelope.end};
-  frame.price = paddedPriceAxis(summary.low->price, summary.high->price);
+  // A previous close beyond the day's range widens the axis: the gap to it is what it shows.
+  const bool hasPrevClose = chart.prevClose && std::isfinite(*chart.prevClose);
+  const double low =
+      hasPrevClose ? std::min(summary.low->price, *chart.prevClose) : summary.low->price;
+  const double high =
+      hasPrevClose ? std::max(summary.high->price, *chart.prevClose) : summary.high->price;
+  frame.price = paddedPriceAxis(low, high);
   frame.volume = valueAxis(0, largestVolume(envelope), 3);
   timeAxis(svg, frame.span, frame);
   svg.valueAxis(frame.price, kPriceTop, kPriceBottom);
@@ -442,6 +519,13 @@ std::string svgDayChart(const PriceChart& chart) {
   const bool fewTrades = !chart.trades.empty();  // the answer kept them for a day this small
   drawVolume(svg, frame, envelope, fewTrades ? 2 : 1);
   LabelLayout layout({kLeft, kPriceTop, kRight, kPriceBottom});
+  std::vector<LegendEntry> legend = {{nullptr, kVwapColour, "VWAP"}};
+  if (hasPrevClose) {
+    drawPrevClose(svg, frame, *chart.prevClose, layout);
+    legend.push_back({nullptr, kPrevCloseColour,
+                      "previous close " + formatPlainNumber(*chart.prevClose), kPrevCloseDashes});
+  }
+  drawRunningVwap(svg, frame, chart.runningVwap, layout);
   if (fewTrades) {
     drawTrades(svg, frame, chart.trades, layout);
   } else {
@@ -492,28 +576,8 @@ std::string svgDayChart(const PriceChart& chart) {
                4,
                Side::right,
                {{"close " + formatPlainNumber(summary.close->price), kMarkColour}}}});
+  drawLegend(svg, legend);
   return svg.finish();
-}
-
-// What a hollow and a filled candle mean, at the bottom right under the dates.
-void candleLegend(Svg& svg) {
-  static const struct {
-    const char* fill;
-    const char* stroke;
-    const char* text;
-  } kEntries[] = {{"#ffffff", kPriceColour, "rose: close at or above open"},
-                  {kFallColour, kFallColour, "fell: close below open"}};
-  constexpr double kBaseline = 526, kBox = 10, kGap = 6, kBetween = 20;
-  svg.beginGroup("legend");
-  double x = kRight;
-  for (auto entry = std::rbegin(kEntries); entry != std::rend(kEntries); ++entry) {
-    x -= textWidth(entry->text);
-    svg.text(x, kBaseline, entry->text, "start", "#444444");
-    x -= kGap + kBox;
-    svg.rect(x, kBaseline - kBox, kBox, kBox, entry->fill, entry->stroke);
-    x -= kBetween;
-  }
-  svg.endGroup();
 }
 
 // The most candles the plot has room for: one per three pixels.
@@ -567,7 +631,9 @@ std::string svgCandleChart(const PriceChart& chart) {
     svg.rect(x - body / 2, barTop, body, kVolumeBottom - barTop,
              falls ? kFallVolumeColour : kRiseVolumeColour, "none");
   }
-  candleLegend(svg);
+  // What a hollow and a filled candle mean.
+  drawLegend(svg, {{"#ffffff", kPriceColour, "rose: close at or above open"},
+                   {kFallColour, kFallColour, "fell: close below open"}});
   return svg.finish();
 }
 
@@ -575,7 +641,7 @@ std::string svgCandleChart(const PriceChart& chart) {
 
 ChartLayout svgChartLayout() {
   ChartLayout layout;
-  layout.day = [](const DaySummary& day) {
+  layout.day = [](const DaySummary& day, const std::optional<double>&) {
     const TimeSpan span = wholeHourSpan(day.open->time.secondsSinceMidnight(),
                                         day.close->time.secondsSinceMidnight());
     return EnvelopeShape{kColumns, span.start, span.end, true};

@@ -3,9 +3,11 @@
 // Price charts as SVG 1.1 documents: self-contained (no scripts, fonts, links or other files),
 // with a viewBox so they scale, in one font size. The day chart draws the price over clock time
 // with the volume under it on its own axis, the high and the low marked with price and time, the
-// open and the close marked, and the code and the date in the title. The labels of the marks,
-// in a group "labels" of their own, never cover the price line, a mark or each other: each
-// stands beside its point where there is room, else away from it with a leader line
+// open and the close marked, the VWAP as it runs through the day and the previous close as a
+// dashed level (the price axis reaching it), both named in a legend, and the code and the date
+// in the title. The labels of the marks, in a group "labels" of their own, never cover the price
+// line, the VWAP, the level, a mark or each other (a leader may cross the VWAP and the level):
+// each stands beside its point where there is room, else away from it with a leader line
 // (format/chart_labels.h); only a day drawn from side to side of the panel may have a leader
 // cross it, and a label with no free room at all is left out (the heading tells it). A day with
 // fewer trades than pixel columns shows each trade as a point joined by steps (a price holds

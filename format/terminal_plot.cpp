@@ -14,13 +14,15 @@ namespace {
 
 constexpr int kMinWidth = 30;
 
-// A picture of cells, each a set of dots (braille: 2 wide, 4 high; ASCII: 1 by 1).
+// A picture of cells, each a set of dots (braille: 2 wide, 4 high; ASCII: 1 by 1), or where it
+// has no dots a glyph of a line drawn under them.
 class DotGrid {
  public:
   DotGrid(int cellColumns, bool ascii)
       : ascii(ascii),
         columns(cellColumns * dotsWide()),
-        dots(static_cast<std::size_t>(columns) * static_cast<std::size_t>(rows()), 0) {}
+        dots(static_cast<std::size_t>(columns) * static_cast<std::size_t>(rows()), 0),
+        glyphs(static_cast<std::size_t>(cellColumns) * kPlotRows, nullptr) {}
 
   int dotsWide() const { return ascii ? 1 : 2; }
   int dotsHigh() const { return ascii ? 1 : 4; }
@@ -36,11 +38,20 @@ class DotGrid {
     }
   }
 
+  // Shows `glyph` in the cell at `cell` of plot row `row` unless dots are set there; a later glyph
+  // replaces an earlier one.
+  void mark(int cell, int row, const char* glyph) { glyphs[cellIndex(cell, row)] = glyph; }
+
   // The text of plot row `row`.
   std::string line(int row) const {
     std::string text;
     for (int cell = 0; cell < columns / dotsWide(); ++cell) {
-      ascii ? asciiCell(text, cell, row) : brailleCell(text, cell, row);
+      const char* glyph = glyphs[cellIndex(cell, row)];
+      if (glyph != nullptr && !hasDots(cell, row)) {
+        text += glyph;
+      } else {
+        ascii ? asciiCell(text, cell, row) : brailleCell(text, cell, row);
+      }
     }
     return text;
   }
@@ -52,6 +63,18 @@ class DotGrid {
   std::size_t index(int x, int y) const {
     return static_cast<std::size_t>(y) * static_cast<std::size_t>(columns) +
            static_cast<std::size_t>(x);
+  }
+  std::size_t cellIndex(int cell, int row) const {
+    return static_cast<std::size_t>(row) * static_cast<std::size_t>(columns / dotsWide()) +
+           static_cast<std::size_t>(cell);
+  }
+  bool hasDots(int cell, int row) const {
+    for (int dx = 0; dx < dotsWide(); ++dx) {
+      for (int dy = 0; dy < dotsHigh(); ++dy) {
+        if (dots[index(cell * dotsWide() + dx, row * dotsHigh() + dy)] != 0) return true;
+      }
+    }
+    return false;
   }
 
   void brailleCell(std::string& text, int cell, int row) const {
@@ -88,6 +111,7 @@ class DotGrid {
   bool ascii;
   int columns;
   std::vector<unsigned char> dots;
+  std::vector<const char*> glyphs;  // per cell, row by row
 };
 
 // The dot row of `price` on an axis from `low` (bottom row) to `high` (top row).
@@ -210,6 +234,43 @@ std::pair<double, double> priceRange(const std::vector<DaySummary>& days) {
   return *range;
 }
 
+// The prices a day plot spans: the day's low and high, and a previous close beyond them.
+std::pair<double, double> dayRange(const DaySummary& summary,
+                                   const std::optional<double>& prevClose) {
+  double low = summary.low->price, high = summary.high->price;
+  if (prevClose && std::isfinite(*prevClose)) {
+    low = std::min(low, *prevClose);
+    high = std::max(high, *prevClose);
+  }
+  return {low, high};
+}
+
+// The glyphs of the lines drawn under the price: the VWAP and the previous close.
+const char* vwapGlyph(bool ascii) { return ascii ? "." : "\u00B7"; }
+const char* prevCloseGlyph(bool ascii) { return ascii ? "=" : "\u2508"; }
+
+// The running VWAP in the cells of `grid` with no price, from the first trade on, each cell at
+// the value of the last of its columns that has one; the previous close as a level under it.
+void markLines(DotGrid& grid, const PriceChart& chart, double low, double high, bool ascii) {
+  const int cells = grid.width() / grid.dotsWide();
+  const auto cellRow = [&](double price) {
+    return rowOf(price, low, high, grid.rows()) / grid.dotsHigh();
+  };
+  if (chart.prevClose && std::isfinite(*chart.prevClose)) {
+    for (int cell = 0; cell < cells; ++cell) {
+      grid.mark(cell, cellRow(*chart.prevClose), prevCloseGlyph(ascii));
+    }
+  }
+  std::optional<double> held;
+  for (int x = 0; x < grid.width(); ++x) {
+    const std::optional<double>& vwap = chart.runningVwap[static_cast<std::size_t>(x)];
+    if (vwap && std::isfinite(*vwap)) held = vwap;
+    if (held && (x + 1) % grid.dotsWide() == 0) {
+      grid.mark(x / grid.dotsWide(), cellRow(*held), vwapGlyph(ascii));
+    }
+  }
+}
+
 // The day plot runs from the first trade to the last, at least a second, within the day.
 std::pair<std::int64_t, std::int64_t> daySpan(const DaySummary& summary) {
   const std::int64_t first =
@@ -228,8 +289,7 @@ std::string terminalDayPlot(const PriceChart& chart, int width, bool ascii) {
                              {"  ", "close " + formatPlainNumber(summary.close->price)},
                              {"  ", "volume " + volumeText(summary.volume)}});
   std::string text = wrapped(title, width, ascii);
-  const double low = summary.low->price;
-  const double high = summary.high->price;
+  const auto [low, high] = dayRange(summary, chart.prevClose);
   const PlotFrame frame = plotFrame(low, high, width);
   const std::string& highLabel = frame.highLabel;
   const std::string& lowLabel = frame.lowLabel;
@@ -254,6 +314,7 @@ std::string terminalDayPlot(const PriceChart& chart, int width, bool ascii) {
               rowOf(column.high, low, high, grid.rows()));
     held = rowOf(column.last, low, high, grid.rows());
   }
+  markLines(grid, chart, low, high, ascii);
   text += framedRows(grid, highLabel, lowLabel, labelWidth, ascii);
 
   // Hours between the first and the last time, each at the cell where it falls.
@@ -278,11 +339,17 @@ std::string terminalDayPlot(const PriceChart& chart, int width, bool ascii) {
   }
   while (!times.empty() && times.back() == ' ') times.pop_back();
   text += std::string(labelWidth + 2, ' ') + times + "\n";
-  return text +
-         wrapped(
-             {{"", "high " + formatPlainNumber(high) + " at " + clockTimeText(summary.high->time)},
-              {"  ", "low " + formatPlainNumber(low) + " at " + clockTimeText(summary.low->time)}},
-             width, ascii);
+  text += wrapped({{"", "high " + formatPlainNumber(summary.high->price) + " at " +
+                            clockTimeText(summary.high->time)},
+                   {"  ", "low " + formatPlainNumber(summary.low->price) + " at " +
+                              clockTimeText(summary.low->time)}},
+                  width, ascii);
+  Pieces legend = {{"", std::string(vwapGlyph(ascii)) + " VWAP"}};
+  if (chart.prevClose && std::isfinite(*chart.prevClose)) {
+    legend.push_back({"  ", std::string(prevCloseGlyph(ascii)) + " previous close " +
+                                formatPlainNumber(*chart.prevClose)});
+  }
+  return text + wrapped(legend, width, ascii);
 }
 
 std::string terminalDailyPlot(const PriceChart& chart, int width, bool ascii) {
@@ -342,9 +409,10 @@ std::string terminalDailyPlot(const PriceChart& chart, int width, bool ascii) {
 
 ChartLayout terminalPlotLayout(int width, bool ascii) {
   ChartLayout layout;
-  layout.day = [width, ascii](const DaySummary& day) {
+  layout.day = [width, ascii](const DaySummary& day, const std::optional<double>& prevClose) {
     const auto [first, last] = daySpan(day);
-    const int cells = plotFrame(day.low->price, day.high->price, width).cells;
+    const auto [low, high] = dayRange(day, prevClose);
+    const int cells = plotFrame(low, high, width).cells;
     return EnvelopeShape{cells * (ascii ? 1 : 2), first, last, false};
   };
   layout.candles = [width](const std::vector<DaySummary>& days) {

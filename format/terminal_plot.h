@@ -1,14 +1,16 @@
 #pragma once
 
-// Price charts as text for a terminal, about 20 lines high and as wide as the caller says. The
+// Price charts as text for a terminal, about 21 lines high and as wide as the caller says. The
 // day plot draws the price over clock time from the first trade to the last with Unicode braille
 // (2 x 4 dots a character) or, in the plain-ASCII form, one mark a character: per column the range
 // of its prices from the envelope (answer/price_envelope.h), joined to the next column, a price
-// holding level until the next trade. The y axis names the high at the top and the low at the
-// bottom, the x axis the first and the last time and the hours between. The daily plot shows each
-// trading day's close as a dot on its high-low range, neighbouring days merged into one column
-// when there are more days than columns. Pure, reading the chart value alone: O(days) plus
-// the size of the picture.
+// holding level until the next trade; in the characters the price leaves free, the VWAP as it
+// runs through the day and the previous close as a level, which a legend names. The y axis names
+// the high at the top and the low at the bottom (or the previous close beyond them), the x axis
+// the first and the last time and the hours between. The daily plot shows each trading day's
+// close as a dot on its high-low range, neighbouring days merged into one column when there are
+// more days than columns. Pure, reading the chart value alone: O(days) plus the size of the
+// picture.
 
 #include <string>
 

@@ -3,8 +3,9 @@
 XML (the trades as points, round y ticks, hour ticks, an escaped code), rendered to PNG with
 rsvg-convert, and the PNG decoded here: the price line's colour is in the picture, and the high
 and low marks change the pixels where they stand. On every stock's day chart, no pixel of the
-price line changes when the labels are drawn: they never cover it. The chart of all days colours
-each volume bar as its candle. Exit 77 (skipped) without rsvg-convert."""
+price line changes when the labels are drawn: they never cover it. A day after the first draws
+the VWAP and the previous close, and its legend names them. The chart of all days colours each
+volume bar as its candle. Exit 77 (skipped) without rsvg-convert."""
 
 import os
 import re
@@ -20,6 +21,7 @@ from market_files import write_market
 
 SVG = "{http://www.w3.org/2000/svg}"
 PRICE_COLOUR = (0x1F, 0x5F, 0xBF)
+VWAP_COLOUR = (0xE6, 0x7E, 0x22)
 HIGH_COLOUR = "#1e8a3c"
 LOW_COLOUR = "#c0392b"
 
@@ -108,6 +110,26 @@ def check_labels_clear(program, sample, scratch, code):
              % (code, len(covered), len(line), sorted(covered)[:5]))
 
 
+def check_vwap_and_prev_close(program, sample, scratch):
+    """The VWAP in its colour across the day, the previous close dashed, both in the legend; the
+    first day has no previous close."""
+    svg_bytes = chart(program, sample, "AXR", "7/3/2017")
+    root = ET.fromstring(svg_bytes)
+    texts = [t.text for t in root.iter(SVG + "text")]
+    if "VWAP" not in texts or "previous close 23.1" not in texts:
+        fail("no VWAP and previous close in the legend: %r" % texts)
+    if not any(line.get("stroke-dasharray") for line in root.iter(SVG + "line")):
+        fail("no dashed level of the previous close")
+    picture = render(svg_bytes, scratch, "vwap")
+    columns = {x for row in picture for x, pixel in enumerate(row) if pixel == VWAP_COLOUR}
+    if len(columns) < 300:
+        fail("the VWAP's colour is in %d pixel columns, not across the day" % len(columns))
+    first = [t.text for t in ET.fromstring(chart(program, sample, "AXR", "6/3/2017"))
+             .iter(SVG + "text")]
+    if "VWAP" not in first or any(t and t.startswith("previous close") for t in first):
+        fail("the first day's legend: %r" % first)
+
+
 def check_candle_volumes(program, sample, scratch):
     """Each volume bar of the chart of all days in the tint of its candle's colour."""
     root = ET.fromstring(chart(program, sample, "AXR", None))
@@ -194,6 +216,7 @@ def main():
                 fail("the %s mark at (%d, %d) changes %d pixels" % (colour, x, y, differing))
         for stock in ("AXR", "BNQ", "CVL", "DTM", "EGW"):
             check_labels_clear(program, sample, scratch, stock)
+        check_vwap_and_prev_close(program, sample, scratch)
         check_candle_volumes(program, sample, scratch)
     print("ok")
     return 0

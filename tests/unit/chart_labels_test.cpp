@@ -81,6 +81,26 @@ TEST(LabelLayout, PlacedLabelsAndLeadersKeepOffTheInk) {
   }
 }
 
+// A point between two levels drawn under the price, too close for a label between them, with the
+// price line just above them: the label, which would rather stand above, stands clear of all
+// three, and its leader crosses a level but not the price.
+TEST(LabelLayout, LeadersCrossTheLinesUnderThePriceButNoLabelCoversThem) {
+  LabelLayout layout(kPanel);
+  const Line levels[] = {{kPanel.left, 192, kPanel.right, 192},
+                         {kPanel.left, 208, kPanel.right, 208}};
+  const Line price{kPanel.left, 175, kPanel.right, 175};
+  for (const Line& level : levels) layout.addLine(level.x1, level.y1, level.x2, level.y2, true);
+  layout.addLine(price.x1, price.y1, price.x2, price.y2);
+  const std::optional<LabelPlace> place =
+      layout.place(500, 200, 4, 60, 17, LabelLayout::Side::above);
+  ASSERT_TRUE(place);
+  for (const Line& line : {levels[0], levels[1], price}) EXPECT_FALSE(touches(line, place->box, 1));
+  ASSERT_TRUE(place->leader);
+  const Line leader{place->leaderX1, place->leaderY1, place->leaderX2, place->leaderY2};
+  EXPECT_TRUE(touches(leader, {0, 192, 960, 192}, 0.5) || touches(leader, {0, 208, 960, 208}, 0.5));
+  EXPECT_FALSE(touches(leader, {0, 175, 960, 175}, 0.5));
+}
+
 TEST(LabelLayout, NoPlaceInAFullPanel) {
   LabelLayout layout(kPanel);
   layout.addBox(kPanel);

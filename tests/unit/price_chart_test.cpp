@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <vector>
 
 #include "tests/unit/small_market.h"
@@ -16,7 +17,7 @@ const Date kDay(6, 3, 2017);
 // at most `candles` candles; it remembers the summary it was shown.
 ChartLayout layoutOf(std::int32_t columns, std::size_t candles, DaySummary* seen = nullptr) {
   ChartLayout layout;
-  layout.day = [columns, seen](const DaySummary& day) {
+  layout.day = [columns, seen](const DaySummary& day, const std::optional<double>&) {
     if (seen != nullptr) *seen = day;
     return EnvelopeShape{columns, 0, 86400, true};
   };
@@ -47,6 +48,60 @@ TEST_P(PriceChartTest, ADateGivesTheDayAndNoDateEveryTradingDay) {
   EXPECT_FALSE(findPriceChart(*market, "NOPE", kSmallMarketDay, layoutOf(10, 5)));
 }
 
+// The close of the stock's last trading day before the date, trading on it or not: ACME closes
+// 5/3/2017 at -1, its first day, and 6/3/2017 at 13.
+TEST_P(PriceChartTest, DayChartCarriesTheCloseOfTheLastTradingDayBefore) {
+  const struct {
+    Date date;
+    std::optional<double> prevClose;
+  } kCases[] = {
+      {Date(4, 3, 2017), std::nullopt},
+      {kSmallMarketDay, std::nullopt},
+      {Date(6, 3, 2017), -1.0},
+      {Date(20, 3, 2017), 13.0},
+  };
+  for (const auto& c : kCases) {
+    SCOPED_TRACE(c.date.toString());
+    const std::optional<PriceChart> chart =
+        findPriceChart(*market, "ACME", c.date, layoutOf(10, 5));
+    ASSERT_TRUE(chart);
+    EXPECT_EQ(chart->prevClose, c.prevClose);
+  }
+}
+
+// The running VWAP of each column, against the trades sorted by their second (ties in stored
+// order) and summed one by one: a column of one trade of no volume has none, a column without
+// trades none, and the last column holds the day's vwap.
+TEST(PriceChart, RunningVwapOfEachColumnIsTheVwapUpToItsLastTradeInClockOrder) {
+  StoredDay day;
+  day.insert(Transaction(kDay, Time(9, 0, 0, true), 10, 0));
+  day.insert(Transaction(kDay, Time(10, 15, 0, true), 12, 100));
+  day.insert(Transaction(kDay, Time(10, 15, 0, true), 11.5, 50));
+  day.insert(Transaction(kDay, Time(12, 30, 0, false), 13.1, 10));  // stored after 1 PM
+  day.insert(Transaction(kDay, Time(1, 5, 0, false), 12.7, 30));
+  day.insert(Transaction(kDay, Time(3, 59, 59, false), 12.3, 0.5));
+  std::vector<std::int32_t> order(static_cast<std::size_t>(day.size()));
+  for (std::int32_t i = 0; i < day.size(); ++i) order[static_cast<std::size_t>(i)] = i;
+  std::stable_sort(order.begin(), order.end(), [&day](std::int32_t a, std::int32_t b) {
+    return day.getAt(a).getTime().secondsSinceMidnight() <
+           day.getAt(b).getTime().secondsSinceMidnight();
+  });
+  std::vector<std::optional<double>> expected(24);  // a column an hour
+  double volume = 0, value = 0;
+  for (const std::int32_t i : order) {
+    const Transaction& trade = day.getAt(i);
+    volume += trade.getVolume();
+    value += trade.getPrice() * trade.getVolume();
+    expected[static_cast<std::size_t>(trade.getTime().secondsSinceMidnight() / 3600)] =
+        volume != 0 ? std::optional<double>(value / volume) : std::nullopt;
+  }
+  const PriceChart chart = dayChart("AXR", kDay, day, std::nullopt, layoutOf(24, 5));
+  EXPECT_EQ(chart.runningVwap, expected);
+  EXPECT_FALSE(chart.runningVwap[9]);
+  EXPECT_TRUE(chart.runningVwap[12]);
+  EXPECT_EQ(chart.runningVwap[15], chart.day.vwap);
+}
+
 TEST(PriceChart, SmallDayKeepsItsTradesInClockOrderTiesInStoredOrder) {
   StoredDay day;
   // Stored order puts 12:30 PM after 1 PM; the clock puts it first. The two trades at 10 AM keep
@@ -56,7 +111,7 @@ TEST(PriceChart, SmallDayKeepsItsTradesInClockOrderTiesInStoredOrder) {
   day.insert(Transaction(kDay, Time(10, 0, 0, true), 1.5, 1));
   day.insert(Transaction(kDay, Time(10, 0, 0, true), 1, 1));
   DaySummary seen;
-  const PriceChart chart = dayChart("AXR", kDay, day, layoutOf(10, 5, &seen));
+  const PriceChart chart = dayChart("AXR", kDay, day, std::nullopt, layoutOf(10, 5, &seen));
   EXPECT_EQ(seen.tradeCount, 4);
   EXPECT_EQ(chart.envelope.columns.size(), 10u);
   std::vector<std::pair<std::int64_t, double>> placed;
@@ -65,12 +120,12 @@ TEST(PriceChart, SmallDayKeepsItsTradesInClockOrderTiesInStoredOrder) {
       {36000, 1}, {36000, 1.5}, {45000, 2}, {46800, 3}};
   EXPECT_EQ(placed, expected);
   // As many trades as columns: the envelope alone.
-  EXPECT_TRUE(dayChart("AXR", kDay, day, layoutOf(4, 5)).trades.empty());
+  EXPECT_TRUE(dayChart("AXR", kDay, day, std::nullopt, layoutOf(4, 5)).trades.empty());
 }
 
 TEST(PriceChart, DayWithoutTradesAsksTheLayoutNothing) {
   ChartLayout layout;  // no functions: calling one would throw
-  const PriceChart chart = dayChart("AXR", kDay, {}, layout);
+  const PriceChart chart = dayChart("AXR", kDay, {}, std::nullopt, layout);
   EXPECT_EQ(chart.day.tradeCount, 0);
   EXPECT_TRUE(chart.envelope.columns.empty());
 }

@@ -47,8 +47,9 @@ StoredDay dayOf(std::int64_t trades, std::int64_t every) {
 }
 
 // The SVG documents of a day and of the candles of `days`, as --chart draws them.
-std::string dayChartOf(const std::string& code, const StoredDay& day) {
-  return svgChart(dayChart(code, kDay, day, svgChartLayout()));
+std::string dayChartOf(const std::string& code, const StoredDay& day,
+                       const std::optional<double>& prevClose = std::nullopt) {
+  return svgChart(dayChart(code, kDay, day, prevClose, svgChartLayout()));
 }
 std::string candleChartOf(const std::string& code, const std::vector<DaySummary>& days) {
   return svgChart(candleChart(code, days, svgChartLayout()));
@@ -196,7 +197,7 @@ TEST(SvgChart, SmallDayDrawsEachTradeAsAPointJoinedBySteps) {
   EXPECT_NE(svg.find("<title>AXR  6/3/2017</title>"), std::string::npos);
   // A point per trade and two rings each for the high and the low.
   EXPECT_EQ(count(svg, "<circle"), 12u + 4u);
-  EXPECT_EQ(count(svg, "<path d=\"M"), 2u);  // the volume bars and the steps
+  EXPECT_EQ(count(svg, "<path d=\"M"), 3u);  // the volume bars, the VWAP and the steps
   EXPECT_NE(svg.find(">high 21.100011 at 11:20:00<"), std::string::npos);
   EXPECT_NE(svg.find(">low 20 at 09:30:00<"), std::string::npos);
   EXPECT_NE(svg.find(">open 20<"), std::string::npos);
@@ -474,6 +475,39 @@ TEST(SvgChart, CandleVolumesTakeTheirCandlesColourAndALegendTellsFilledFromHollo
   EXPECT_NE(svg.find(">rose: close at or above open<"), std::string::npos);
   EXPECT_NE(svg.find(">fell: close below open<"), std::string::npos);
   EXPECT_NE(svg.find(">40B<"), std::string::npos);  // the volume axis, short
+}
+
+// The VWAP always, and the previous close when there is one, as a dashed level on an axis that
+// reaches it, each named in the legend; the marks stay on their axes and the labels off the lines.
+TEST(SvgChart, DayDrawsTheRunningVwapAndThePreviousCloseAndNamesThemInTheLegend) {
+  const struct {
+    std::optional<double> prevClose;
+    const char* legendText;  // nullptr: no level
+  } kCases[] = {
+      {std::nullopt, nullptr}, {20.5, ">previous close 20.5<"}, {25, ">previous close 25<"}};
+  for (const auto& c : kCases) {
+    SCOPED_TRACE(c.prevClose ? std::to_string(*c.prevClose) : "none");
+    const std::string svg = dayChartOf("AXR", dayOf(12, 600000), c.prevClose);
+    expectSelfContained(svg);
+    expectMarksOnTheirAxes(svg);
+    expectLabelsClearOfThePriceLine(svg, "the day", true);
+    const std::size_t legend = svg.find("<g id=\"legend\">");
+    ASSERT_NE(legend, std::string::npos);
+    const std::string drawing = svg.substr(0, legend), key = svg.substr(legend);
+    EXPECT_EQ(count(drawing, "stroke=\"#e67e22\""), 1u) << "one VWAP line";
+    EXPECT_NE(key.find(">VWAP<"), std::string::npos);
+    std::vector<Element> levels;
+    for (const Element& e : elementsOf(drawing)) {
+      if (e.attributes.count("stroke-dasharray")) levels.push_back(e);
+    }
+    ASSERT_EQ(levels.size(), c.legendText ? 1u : 0u);
+    EXPECT_EQ(key.find("previous close") != std::string::npos, c.legendText != nullptr);
+    if (!c.legendText) continue;
+    EXPECT_NE(key.find(c.legendText), std::string::npos);
+    // Within the price panel, not held at its edge: 25 is above the day's 21.1.
+    EXPECT_GT(levels[0].number("y1"), 56);
+    EXPECT_LT(levels[0].number("y1"), 372);
+  }
 }
 
 }  // namespace

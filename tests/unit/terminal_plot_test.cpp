@@ -30,8 +30,10 @@ StoredDay fixedDay() {
 }
 
 // The plots of `code` `width` characters wide, as --plot draws them; of AXR 60 wide.
-std::string dayPlotOf(const std::string& code, const StoredDay& day, int width, bool ascii) {
-  return terminalPlot(dayChart(code, kDay, day, terminalPlotLayout(width, ascii)), width, ascii);
+std::string dayPlotOf(const std::string& code, const StoredDay& day, int width, bool ascii,
+                      const std::optional<double>& prevClose = std::nullopt) {
+  return terminalPlot(dayChart(code, kDay, day, prevClose, terminalPlotLayout(width, ascii)), width,
+                      ascii);
 }
 std::string dailyPlotOf(const std::string& code, const std::vector<DaySummary>& days, int width,
                         bool ascii) {
@@ -47,12 +49,12 @@ const char* const kUnicodeDay = R"(AXR  6/3/2017  open 23.4  close 23.2  volume 
 23.8 │            ⡏⠉⠉⠉⠉⠉⡇
      │            ⡇     ⡇
      │            ⡇     ⡇
-     │            ⡇     ⠧⠤⠤⠤⠤⠤⠤⠤⠤⠤⠤⠤⡄
+     │            ⡇·····⠧⠤⠤⠤⠤⠤⠤⠤⠤⠤⠤⠤⡄
      │            ⡇                 ⡇
      │    ⡖⠒⠒⠒⡆   ⡇                 ⡇
      │    ⡇   ⠓⠒⠒⠒⠃                 ⡇
      │⠉⠉⠉⠉⠁                         ⡇
-     │                              ⡇                 ⣀⣀⣀⣀⣀⣀
+     │                              ⡇·················⣀⣀⣀⣀⣀⣀
      │                              ⡇                 ⡇    ⢸
      │                              ⡇                 ⡇    ⠸
      │                              ⡇                 ⡇
@@ -63,18 +65,19 @@ const char* const kUnicodeDay = R"(AXR  6/3/2017  open 23.4  close 23.2  volume 
      └────────────┬───────────┬───────────┬───────────┬─────
       10:00:00  11:00       12:00       13:00       14:30:00
 high 23.8 at 11:00:00  low 22.9 at 12:30:00
+· VWAP
 )";
 
 const char* const kAsciiDay = R"(AXR  6/3/2017  open 23.4  close 23.2  volume 1.7K
 23.8 |            |-----|
      |            |     |
      |            |     |
-     |            |     |-----------|
+     |            |.....|-----------|
      |            |                 |
      |    |---|   |                 |
-     |    |   |---|                 |
+     |    |...|---|                 |
      |*---|                         |
-     |                              |                 |----|
+     |                              |.................|----|
      |                              |                 |    |
      |                              |                 |    |
      |                              |                 |
@@ -85,6 +88,7 @@ const char* const kAsciiDay = R"(AXR  6/3/2017  open 23.4  close 23.2  volume 1.
      +------------+-----------+-----------+-----------+-----
       10:00:00  11:00       12:00       13:00       14:30:00
 high 23.8 at 11:00:00  low 22.9 at 12:30:00
+. VWAP
 )";
 
 const char* const kAsciiDaily = R"(AXR  daily closes 6/3/2017 to 9/3/2017  (4 days)
@@ -149,6 +153,36 @@ TEST(TerminalPlot, DailyClosesInAsciiAtSixtyColumns) {
   EXPECT_LE(longest, 60u);
 }
 
+// The previous close is a level of '=' in the row of its price, on an axis widened to it when
+// the day stays on one side of it, and the legend under the plot names it; without one, neither.
+TEST(TerminalPlot, PreviousCloseIsALevelNamedInTheLegend) {
+  const struct {
+    std::optional<double> prevClose;
+    const char* top;  // the y axis' label on the first row of the picture
+    int levelRow;     // the picture's row of the level, -1 for none
+    const char* legend;
+  } kCases[] = {
+      {std::nullopt, "23.8", -1, ". VWAP"},
+      {23.0, "23.8", 13, ". VWAP  = previous close 23"},  // (23.8 - 23) / 0.9 of 15 rows
+      {24.1, "24.1", 0, ". VWAP  = previous close 24.1"},
+  };
+  for (const auto& c : kCases) {
+    SCOPED_TRACE(c.legend);
+    const std::string plot = dayPlotOf("AXR", fixedDay(), 60, true, c.prevClose);
+    std::vector<std::string> lines;
+    for (std::size_t at = 0, end; (end = plot.find('\n', at)) != std::string::npos; at = end + 1) {
+      lines.push_back(plot.substr(at, end - at));
+    }
+    ASSERT_EQ(lines.size(), 21u);
+    EXPECT_EQ(lines[1].substr(0, lines[1].find(' ')), c.top);
+    for (int row = 0; row < kPlotRows; ++row) {
+      const std::string& line = lines[static_cast<std::size_t>(row) + 1];
+      EXPECT_EQ(line.find('=') != std::string::npos, row == c.levelRow) << line;
+    }
+    EXPECT_EQ(lines.back(), c.legend);
+  }
+}
+
 // Every line of a plot within `width` columns on screen; the lines, for a closer look.
 std::vector<std::string> expectWithin(const std::string& plot, std::size_t width) {
   std::vector<std::string> lines;
@@ -171,13 +205,14 @@ TEST(TerminalPlot, TitleAndFooterStayWithinANarrowTerminal) {
                                                                   "CU",
                                                                   day, 40, ascii),
                                                         40);
-    ASSERT_EQ(lines.size(), 22u);
+    ASSERT_EQ(lines.size(), 23u);
     EXPECT_EQ(lines[0],
               "\xC3\x89"
               "CU  6/3/2017  open 23.4  close 23.2");
     EXPECT_EQ(lines[1], "volume 1.7K");
     EXPECT_EQ(lines[20], "high 23.8 at 11:00:00");
     EXPECT_EQ(lines[21], "low 22.9 at 12:30:00");
+    EXPECT_EQ(lines[22], ascii ? ". VWAP" : "\u00B7 VWAP");
     const std::string longCode(229, 'A');
     for (const std::string& plot :
          {dayPlotOf(longCode, day, 40, ascii), dayPlotOf(longCode, {}, 40, ascii),
