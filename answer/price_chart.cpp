@@ -73,7 +73,15 @@ PriceChart dayChart(const std::string& code, const Date& date, const StoredDay& 
   const EnvelopeShape shape = layout.day(chart.day, prevClose);
   chart.envelope = priceEnvelope(trades, shape.columns, shape.start, shape.end);
   chart.runningVwap = runningVwap(trades, chart.envelope);
-  if (shape.keepsTrades && trades.size() < shape.columns) chart.trades = tradesInClockOrder(trades);
+  const bool keepsTrades = shape.keepsTrades && trades.size() < shape.columns;
+  if (keepsTrades) chart.trades = tradesInClockOrder(trades);
+  const bool ownBars = !keepsTrades && shape.volumeColumns >= 1;
+  const PriceEnvelope bars =
+      ownBars ? priceEnvelope(trades, shape.volumeColumns, shape.start, shape.end)
+              : PriceEnvelope{};
+  for (const EnvelopeColumn& column : (ownBars ? bars : chart.envelope).columns) {
+    chart.volumes.push_back(column.volume);
+  }
   return chart;
 }
 

@@ -29,6 +29,9 @@ struct EnvelopeShape {
   std::int64_t end = 1;
   // True iff each trade is kept too when the day has fewer trades than columns.
   bool keepsTrades = false;
+  // The volume bars of a day whose trades are not kept: this many equal columns over the span,
+  // each the volume of a round width of time; 0 for the envelope's own columns.
+  std::int32_t volumeColumns = 0;
 };
 
 // How a chart will be drawn, which decides what of the stock its value carries.
@@ -67,6 +70,9 @@ struct PriceChart {
   // sums them (so the column of the day's last trade holds the day's vwap to the bit); absent for
   // a column without trades, or when the volume sums to 0 there.
   std::vector<std::optional<double>> runningVwap;
+  // On a day with trades, the volume bars: the volume in each of equal columns of time over the
+  // envelope's span, the envelope's own columns unless the layout asks for others.
+  std::vector<double> volumes;
   // Without a date: every trading day, the earliest first, and at most the layout's candles.
   std::vector<DaySummary> days;
   std::vector<Candle> candles;

@@ -67,6 +67,33 @@ ValueAxis valueAxis(double lowest, double highest, int maxTicks) {
   return axis;
 }
 
+ValueAxis volumeAxis(double largest) {
+  assert(largest >= 0 && std::isfinite(largest));
+  // The tops in tenths of a power of ten, each with the step of its ticks.
+  static const struct {
+    int top, step;
+  } kTops[] = {{10, 5},  {12, 4},  {15, 5},  {20, 10}, {30, 10},
+               {40, 10}, {50, 25}, {60, 20}, {80, 20}, {100, 50}};
+  ValueAxis axis;
+  axis.low = 0;
+  axis.high = 1;
+  axis.step = 0.5;
+  if (largest > DBL_MIN) {
+    const double tenth = std::pow(10.0, std::floor(std::log10(largest))) / 10;
+    // log10 of a value just below a power of ten may round up: the first top then holds it.
+    for (const auto& top : kTops) {
+      if (top.top * tenth < largest * (1 - 1e-12)) continue;
+      axis.high = top.top * tenth;
+      axis.step = top.step * tenth;
+      break;
+    }
+    if (!std::isfinite(axis.high)) axis.high = DBL_MAX, axis.step = DBL_MAX / 2;
+  }
+  for (int i = 0; i * axis.step < axis.high * (1 - 1e-12); ++i) axis.ticks.push_back(i * axis.step);
+  axis.ticks.push_back(axis.high);
+  return axis;
+}
+
 std::vector<std::string> sameDecimalTexts(const std::vector<double>& values) {
   std::vector<std::string> texts;
   std::size_t decimals = 0;

@@ -27,6 +27,13 @@ struct ValueAxis {
 // REQUIRES: lowest <= highest, both finite; maxTicks >= 2.
 ValueAxis valueAxis(double lowest, double highest, int maxTicks);
 
+// The axis of volume bars up to `largest`: from 0 to the least round number at or above it (1,
+// 1.2, 1.5, 2, 3, 4, 5, 6 or 8 times a power of ten), so the tallest bar all but reaches the top,
+// with three to five ticks at 0, the top and round steps between. A largest whose round top
+// would pass DBL_MAX gets DBL_MAX, and one of 0 (or below DBL_MIN) the axis from 0 to 1.
+// REQUIRES: largest >= 0, finite.
+ValueAxis volumeAxis(double largest);
+
 // The texts of `values` in plain digits (writePlainNumber) with one number of decimals, the most
 // any of them needs, so the labels of an axis line up: 0.995, 1.000, 1.005. Values that need an
 // exponent (from 1e15 on, below 1e-4), or would be longer than kMaxNumberLength with the shared

@@ -29,6 +29,9 @@ constexpr int kFontSize = 13;
 constexpr double kCharWidth = 7.2;   // the width of a character of that size, near enough
 constexpr double kLabelPadding = 2;  // between a label's text and the edge of its backing
 
+// The plot has a column per pixel.
+constexpr auto kColumns = static_cast<std::int32_t>(kRight - kLeft);
+
 constexpr char kPriceColour[] = "#1f5fbf";
 constexpr char kVolumeColour[] = "#9fb4c8";
 constexpr char kHighColour[] = "#1e8a3c";
@@ -464,32 +467,49 @@ void drawLegend(Svg& svg, const std::vector<LegendEntry>& entries) {
   svg.endGroup();
 }
 
-void drawVolume(Svg& svg, const DayFrame& frame, const PriceEnvelope& envelope, double barWidth) {
+void drawVolume(Svg& svg, const DayFrame& frame, const std::vector<double>& volumes,
+                double barWidth) {
   std::string& path = svg.beginPath();
-  for (std::size_t c = 0; c < envelope.columns.size(); ++c) {
-    const EnvelopeColumn& column = envelope.columns[c];
-    if (column.tradeCount == 0 || !(column.volume > 0)) continue;
-    const double x = columnX(c, envelope.columns.size());
+  for (std::size_t c = 0; c < volumes.size(); ++c) {
+    if (!(volumes[c] > 0)) continue;
     path += "M";
-    appendCoordinate(path, x);
+    appendCoordinate(path, columnX(c, volumes.size()));
     path += " ";
     appendCoordinate(path, kVolumeBottom);
     path += "V";
-    appendCoordinate(path, volumeY(frame.volume, column.volume));
+    appendCoordinate(path, volumeY(frame.volume, volumes[c]));
   }
   svg.endPath(kVolumeColour, barWidth);
 }
 
-double largestVolume(const PriceEnvelope& envelope) {
+double largestVolume(const std::vector<double>& volumes) {
   double largest = 0;
-  for (const EnvelopeColumn& column : envelope.columns) {
-    if (std::isfinite(column.volume)) largest = std::max(largest, column.volume);
+  for (const double volume : volumes) {
+    if (std::isfinite(volume)) largest = std::max(largest, volume);
   }
   return largest;
 }
 
-// The plot has a column per pixel.
-constexpr auto kColumns = static_cast<std::int32_t>(kRight - kLeft);
+// The round widths of time a busy day's volume bars may have, in seconds: each divides an hour.
+constexpr std::int64_t kBarWidths[] = {1, 2, 5, 10, 15, 30, 60, 120, 300, 600, 900, 1800, 3600};
+
+// The narrowest round width that gives each bar of a day over `span` two pixel columns at least.
+std::int64_t volumeBarWidth(const TimeSpan& span) {
+  for (const std::int64_t width : kBarWidths) {
+    if ((span.end - span.start) / width <= kColumns / 2) return width;
+  }
+  return kBarWidths[std::size(kBarWidths) - 1];
+}
+
+// "volume", or on a busy day the width of time a bar holds: "volume per 1 min".
+std::string volumeTitle(const PriceChart& chart) {
+  if (chart.volumes.size() == chart.envelope.columns.size()) return "volume";
+  const std::int64_t width =
+      (chart.envelope.end - chart.envelope.start) / static_cast<std::int64_t>(chart.volumes.size());
+  if (width < 60) return "volume per " + std::to_string(width) + " s";
+  if (width < 3600) return "volume per " + std::to_string(width / 60) + " min";
+  return "volume per " + std::to_string(width / 3600) + " h";
+}
 
 std::string svgDayChart(const PriceChart& chart) {
   const DaySummary& summary = chart.day;
@@ -511,13 +531,18 @@ std::string svgDayChart(const PriceChart& chart) {
   const double high =
       hasPrevClose ? std::max(summary.high->price, *chart.prevClose) : summary.high->price;
   frame.price = paddedPriceAxis(low, high);
-  frame.volume = valueAxis(0, largestVolume(envelope), 3);
+  frame.volume = volumeAxis(largestVolume(chart.volumes));
   timeAxis(svg, frame.span, frame);
   svg.valueAxis(frame.price, kPriceTop, kPriceBottom);
   svg.valueAxis(frame.volume, kVolumeTop, kVolumeBottom, true);
-  svg.text(kLeft + 4, kVolumeTop - 4, "volume", "start", "#666666");
+  svg.text(kLeft + 4, kVolumeTop - 4, volumeTitle(chart), "start", "#666666");
   const bool fewTrades = !chart.trades.empty();  // the answer kept them for a day this small
-  drawVolume(svg, frame, envelope, fewTrades ? 2 : 1);
+  // A trade's bar two pixels wide, so one stands out; a busy day's bars a little apart.
+  drawVolume(
+      svg, frame, chart.volumes,
+      fewTrades
+          ? 2
+          : std::max((kRight - kLeft) / static_cast<double>(chart.volumes.size()) * 0.8, 1.0));
   LabelLayout layout({kLeft, kPriceTop, kRight, kPriceBottom});
   std::vector<LegendEntry> legend = {{nullptr, kVwapColour, "VWAP"}};
   if (hasPrevClose) {
@@ -604,7 +629,7 @@ std::string svgCandleChart(const PriceChart& chart) {
     if (std::isfinite(candle.volume)) largest = std::max(largest, candle.volume);
   }
   const ValueAxis price = paddedPriceAxis(lowest, highest);
-  const ValueAxis volume = valueAxis(0, largest, 3);
+  const ValueAxis volume = volumeAxis(largest);
   svg.valueAxis(price, kPriceTop, kPriceBottom);
   svg.valueAxis(volume, kVolumeTop, kVolumeBottom, true);
   svg.text(kLeft + 4, kVolumeTop - 4, "volume", "start", "#666666");
@@ -644,7 +669,8 @@ ChartLayout svgChartLayout() {
   layout.day = [](const DaySummary& day, const std::optional<double>&) {
     const TimeSpan span = wholeHourSpan(day.open->time.secondsSinceMidnight(),
                                         day.close->time.secondsSinceMidnight());
-    return EnvelopeShape{kColumns, span.start, span.end, true};
+    return EnvelopeShape{kColumns, span.start, span.end, true,
+                         static_cast<std::int32_t>((span.end - span.start) / volumeBarWidth(span))};
   };
   layout.candles = [](const std::vector<DaySummary>&) { return kMostCandles; };
   return layout;

@@ -53,6 +53,35 @@ TEST(ChartAxes, ValueAxisTicksAtRoundStepsOverAnyFiniteRange) {
   EXPECT_DOUBLE_EQ(sample.ticks.front(), 22.9);
 }
 
+TEST(ChartAxes, VolumeAxisEndsAtTheRoundNumberJustAboveTheLargestBar) {
+  const struct {
+    double largest;
+    std::vector<double> ticks;  // the last is the top
+  } cases[] = {
+      {10500, {0, 4000, 8000, 12000}},
+      {541270, {0, 200000, 400000, 600000}},
+      {1000, {0, 500, 1000}},
+      {1001, {0, 400, 800, 1200}},
+      {999.9999999999999, {0, 500, 1000}},
+      {49, {0, 25, 50}},
+      {0.7, {0, 0.2, 0.4, 0.6, 0.8}},
+      {29346400000, {0, 1e10, 2e10, 3e10}},
+      {0, {0, 0.5, 1}},
+      {4.9406564584124654e-324, {0, 0.5, 1}},
+      {1.7e308, {0, DBL_MAX / 2, DBL_MAX}},
+  };
+  for (const auto& c : cases) {
+    const ValueAxis axis = volumeAxis(c.largest);
+    ASSERT_EQ(axis.ticks.size(), c.ticks.size()) << c.largest;
+    for (std::size_t i = 0; i < c.ticks.size(); ++i) {
+      EXPECT_DOUBLE_EQ(axis.ticks[i], c.ticks[i]) << c.largest << " tick " << i;
+    }
+    EXPECT_EQ(axis.low, 0) << c.largest;
+    EXPECT_EQ(axis.high, axis.ticks.back()) << c.largest;
+    EXPECT_LE(axis.fraction(c.largest), 1) << c.largest;
+  }
+}
+
 TEST(ChartAxes, TickTextsOfAnAxisShareTheirDecimals) {
   const struct {
     std::vector<double> values;

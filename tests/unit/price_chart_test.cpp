@@ -123,6 +123,32 @@ TEST(PriceChart, SmallDayKeepsItsTradesInClockOrderTiesInStoredOrder) {
   EXPECT_TRUE(dayChart("AXR", kDay, day, std::nullopt, layoutOf(4, 5)).trades.empty());
 }
 
+// A day whose trades the chart keeps has a volume bar per column of its envelope; a busier one
+// the bars the layout asks for, each the volume of its share of the day.
+TEST(PriceChart, VolumeBarsAreTheEnvelopesColumnsOrTheLayoutsOwn) {
+  StoredDay day;
+  for (const auto& [hour, volume] : {std::pair{9, 1.0}, {10, 2.0}, {13, 4.0}, {20, 8.0}}) {
+    day.insert(Transaction(kDay, Time(hour > 12 ? hour - 12 : hour, 0, 0, hour < 12), 1, volume));
+  }
+  const struct {
+    std::int32_t columns;
+    bool keepsTrades;
+    std::vector<double> volumes;
+  } kCases[] = {
+      {24, true, {0, 0, 0, 0, 0, 0, 0, 0, 0, 1, 2, 0, 0, 4, 0, 0, 0, 0, 0, 0, 8, 0, 0, 0}},
+      {4, true, {3, 12}},  // as many trades as columns: not kept
+      {24, false, {3, 12}},
+  };
+  for (const auto& c : kCases) {
+    ChartLayout layout;
+    layout.day = [&c](const DaySummary&, const std::optional<double>&) {
+      return EnvelopeShape{c.columns, 0, 86400, c.keepsTrades, 2};
+    };
+    const PriceChart chart = dayChart("AXR", kDay, day, std::nullopt, layout);
+    EXPECT_EQ(chart.volumes, c.volumes) << c.columns << " " << c.keepsTrades;
+  }
+}
+
 TEST(PriceChart, DayWithoutTradesAsksTheLayoutNothing) {
   ChartLayout layout;  // no functions: calling one would throw
   const PriceChart chart = dayChart("AXR", kDay, {}, std::nullopt, layout);

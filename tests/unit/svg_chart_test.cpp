@@ -46,6 +46,17 @@ StoredDay dayOf(std::int64_t trades, std::int64_t every) {
   return day;
 }
 
+// A day from (time in seconds since midnight, price) pairs, of volume 100 each or as `volumes`.
+StoredDay dayFrom(const std::vector<std::pair<std::int64_t, double>>& trades,
+                  const std::vector<double>& volumes = {}) {
+  StoredDay day;
+  for (std::size_t i = 0; i < trades.size(); ++i) {
+    day.insert(Transaction(kDay, clockAt(trades[i].first), trades[i].second,
+                           i < volumes.size() ? volumes[i] : 100));
+  }
+  return day;
+}
+
 // The SVG documents of a day and of the candles of `days`, as --chart draws them.
 std::string dayChartOf(const std::string& code, const StoredDay& day,
                        const std::optional<double>& prevClose = std::nullopt) {
@@ -213,6 +224,37 @@ TEST(SvgChart, MillionTradeDayDrawsItsEnvelopeInWellUnderAMegabyte) {
   EXPECT_LT(svg.size(), 1000000u);
   EXPECT_EQ(count(svg, "<circle"), 4u);  // the high and the low only
   EXPECT_NE(svg.find("trades 1000000<"), std::string::npos);
+}
+
+// The volume axis ends at the round number just above the largest bar, and a busy day's bars are
+// the volume of a round width of time, which the panel names; a small day's are its trades'.
+TEST(SvgChart, VolumePanelEndsJustAboveTheLargestBarAndNamesABusyDaysWidth) {
+  const struct {
+    const char* name;
+    StoredDay day;
+    const char* title;
+    const char* top;  // the volume axis' top label
+  } kCases[] = {
+      {"small", dayFrom({{36000, 20}, {37000, 21}}, {10500, 300}), ">volume<", ">12K<"},
+      {"busy", dayOf(100000, 230), ">volume per 1 min<", nullptr},
+  };
+  for (const auto& c : kCases) {
+    SCOPED_TRACE(c.name);
+    const std::string svg = dayChartOf("AXR", c.day);
+    EXPECT_NE(svg.find(c.title), std::string::npos);
+    if (c.top != nullptr) {
+      EXPECT_NE(svg.find(c.top), std::string::npos);
+      EXPECT_EQ(svg.find(">20K<"), std::string::npos);
+    }
+    // The small day's two trades, and the busy day's minutes from 9:30 to 15:53.
+    const std::vector<Element> elements = elementsOf(svg);
+    const auto bars = std::find_if(elements.begin(), elements.end(), [](const Element& e) {
+      return e.name == "path" && e.attributes.at("stroke") == "#9fb4c8";
+    });
+    ASSERT_NE(bars, elements.end());
+    const std::size_t drawn = pointsOf(bars->attributes.at("d")).size() / 2;
+    EXPECT_EQ(drawn, c.top != nullptr ? 2u : 384u);
+  }
 }
 
 TEST(SvgChart, DayWithoutTradesSaysSo) {
@@ -421,15 +463,6 @@ void expectLabelsClearOfThePriceLine(const std::string& svg, const std::string& 
   }
 }
 
-// A day from (time in seconds since midnight, price) pairs, each of volume 100.
-StoredDay dayFrom(const std::vector<std::pair<std::int64_t, double>>& trades) {
-  StoredDay day;
-  for (const auto& [seconds, price] : trades) {
-    day.insert(Transaction(kDay, clockAt(seconds), price, 100));
-  }
-  return day;
-}
-
 TEST(SvgChart, LabelsNeverCoverThePriceLine) {
   std::vector<std::pair<std::string, StoredDay>> days;
   // The open is the high at the very start, the close the low at the very end, at whole hours
@@ -474,7 +507,7 @@ TEST(SvgChart, CandleVolumesTakeTheirCandlesColourAndALegendTellsFilledFromHollo
   EXPECT_EQ(count(svg, "fill=\"#e2a49d\" stroke=\"none\""), 1u);
   EXPECT_NE(svg.find(">rose: close at or above open<"), std::string::npos);
   EXPECT_NE(svg.find(">fell: close below open<"), std::string::npos);
-  EXPECT_NE(svg.find(">40B<"), std::string::npos);  // the volume axis, short
+  EXPECT_NE(svg.find(">30B<"), std::string::npos);  // the volume axis, short and just above
 }
 
 // The VWAP always, and the previous close when there is one, as a dashed level on an axis that
