@@ -33,14 +33,33 @@ std::vector<std::optional<double>> runningVwap(const StoredDay& trades,
   return vwap;
 }
 
-std::vector<Candle> mergedCandles(const std::vector<DaySummary>& days, std::size_t most) {
-  assert(most >= 1);
+// The mean of the closes of the `n` trading days up to days[last], summed earliest first; nothing
+// when fewer come up to it. Summed afresh per candle rather than kept as a running sum, which
+// would carry the rounding of every close before into each mean.
+std::optional<double> averageClose(const std::vector<DaySummary>& days, std::size_t last,
+                                   std::size_t n) {
+  std::size_t first = last + 1, found = 0;
+  while (first > 0 && found < n) {
+    if (days[--first].close) ++found;
+  }
+  if (found < n) return std::nullopt;
+  double sum = 0;
+  for (std::size_t d = first; d <= last; ++d) {
+    if (days[d].close) sum += days[d].close->price;
+  }
+  return sum / static_cast<double>(n);
+}
+
+std::vector<Candle> mergedCandles(const std::vector<DaySummary>& days, std::size_t most,
+                                  std::size_t averageDays) {
+  assert(most >= 1 && averageDays >= 1);
   std::vector<Candle> merged;
   const std::size_t perCandle = (days.size() + most - 1) / most;
   for (std::size_t first = 0; first < days.size(); first += perCandle) {
     const std::size_t last = std::min(first + perCandle, days.size()) - 1;
-    Candle candle{days[first].date, 0, 0, 0, 0, 0};
+    Candle candle{days[first].date, 0, 0, 0, 0, 0, std::nullopt};
     bool any = false;
+    std::size_t lastTraded = first;
     for (std::size_t d = first; d <= last; ++d) {
       const DaySummary& day = days[d];
       if (!day.open) continue;
@@ -54,8 +73,11 @@ std::vector<Candle> mergedCandles(const std::vector<DaySummary>& days, std::size
       candle.close = day.close->price;
       candle.volume += day.volume;
       any = true;
+      lastTraded = d;
     }
-    if (any) merged.push_back(candle);
+    if (!any) continue;
+    candle.average = averageClose(days, lastTraded, averageDays);
+    merged.push_back(candle);
   }
   return merged;
 }
@@ -90,7 +112,10 @@ PriceChart candleChart(const std::string& code, std::vector<DaySummary> days,
   PriceChart chart;
   chart.code = code;
   chart.days = std::move(days);
-  if (!chart.days.empty()) chart.candles = mergedCandles(chart.days, layout.candles(chart.days));
+  chart.averageDays = layout.averageDays;
+  if (!chart.days.empty()) {
+    chart.candles = mergedCandles(chart.days, layout.candles(chart.days), layout.averageDays);
+  }
   return chart;
 }
 

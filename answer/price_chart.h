@@ -3,7 +3,8 @@
 // What a chart of a stock draws, as a value: one day (its summary, the close of the day before,
 // its envelope over the columns the drawing has with the VWAP as it runs through the day and, for
 // a day smaller than that, each trade) or, without a date, the summary of every trading day (of a
-// span, when one is asked) and the candles that fit the drawing. The writers of format/ turn it
+// span, when one is asked) and the candles that fit the drawing, each with the moving average of
+// the close as of its last day. The writers of format/ turn it
 // into an SVG file or a terminal plot without reading the market: the drawing says up front, in a
 // ChartLayout, how wide it is, and the value is made for that width. A value: it owns all it
 // holds. Finding it is O(log d) plus two passes over the day (O(n + columns)), or one over every
@@ -34,12 +35,17 @@ struct EnvelopeShape {
   std::int32_t volumeColumns = 0;
 };
 
+// The days a moving average of the close takes unless asked for others.
+constexpr std::size_t kDefaultAverageDays = 20;
+
 // How a chart will be drawn, which decides what of the stock its value carries.
 struct ChartLayout {
   // The envelope of a day with trades, given its summary and the close of the day before.
   std::function<EnvelopeShape(const DaySummary& day, const std::optional<double>& prevClose)> day;
   // At most how many candles, given every trading day (at least one).
   std::function<std::size_t(const std::vector<DaySummary>& days)> candles;
+  // The trading days of the moving average the candles carry. REQUIRES: >= 1.
+  std::size_t averageDays = kDefaultAverageDays;
 };
 
 // A trade as a chart places it: on the clock and by its price.
@@ -49,10 +55,13 @@ struct ChartTrade {
 };
 
 // Neighbouring trading days merged into one candle: the first open, the last close, the
-// extremes, the volume summed, and the first day's date.
+// extremes, the volume summed, and the first day's date; and the moving average of the close as
+// of its last trading day: the mean of the closes of the chart's last N trading days up to it,
+// summed earliest first, absent while the chart has fewer than N of them.
 struct Candle {
   Date date;
   double open, high, low, close, volume;
+  std::optional<double> average;
 };
 
 struct PriceChart {
@@ -73,9 +82,11 @@ struct PriceChart {
   // On a day with trades, the volume bars: the volume in each of equal columns of time over the
   // envelope's span, the envelope's own columns unless the layout asks for others.
   std::vector<double> volumes;
-  // Without a date: every trading day, the earliest first, and at most the layout's candles.
+  // Without a date: every trading day, the earliest first, at most the layout's candles, and the
+  // N of their moving average.
   std::vector<DaySummary> days;
   std::vector<Candle> candles;
+  std::size_t averageDays = kDefaultAverageDays;
 };
 
 // The chart of `trades`, the stored day of `code` on `date` whose day before closed at
@@ -84,7 +95,8 @@ struct PriceChart {
 PriceChart dayChart(const std::string& code, const Date& date, const StoredDay& trades,
                     const std::optional<double>& prevClose, const ChartLayout& layout);
 
-// The chart of `days`, the summaries of the trading days of `code`, earliest first. O(days).
+// The chart of `days`, the summaries of the trading days of `code`, earliest first. O(days) plus
+// O(N) for the average of each candle.
 PriceChart candleChart(const std::string& code, std::vector<DaySummary> days,
                        const ChartLayout& layout);
 

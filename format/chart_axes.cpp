@@ -145,6 +145,8 @@ std::string volumeText(double volume) {
   return formatNumber(volume);
 }
 
+std::string averageName(std::size_t days) { return std::to_string(days) + "-day average"; }
+
 TimeSpan wholeHourSpan(std::int64_t first, std::int64_t last) {
   const std::int64_t from = std::clamp<std::int64_t>(std::min(first, last), 0, 86400);
   const std::int64_t to = std::clamp<std::int64_t>(std::max(first, last), 0, 86400);

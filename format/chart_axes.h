@@ -1,12 +1,13 @@
 #pragma once
 
-// The axes that the SVG and the terminal charts share: a value axis with ticks at round steps
-// (1, 2 or 5 times a power of ten) that covers a range of prices or volumes, and the clock texts of
-// the time axis (24-hour). Any finite range works, from -DBL_MAX to DBL_MAX and down to a single
-// value; scales map through halves so a span wider than DBL_MAX never overflows. The numbers on
-// them are written for a person: prices with one number of decimals per axis, volumes short
-// (29.3B). All O(ticks).
+// The axes that the SVG and the terminal charts share: a value axis with ticks at round steps (1, 2
+// or 5 times a power of ten) that covers a range of prices or volumes, and the clock texts of the
+// time axis (24-hour); and the name of a moving average, which both legends give. Any finite range
+// works, from -DBL_MAX to DBL_MAX and down to a single value; scales map through halves so a span
+// wider than DBL_MAX never overflows. The numbers on them are written for a person: prices with one
+// number of decimals per axis, volumes short (29.3B). All O(ticks).
 
+#include <cstddef>
 #include <cstdint>
 #include <string>
 #include <vector>
@@ -44,6 +45,10 @@ std::vector<std::string> sameDecimalTexts(const std::vector<double>& values);
 // for thousands, millions, billions and trillions (12.5K, 50M, 29.3B), plain digits below a
 // thousand (750, 0.5), and the six-digit exponent form from 999.5T on; "inf" and "nan" as such.
 std::string volumeText(double volume);
+
+// The name of a moving average of the close over `days` trading days in a chart's legend:
+// "20-day average".
+std::string averageName(std::size_t days);
 
 // The time axis of a day whose first and last trades are at `first` and `last` seconds since
 // midnight: both clamped to the day and rounded out to whole hours, at least one hour long.

@@ -41,6 +41,7 @@ constexpr char kGridColour[] = "#e4e4e4";
 constexpr char kAxisColour[] = "#888888";
 constexpr char kFallColour[] = "#c0392b";
 constexpr char kVwapColour[] = "#e67e22";
+constexpr char kAverageColour[] = "#e67e22";  // an average of prices, as the VWAP is
 constexpr char kPrevCloseColour[] = "#666666";
 constexpr char kPrevCloseDashes[] = "6 4";
 // The volume bars of the candle chart, in lighter tints of their candle's colour.
@@ -605,6 +606,31 @@ std::string svgDayChart(const PriceChart& chart) {
   return svg.finish();
 }
 
+// The moving average of the close over the candles, through the middle of each with one, broken
+// where one has none (or none a drawing can place); true iff any is drawn.
+bool drawAverage(Svg& svg, const ValueAxis& price, const std::vector<Candle>& candles,
+                 double slot) {
+  const auto drawn = [](const Candle& candle) {
+    return candle.average && std::isfinite(*candle.average);
+  };
+  if (std::none_of(candles.begin(), candles.end(), drawn)) return false;
+  std::string& path = svg.beginPath();
+  bool joined = false;
+  for (std::size_t i = 0; i < candles.size(); ++i) {
+    if (!drawn(candles[i])) {
+      joined = false;
+      continue;
+    }
+    path += joined ? "L" : "M";
+    appendCoordinate(path, kLeft + (static_cast<double>(i) + 0.5) * slot);
+    path += " ";
+    appendCoordinate(path, priceY(price, *candles[i].average));
+    joined = true;
+  }
+  svg.endPath(kAverageColour, 1.5);
+  return true;
+}
+
 // The most candles the plot has room for: one per three pixels.
 constexpr auto kMostCandles = static_cast<std::size_t>((kRight - kLeft) / 3);
 
@@ -656,9 +682,13 @@ std::string svgCandleChart(const PriceChart& chart) {
     svg.rect(x - body / 2, barTop, body, kVolumeBottom - barTop,
              falls ? kFallVolumeColour : kRiseVolumeColour, "none");
   }
-  // What a hollow and a filled candle mean.
-  drawLegend(svg, {{"#ffffff", kPriceColour, "rose: close at or above open"},
-                   {kFallColour, kFallColour, "fell: close below open"}});
+  // What a hollow and a filled candle mean, and the average once it is drawn.
+  std::vector<LegendEntry> legend = {{"#ffffff", kPriceColour, "rose: close at or above open"},
+                                     {kFallColour, kFallColour, "fell: close below open"}};
+  if (drawAverage(svg, price, all, slot)) {
+    legend.push_back({nullptr, kAverageColour, averageName(chart.averageDays)});
+  }
+  drawLegend(svg, legend);
   return svg.finish();
 }
 

@@ -15,10 +15,11 @@
 // the next trade); a bigger day shows its envelope, so the document stays some tens of kilobytes at
 // any size of day. The candle chart shows every trading day of a stock as one candle, merging
 // neighbouring days when there are more days than room, its volume bar in a tint of the candle's
-// colour, and a legend says what a hollow (rising) and a filled (falling) candle mean. Codes are
-// written as XML-safe text (format/xml_text.h), so every document parses. The writers are pure and
-// read the chart value alone: O(columns) plus the trades kept, or the number of days, plus placing
-// four labels.
+// colour, with the moving average of the close through the candles once it has its days, and a
+// legend says what a hollow (rising) and a filled (falling) candle mean, and names the average.
+// Codes are written as XML-safe text (format/xml_text.h), so every document parses. The writers are
+// pure and read the chart value alone: O(columns) plus the trades kept, or the number of days, plus
+// placing four labels.
 
 #include <string>
 

@@ -352,13 +352,46 @@ std::string terminalDayPlot(const PriceChart& chart, int width, bool ascii) {
   return text + wrapped(legend, width, ascii);
 }
 
+// The moving average in the free cells of `picture`: at the cell of each candle with one, and on
+// the straight way to the next such candle; true iff any is drawn.
+template <typename CellOf>
+bool markAverage(std::vector<std::vector<std::string>>& picture, const std::vector<Candle>& candles,
+                 CellOf cellOf, double low, double high, bool ascii) {
+  const auto mark = [&](std::size_t x, int row) {
+    std::string& cell = picture[static_cast<std::size_t>(row)][x];
+    if (cell == " ") cell = vwapGlyph(ascii);
+  };
+  bool any = false;
+  std::optional<std::pair<std::size_t, int>> previous;  // the cell and row of the last average
+  for (std::size_t c = 0; c < candles.size(); ++c) {
+    const std::optional<double>& average = candles[c].average;
+    if (!average || !std::isfinite(*average)) {
+      previous.reset();
+      continue;
+    }
+    const std::size_t x = cellOf(c);
+    const int row = rowOf(*average, low, high, kPlotRows);
+    if (previous) {
+      const auto [fromX, fromRow] = *previous;
+      for (std::size_t between = fromX + 1; between < x; ++between) {
+        const double t = static_cast<double>(between - fromX) / static_cast<double>(x - fromX);
+        mark(between, static_cast<int>(std::lround(fromRow + (row - fromRow) * t)));
+      }
+    }
+    mark(x, row);
+    previous.emplace(x, row);
+    any = true;
+  }
+  return any;
+}
+
 std::string terminalDailyPlot(const PriceChart& chart, int width, bool ascii) {
   std::vector<const DaySummary*> traded;
   for (const DaySummary& day : chart.days) {
     if (day.close) traded.push_back(&day);
   }
   width = std::max(width, kMinWidth);
-  Pieces title = {{"", cleanCode(chart.code)}, {"  ", "daily closes"}};
+  Pieces title = {{"", cleanCode(chart.code)}, {"  ", "daily candles"}};
   if (traded.empty()) return wrapped(title, width, ascii) + "No trades\n";
   title.insert(title.end(),
                {{" ", traded.front()->date.toString() + " to " + traded.back()->date.toString()},
@@ -370,21 +403,31 @@ std::string terminalDailyPlot(const PriceChart& chart, int width, bool ascii) {
   const std::string& lowLabel = frame.lowLabel;
   const std::size_t labelWidth = frame.labelWidth;
   const int cells = frame.cells;
-  // One text cell per column: a range bar and a dot at the close.
+  // One text cell per candle: the wick over its range and the body from the open to the close,
+  // hollow when it rose, filled when it fell.
   std::vector<std::vector<std::string>> picture(
       kPlotRows, std::vector<std::string>(static_cast<std::size_t>(cells), " "));
   const std::size_t columns = chart.candles.size();
-  const char* bar = ascii ? "|" : "\u2502";
-  const char* dot = ascii ? "*" : "\u25CF";
+  const char* wick = ascii ? "|" : "\u2502";
+  const char* rose = ascii ? "O" : "\u2551";
+  const char* fell = ascii ? "#" : "\u2588";
+  const auto cellOf = [&](std::size_t c) {
+    return static_cast<std::size_t>((static_cast<double>(c) + 0.5) * static_cast<double>(cells) /
+                                    static_cast<double>(columns));
+  };
   for (std::size_t c = 0; c < columns; ++c) {
     const Candle& candle = chart.candles[c];
-    const auto x = static_cast<std::size_t>(
-        (static_cast<double>(c) + 0.5) * static_cast<double>(cells) / static_cast<double>(columns));
+    const std::size_t x = cellOf(c);
     const int top = rowOf(candle.high, low, high, kPlotRows);
     const int bottom = rowOf(candle.low, low, high, kPlotRows);
-    for (int row = top; row <= bottom; ++row) picture[static_cast<std::size_t>(row)][x] = bar;
-    picture[static_cast<std::size_t>(rowOf(candle.close, low, high, kPlotRows))][x] = dot;
+    for (int row = top; row <= bottom; ++row) picture[static_cast<std::size_t>(row)][x] = wick;
+    const int open = rowOf(candle.open, low, high, kPlotRows);
+    const int close = rowOf(candle.close, low, high, kPlotRows);
+    for (int row = std::min(open, close); row <= std::max(open, close); ++row) {
+      picture[static_cast<std::size_t>(row)][x] = candle.close < candle.open ? fell : rose;
+    }
   }
+  const bool averaged = markAverage(picture, chart.candles, cellOf, low, high, ascii);
   for (int row = 0; row < kPlotRows; ++row) {
     const std::string& label = row == 0               ? highLabel
                                : row == kPlotRows - 1 ? lowLabel
@@ -402,7 +445,11 @@ std::string terminalDailyPlot(const PriceChart& chart, int width, bool ascii) {
   if (lastText.size() <= dates.size()) placeLabel(dates, dates.size() - lastText.size(), lastText);
   while (!dates.empty() && dates.back() == ' ') dates.pop_back();
   text += std::string(labelWidth + 2, ' ') + dates + "\n";
-  return text;
+  Pieces legend = {{"", std::string(rose) + " rose"}, {"  ", std::string(fell) + " fell"}};
+  if (averaged) {
+    legend.push_back({"  ", std::string(vwapGlyph(ascii)) + " " + averageName(chart.averageDays)});
+  }
+  return text + wrapped(legend, width, ascii);
 }
 
 }  // namespace

@@ -7,9 +7,11 @@
 // holding level until the next trade; in the characters the price leaves free, the VWAP as it
 // runs through the day and the previous close as a level, which a legend names. The y axis names
 // the high at the top and the low at the bottom (or the previous close beyond them), the x axis
-// the first and the last time and the hours between. The daily plot shows each trading day's
-// close as a dot on its high-low range, neighbouring days merged into one column when there are
-// more days than columns. Pure, reading the chart value alone: O(days) plus the size of the
+// the first and the last time and the hours between. The daily plot shows each trading day as a
+// candle in one character column (the wick over its range, the body from open to close, hollow
+// when it rose and filled when it fell), neighbouring days merged into one column when there are
+// more days than columns, with the moving average of the close in the cells the candles leave
+// free and a legend. Pure, reading the chart value alone: O(days) plus the size of the
 // picture.
 
 #include <string>

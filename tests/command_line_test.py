@@ -496,10 +496,10 @@ def check_days_off_the_calendar(program):
                   checked.get("trades_on_no_calendar_day") == 4, repr(checked))
         plot = run(program, ["--plot", "ABC", "28/2/2017..1/3/2017", "--ascii"], work).stdout
         check("plot of a span", plot.startswith(
-            b"ABC  daily closes 28/2/2017 to 1/3/2017  (2 days)\n"), repr(plot))
+            b"ABC  daily candles 28/2/2017 to 1/3/2017  (2 days)\n"), repr(plot))
         for span in ("1/2/2017..1/3/2017", "2/3/2017.."):
             plot = run(program, ["--plot", "XYZ", span, "--ascii"], work).stdout
-            check(f"plot of {span} without trades", plot == b"XYZ  daily closes\nNo trades\n",
+            check(f"plot of {span} without trades", plot == b"XYZ  daily candles\nNo trades\n",
                   repr(plot))
             chart = run(program, ["-o", "-", "--chart", "XYZ", span], work).stdout
             check(f"chart of {span} without trades", b">No trades<" in chart, repr(chart))

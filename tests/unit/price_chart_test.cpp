@@ -177,4 +177,37 @@ TEST(PriceChart, DaysMergeIntoNoMoreCandlesThanAsked) {
   EXPECT_EQ(candleChart("AXR", summarizeTradingDays(stock), layoutOf(10, 5)).candles.size(), 5u);
 }
 
+// The moving average of each candle against the mean of the closes of the last N days up to its
+// last day, summed here one by one: none while fewer than N days have come, merged or not.
+TEST(PriceChart, CandlesCarryTheMovingAverageOnceNDaysExist) {
+  Stock stock;
+  const double closes[] = {10.1, 10.7, 9.3, 11.9, 12.2, 10.01, 13.3};
+  for (std::int32_t d = 0; d < 7; ++d) {
+    stock.addTransaction(Transaction(Date(6 + d, 3, 2017), Time(10, 0, 0, true), 10, 1));
+    stock.addTransaction(Transaction(Date(6 + d, 3, 2017), Time(11, 0, 0, true), closes[d], 1));
+  }
+  const std::vector<DaySummary> days = summarizeTradingDays(stock);
+  for (const std::size_t candles : {std::size_t{7}, std::size_t{3}}) {
+    for (const std::size_t n : {std::size_t{1}, std::size_t{3}, std::size_t{7}, std::size_t{8}}) {
+      SCOPED_TRACE(std::to_string(candles) + " candles, " + std::to_string(n) + " days");
+      ChartLayout layout = layoutOf(10, candles);
+      layout.averageDays = n;
+      const PriceChart chart = candleChart("AXR", days, layout);
+      EXPECT_EQ(chart.averageDays, n);
+      ASSERT_EQ(chart.candles.size(), candles);
+      const std::size_t perCandle = (7 + candles - 1) / candles;
+      for (std::size_t c = 0; c < candles; ++c) {
+        const std::size_t last = std::min(c * perCandle + perCandle, std::size_t{7}) - 1;
+        std::optional<double> expected;
+        if (last + 1 >= n) {
+          double sum = 0;
+          for (std::size_t d = last + 1 - n; d <= last; ++d) sum += closes[d];
+          expected = sum / static_cast<double>(n);
+        }
+        EXPECT_EQ(chart.candles[c].average, expected) << "candle " << c;
+      }
+    }
+  }
+}
+
 }  // namespace

@@ -543,4 +543,33 @@ TEST(SvgChart, DayDrawsTheRunningVwapAndThePreviousCloseAndNamesThemInTheLegend)
   }
 }
 
+// The moving average through the candles from the N-th day on, named in the legend; with fewer
+// days than N, neither.
+TEST(SvgChart, CandlesDrawTheMovingAverageOnceNDaysExistAndNameIt) {
+  Stock stock;
+  for (std::int32_t d = 0; d < 5; ++d) {
+    stock.addTransaction(Transaction(Date(6 + d, 3, 2017), Time(10, 0, 0, true), 10 + d, 1));
+    stock.addTransaction(Transaction(Date(6 + d, 3, 2017), Time(11, 0, 0, true), 12 - d, 1));
+  }
+  const struct { std::size_t n, points; } kCases[] = {{1, 5}, {3, 3}, {5, 1}, {6, 0}};
+  for (const auto& c : kCases) {
+    SCOPED_TRACE(c.n);
+    ChartLayout layout = svgChartLayout();
+    layout.averageDays = c.n;
+    const std::string svg = svgChart(candleChart("AXR", summarizeTradingDays(stock), layout));
+    expectSelfContained(svg);
+    expectMarksOnTheirAxes(svg);
+    const std::size_t legend = svg.find("<g id=\"legend\">");
+    std::size_t points = 0;
+    for (const Element& e : elementsOf(svg.substr(0, legend))) {
+      if (e.name == "path" && e.attributes.at("stroke") == "#e67e22") {
+        points += pointsOf(e.attributes.at("d")).size();
+      }
+    }
+    EXPECT_EQ(points, c.points);
+    EXPECT_EQ(svg.find(">" + std::to_string(c.n) + "-day average<", legend) != std::string::npos,
+              c.points > 0);
+  }
+}
+
 }  // namespace

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -40,8 +41,11 @@ std::string dailyPlotOf(const std::string& code, const std::vector<DaySummary>& 
   return terminalPlot(candleChart(code, days, terminalPlotLayout(width, ascii)), width, ascii);
 }
 std::string dayPlotOf(const StoredDay& day, bool ascii) { return dayPlotOf("AXR", day, 60, ascii); }
-std::string dailyPlotOf(const std::vector<DaySummary>& days) {
-  return dailyPlotOf("AXR", days, 60, true);
+std::string dailyPlotOf(const std::vector<DaySummary>& days,
+                        std::size_t averageDays = kDefaultAverageDays) {
+  ChartLayout layout = terminalPlotLayout(60, true);
+  layout.averageDays = averageDays;
+  return terminalPlot(candleChart("AXR", days, layout), 60, true);
 }
 
 // The plots of the fixed day and of four days at 60 columns, as they look on a terminal.
@@ -91,25 +95,26 @@ high 23.8 at 11:00:00  low 22.9 at 12:30:00
 . VWAP
 )";
 
-const char* const kAsciiDaily = R"(AXR  daily closes 6/3/2017 to 9/3/2017  (4 days)
+const char* const kAsciiDaily = R"(AXR  daily candles 6/3/2017 to 9/3/2017  (4 days)
 24.5 |                                               |
      |                                               |
      |                                               |
-     |      |                                        *
-     |      |             |                          |
-     |      |             |                          |
-     |      |             *            |             |
-     |      |             |            |             |
-     |      |             |            |             |
-     |      *             |            |             |
-     |      |                          |
-     |      |                          |
-     |      |                          *
+     |      |                                        O
+     |      |             |                          O
+     |      |             |                          O
+     |      #             O            |             O
+     |      #             O            #             O
+     |      #             O......      #       ......O
+     |      #             |      ......#.......      |
+     |      |                          #
+     |      |                          #
+     |      |                          #
      |      |                          |
      |      |
 22.0 |      |
      +------------------------------------------------------
       6/3/2017                                      9/3/2017
+O rose  # fell  . 2-day average
 )";
 
 TEST(TerminalPlot, SmallDayInBrailleAtSixtyColumns) {
@@ -129,17 +134,35 @@ TEST(TerminalPlot, DayWithoutTradesSaysSo) {
   EXPECT_EQ(dayPlotOf({}, false), "AXR  6/3/2017\nNo trades\n");
 }
 
-TEST(TerminalPlot, DailyClosesInAsciiAtSixtyColumns) {
+// Days that fell and rose, each the open, the high, the low and the close of its trades.
+Stock fourDays() {
   Stock stock;
-  const double closes[][3] = {{23, 24, 22}, {23.5, 23.9, 23}, {22.5, 23.5, 22.4}, {24, 24.5, 23}};
+  const double prices[][4] = {
+      {23.5, 24, 22, 23}, {23.2, 23.9, 23, 23.5}, {23.3, 23.5, 22.4, 22.5}, {23.1, 24.5, 23, 24}};
   for (std::int32_t d = 0; d < 4; ++d) {
     const Date date(6 + d, 3, 2017);
-    stock.addTransaction(Transaction(date, Time(10, 0, 0, true), closes[d][1], 1));
-    stock.addTransaction(Transaction(date, Time(11, 0, 0, true), closes[d][2], 1));
-    stock.addTransaction(Transaction(date, Time(3, 0, 0, false), closes[d][0], 1));
+    const Time times[] = {Time(9, 0, 0, true), Time(10, 0, 0, true), Time(11, 0, 0, true),
+                          Time(1, 0, 0, false)};
+    for (std::int32_t i = 0; i < 4; ++i) {
+      stock.addTransaction(Transaction(date, times[i], prices[d][i], 1));
+    }
   }
-  const std::string plot = dailyPlotOf(summarizeTradingDays(stock));
-  EXPECT_EQ(plot, kAsciiDaily);
+  return stock;
+}
+
+TEST(TerminalPlot, DailyCandlesInAsciiAtSixtyColumns) {
+  const Stock stock = fourDays();
+  EXPECT_EQ(dailyPlotOf(summarizeTradingDays(stock), 2), kAsciiDaily);
+  // Fewer days than the average takes: no average, and the legend does not name it.
+  const std::string unaveraged = dailyPlotOf(summarizeTradingDays(stock), 5);
+  std::istringstream rows(unaveraged);
+  std::string line;
+  std::getline(rows, line);  // the title
+  for (int row = 0; row < kPlotRows && std::getline(rows, line); ++row) {
+    EXPECT_EQ(line.find('.', line.find('|')), std::string::npos) << line;
+  }
+  EXPECT_EQ(unaveraged.substr(unaveraged.rfind('\n', unaveraged.size() - 2) + 1),
+            "O rose  # fell\n");
   // One column per day when there are more days than columns: still 16 plot rows, no wider.
   std::vector<DaySummary> many(500, summarizeTradingDays(stock)[0]);
   const std::string wide = dailyPlotOf(many);
@@ -149,7 +172,7 @@ TEST(TerminalPlot, DailyClosesInAsciiAtSixtyColumns) {
     at = end + 1;
     ++lines;
   }
-  EXPECT_EQ(lines, 19u);
+  EXPECT_EQ(lines, 20u);
   EXPECT_LE(longest, 60u);
 }
 
