@@ -18,20 +18,50 @@ std::vector<ChartTrade> tradesInClockOrder(const StoredDay& trades) {
   return ordered;
 }
 
-// The VWAP up to each column's last trade in clock order, summed as summarizeDay sums the day.
-std::vector<std::optional<double>> runningVwap(const StoredDay& trades,
-                                               const PriceEnvelope& envelope) {
-  std::vector<std::optional<double>> vwap(envelope.columns.size());
-  double volume = 0.0, value = 0.0;
-  forEachInClockOrder(trades, [&](const Transaction& trade) {
-    volume += trade.getVolume();
+// What the chart gathers of a day on its envelope's walk in clock order: the sums up to each
+// column's last trade, summed as summarizeDay sums the day, for the running VWAP, and the volume
+// of each of `bars` equal columns over the span. The VWAP is divided once a column, not once a
+// trade: a busy day is a million trades.
+class DayLines {
+ public:
+  DayLines(const EnvelopeShape& shape, std::int32_t bars)
+      : shape(shape),
+        atColumn(static_cast<std::size_t>(shape.columns)),
+        barVolumes(static_cast<std::size_t>(bars), 0.0) {}
+
+  void add(const Transaction& trade, std::int32_t column) {
     value += trade.getTotalValue();
-    std::optional<double>& column =
-        vwap[static_cast<std::size_t>(envelope.columnOf(trade.getTime().secondsSinceMidnight()))];
-    column = volume != 0.0 ? std::optional<double>(value / volume) : std::nullopt;
-  });
-  return vwap;
-}
+    volume += trade.getVolume();
+    atColumn[static_cast<std::size_t>(column)] = {true, value, volume};
+    if (barVolumes.empty()) return;
+    const std::int32_t bar = columnOfSpan(trade.getTime().secondsSinceMidnight(), shape.start,
+                                          shape.end, static_cast<std::int64_t>(barVolumes.size()));
+    barVolumes[static_cast<std::size_t>(bar)] += trade.getVolume();
+  }
+
+  std::vector<std::optional<double>> runningVwap() const {
+    std::vector<std::optional<double>> vwap;
+    vwap.reserve(atColumn.size());
+    for (const Sums& sums : atColumn) {
+      vwap.push_back(sums.reached && sums.volume != 0.0
+                         ? std::optional<double>(sums.value / sums.volume)
+                         : std::nullopt);
+    }
+    return vwap;
+  }
+
+  std::vector<double> takeBarVolumes() { return std::move(barVolumes); }
+
+ private:
+  struct Sums {
+    bool reached = false;
+    double value = 0.0, volume = 0.0;
+  };
+  EnvelopeShape shape;
+  std::vector<Sums> atColumn;
+  std::vector<double> barVolumes;
+  double value = 0.0, volume = 0.0;
+};
 
 // The mean of the closes of the `n` trading days up to days[last], summed earliest first; nothing
 // when fewer come up to it. Summed afresh per candle rather than kept as a running sum, which
@@ -93,16 +123,20 @@ PriceChart dayChart(const std::string& code, const Date& date, const StoredDay& 
   chart.prevClose = prevClose;
   if (chart.day.tradeCount == 0) return chart;
   const EnvelopeShape shape = layout.day(chart.day, prevClose);
-  chart.envelope = priceEnvelope(trades, shape.columns, shape.start, shape.end);
-  chart.runningVwap = runningVwap(trades, chart.envelope);
   const bool keepsTrades = shape.keepsTrades && trades.size() < shape.columns;
+  const std::int32_t bars = keepsTrades ? 0 : shape.volumeColumns;
+  DayLines lines(shape, bars);
+  chart.envelope = priceEnvelope(
+      trades, shape.columns, shape.start, shape.end,
+      [&lines](const Transaction& trade, std::int32_t column) { lines.add(trade, column); });
+  chart.runningVwap = lines.runningVwap();
   if (keepsTrades) chart.trades = tradesInClockOrder(trades);
-  const bool ownBars = !keepsTrades && shape.volumeColumns >= 1;
-  const PriceEnvelope bars =
-      ownBars ? priceEnvelope(trades, shape.volumeColumns, shape.start, shape.end)
-              : PriceEnvelope{};
-  for (const EnvelopeColumn& column : (ownBars ? bars : chart.envelope).columns) {
-    chart.volumes.push_back(column.volume);
+  if (bars > 0) {
+    chart.volumes = lines.takeBarVolumes();
+  } else {
+    for (const EnvelopeColumn& column : chart.envelope.columns) {
+      chart.volumes.push_back(column.volume);
+    }
   }
   return chart;
 }

@@ -7,8 +7,9 @@
 // the close as of its last day. The writers of format/ turn it
 // into an SVG file or a terminal plot without reading the market: the drawing says up front, in a
 // ChartLayout, how wide it is, and the value is made for that width. A value: it owns all it
-// holds. Finding it is O(log d) plus two passes over the day (O(n + columns)), or one over every
-// trade without a date (plus O(days) for the candles).
+// holds. Finding it is O(log d) plus two passes over the day, its summary and its envelope (which
+// gathers the VWAP and the volume bars on its way), O(n + columns), or one over every trade
+// without a date (plus O(days) for the candles).
 
 #include <cstddef>
 #include <cstdint>
