@@ -410,12 +410,13 @@ void drawEnvelope(Svg& svg, const DayFrame& frame, const PriceEnvelope& envelope
 
 // The VWAP as it runs through the day: per column with a value, from the first trade on, held
 // level until the next such column, as the price is. Labels keep off it; leaders may cross it.
-void drawRunningVwap(Svg& svg, const DayFrame& frame,
+// True iff it is drawn: a day whose volume sums to 0 has none.
+bool drawRunningVwap(Svg& svg, const DayFrame& frame,
                      const std::vector<std::optional<double>>& vwap, LabelLayout& layout) {
   const auto drawn = [](const std::optional<double>& value) {
     return value && std::isfinite(*value);
   };
-  if (std::none_of(vwap.begin(), vwap.end(), drawn)) return;
+  if (std::none_of(vwap.begin(), vwap.end(), drawn)) return false;
   StepPath path(svg.beginPath(), layout, true);
   bool started = false;
   for (std::size_t c = 0; c < vwap.size(); ++c) {
@@ -430,6 +431,7 @@ void drawRunningVwap(Svg& svg, const DayFrame& frame,
     started = true;
   }
   svg.endPath(kVwapColour, 1.5);
+  return true;
 }
 
 // The previous close as a dashed level across the price panel, kept clear of the labels.
@@ -545,13 +547,15 @@ std::string svgDayChart(const PriceChart& chart) {
           ? 2
           : std::max((kRight - kLeft) / static_cast<double>(chart.volumes.size()) * 0.8, 1.0));
   LabelLayout layout({kLeft, kPriceTop, kRight, kPriceBottom});
-  std::vector<LegendEntry> legend = {{nullptr, kVwapColour, "VWAP"}};
+  std::vector<LegendEntry> legend;
   if (hasPrevClose) {
     drawPrevClose(svg, frame, *chart.prevClose, layout);
     legend.push_back({nullptr, kPrevCloseColour,
                       "previous close " + formatPlainNumber(*chart.prevClose), kPrevCloseDashes});
   }
-  drawRunningVwap(svg, frame, chart.runningVwap, layout);
+  if (drawRunningVwap(svg, frame, chart.runningVwap, layout)) {
+    legend.insert(legend.begin(), {nullptr, kVwapColour, "VWAP"});
+  }
   if (fewTrades) {
     drawTrades(svg, frame, chart.trades, layout);
   } else {

@@ -245,13 +245,15 @@ std::pair<double, double> dayRange(const DaySummary& summary,
   return {low, high};
 }
 
-// The glyphs of the lines drawn under the price: the VWAP and the previous close.
-const char* vwapGlyph(bool ascii) { return ascii ? "." : "\u00B7"; }
+// The glyphs of the lines drawn where the price leaves room: an average (the VWAP, the moving
+// average of the close) and the previous close.
+const char* averageGlyph(bool ascii) { return ascii ? "." : "\u00B7"; }
 const char* prevCloseGlyph(bool ascii) { return ascii ? "=" : "\u2508"; }
 
 // The running VWAP in the cells of `grid` with no price, from the first trade on, each cell at
 // the value of the last of its columns that has one; the previous close as a level under it.
-void markLines(DotGrid& grid, const PriceChart& chart, double low, double high, bool ascii) {
+// True iff the VWAP is drawn: a day whose volume sums to 0 has none.
+bool markLines(DotGrid& grid, const PriceChart& chart, double low, double high, bool ascii) {
   const int cells = grid.width() / grid.dotsWide();
   const auto cellRow = [&](double price) {
     return rowOf(price, low, high, grid.rows()) / grid.dotsHigh();
@@ -266,9 +268,10 @@ void markLines(DotGrid& grid, const PriceChart& chart, double low, double high, 
     const std::optional<double>& vwap = chart.runningVwap[static_cast<std::size_t>(x)];
     if (vwap && std::isfinite(*vwap)) held = vwap;
     if (held && (x + 1) % grid.dotsWide() == 0) {
-      grid.mark(x / grid.dotsWide(), cellRow(*held), vwapGlyph(ascii));
+      grid.mark(x / grid.dotsWide(), cellRow(*held), averageGlyph(ascii));
     }
   }
+  return held.has_value();
 }
 
 // The day plot runs from the first trade to the last, at least a second, within the day.
@@ -314,7 +317,7 @@ std::string terminalDayPlot(const PriceChart& chart, int width, bool ascii) {
               rowOf(column.high, low, high, grid.rows()));
     held = rowOf(column.last, low, high, grid.rows());
   }
-  markLines(grid, chart, low, high, ascii);
+  const bool vwapDrawn = markLines(grid, chart, low, high, ascii);
   text += framedRows(grid, highLabel, lowLabel, labelWidth, ascii);
 
   // Hours between the first and the last time, each at the cell where it falls.
@@ -344,12 +347,14 @@ std::string terminalDayPlot(const PriceChart& chart, int width, bool ascii) {
                    {"  ", "low " + formatPlainNumber(summary.low->price) + " at " +
                               clockTimeText(summary.low->time)}},
                   width, ascii);
-  Pieces legend = {{"", std::string(vwapGlyph(ascii)) + " VWAP"}};
+  Pieces legend;
+  if (vwapDrawn) legend.push_back({"", std::string(averageGlyph(ascii)) + " VWAP"});
   if (chart.prevClose && std::isfinite(*chart.prevClose)) {
-    legend.push_back({"  ", std::string(prevCloseGlyph(ascii)) + " previous close " +
-                                formatPlainNumber(*chart.prevClose)});
+    legend.push_back({legend.empty() ? "" : "  ", std::string(prevCloseGlyph(ascii)) +
+                                                      " previous close " +
+                                                      formatPlainNumber(*chart.prevClose)});
   }
-  return text + wrapped(legend, width, ascii);
+  return legend.empty() ? text : text + wrapped(legend, width, ascii);
 }
 
 // The moving average in the free cells of `picture`: at the cell of each candle with one, and on
@@ -359,7 +364,7 @@ bool markAverage(std::vector<std::vector<std::string>>& picture, const std::vect
                  CellOf cellOf, double low, double high, bool ascii) {
   const auto mark = [&](std::size_t x, int row) {
     std::string& cell = picture[static_cast<std::size_t>(row)][x];
-    if (cell == " ") cell = vwapGlyph(ascii);
+    if (cell == " ") cell = averageGlyph(ascii);
   };
   bool any = false;
   std::optional<std::pair<std::size_t, int>> previous;  // the cell and row of the last average
@@ -447,7 +452,8 @@ std::string terminalDailyPlot(const PriceChart& chart, int width, bool ascii) {
   text += std::string(labelWidth + 2, ' ') + dates + "\n";
   Pieces legend = {{"", std::string(rose) + " rose"}, {"  ", std::string(fell) + " fell"}};
   if (averaged) {
-    legend.push_back({"  ", std::string(vwapGlyph(ascii)) + " " + averageName(chart.averageDays)});
+    legend.push_back(
+        {"  ", std::string(averageGlyph(ascii)) + " " + averageName(chart.averageDays)});
   }
   return text + wrapped(legend, width, ascii);
 }

@@ -510,25 +510,35 @@ TEST(SvgChart, CandleVolumesTakeTheirCandlesColourAndALegendTellsFilledFromHollo
   EXPECT_NE(svg.find(">30B<"), std::string::npos);  // the volume axis, short and just above
 }
 
-// The VWAP always, and the previous close when there is one, as a dashed level on an axis that
-// reaches it, each named in the legend; the marks stay on their axes and the labels off the lines.
+// The VWAP of a day that traded any volume, and the previous close when there is one, as a
+// dashed level on an axis that reaches it, each named in the legend; the marks stay on their axes
+// and the labels off the lines.
 TEST(SvgChart, DayDrawsTheRunningVwapAndThePreviousCloseAndNamesThemInTheLegend) {
+  const StoredDay traded = dayOf(12, 600000);
+  const StoredDay noVolume = dayFrom({{36000, 20}, {40000, 21}}, {0, 0});
   const struct {
+    const StoredDay& day;
     std::optional<double> prevClose;
     const char* legendText;  // nullptr: no level
+    bool vwap;
   } kCases[] = {
-      {std::nullopt, nullptr}, {20.5, ">previous close 20.5<"}, {25, ">previous close 25<"}};
+      {traded, std::nullopt, nullptr, true},
+      {traded, 20.5, ">previous close 20.5<", true},
+      {traded, 25, ">previous close 25<", true},
+      {noVolume, 20.5, ">previous close 20.5<", false},
+  };
   for (const auto& c : kCases) {
-    SCOPED_TRACE(c.prevClose ? std::to_string(*c.prevClose) : "none");
-    const std::string svg = dayChartOf("AXR", dayOf(12, 600000), c.prevClose);
+    SCOPED_TRACE((c.prevClose ? std::to_string(*c.prevClose) : "none") +
+                 (c.vwap ? "" : ", no volume"));
+    const std::string svg = dayChartOf("AXR", c.day, c.prevClose);
     expectSelfContained(svg);
     expectMarksOnTheirAxes(svg);
     expectLabelsClearOfThePriceLine(svg, "the day", true);
     const std::size_t legend = svg.find("<g id=\"legend\">");
     ASSERT_NE(legend, std::string::npos);
     const std::string drawing = svg.substr(0, legend), key = svg.substr(legend);
-    EXPECT_EQ(count(drawing, "stroke=\"#e67e22\""), 1u) << "one VWAP line";
-    EXPECT_NE(key.find(">VWAP<"), std::string::npos);
+    EXPECT_EQ(count(drawing, "stroke=\"#e67e22\""), c.vwap ? 1u : 0u) << "one VWAP line";
+    EXPECT_EQ(key.find(">VWAP<") != std::string::npos, c.vwap);
     std::vector<Element> levels;
     for (const Element& e : elementsOf(drawing)) {
       if (e.attributes.count("stroke-dasharray")) levels.push_back(e);

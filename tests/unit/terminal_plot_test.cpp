@@ -204,6 +204,15 @@ TEST(TerminalPlot, PreviousCloseIsALevelNamedInTheLegend) {
     }
     EXPECT_EQ(lines.back(), c.legend);
   }
+  // A day that traded no volume has no VWAP: the legend names the level alone, or is left out.
+  StoredDay noVolume;
+  noVolume.insert(Transaction(kDay, Time(10, 0, 0, true), 23.4, 0));
+  noVolume.insert(Transaction(kDay, Time(11, 0, 0, true), 23.5, 0));
+  const std::string level = dayPlotOf("AXR", noVolume, 60, true, 23.0);
+  EXPECT_EQ(level.substr(level.rfind('\n', level.size() - 2) + 1), "= previous close 23\n");
+  const std::string bare = dayPlotOf("AXR", noVolume, 60, true);
+  EXPECT_EQ(bare.substr(bare.rfind('\n', bare.size() - 2) + 1),
+            "high 23.5 at 11:00:00  low 23.4 at 10:00:00\n");
 }
 
 // Every line of a plot within `width` columns on screen; the lines, for a closer look.
