@@ -14,7 +14,17 @@ namespace {
 
 // The options that set how the program runs rather than ask for an answer. getopt_long's table
 // is these, then one row per one-shot answer with the value kFirstAnswer + its row.
-enum Value { kFormat = 256, kNoHeader, kAscii, kLazy, kMemory, kSort, kLimit, kFirstAnswer = 512 };
+enum Value {
+  kFormat = 256,
+  kNoHeader,
+  kAscii,
+  kLazy,
+  kMemory,
+  kSort,
+  kLimit,
+  kAverage,
+  kFirstAnswer = 512
+};
 
 struct SettingOption {
   option entry;
@@ -54,6 +64,10 @@ const SettingOption kSettingOptions[] = {
     {{"ascii", no_argument, nullptr, kAscii},
      "    --ascii",
      "draw plots in plain ASCII (the default where the\nlocale is not UTF-8)"},
+    {{"average", required_argument, nullptr, kAverage},
+     "    --average N",
+     "draw the candles of charts and plots with the\nmoving average of N days' closes (default "
+     "20)"},
     {{"help", no_argument, nullptr, 'h'}, "-h, --help", "show this help and exit"},
     {{"version", no_argument, nullptr, 'V'}, "-V, --version", "show the version and exit"},
 };
@@ -352,6 +366,17 @@ ParsedCommandLine parseCommandLine(int argc, char** argv) {
                          "' for --limit: a whole number from 0 up");
         }
         line.order.limit = limit;
+        break;
+      }
+      case kAverage: {
+        std::size_t days = 0;
+        const char* end = optarg + std::strlen(optarg);
+        const auto [last, error] = std::from_chars(optarg, end, days);
+        if (optarg == end || error != std::errc() || last != end || days == 0) {
+          return failure("invalid day count '" + std::string(optarg) +
+                         "' for --average: a whole number from 1 up");
+        }
+        line.averageDays = days;
         break;
       }
       case kFormat: {

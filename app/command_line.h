@@ -29,6 +29,8 @@ struct CommandLine {
   std::optional<std::uint64_t> memoryLimit;  // what the stocks of a lazy market may hold
   RowOrder order;                            // --sort and --limit, for every tabular answer
   std::vector<OneShot> oneShots;             // none: the menu dialogue
+  // The days of the moving average of the candles of charts and plots (--average).
+  std::size_t averageDays = kDefaultAverageDays;
 };
 
 // The parsed command line, or the text of what is wrong with it in `error`.

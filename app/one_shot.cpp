@@ -254,15 +254,17 @@ std::string chartFile(const OneShot& question, Format) {
 
 // A chart is drawn into an SVG file; a plot on the terminal, as wide as it is.
 std::optional<PriceChart> findSvgChart(const AnswerSetting& setting, const OneShot& question) {
-  if (question.span) {
-    return findPriceChartOver(setting.market, *question.code, *question.span, svgChartLayout());
-  }
-  return findPriceChart(setting.market, *question.code, question.date, svgChartLayout());
+  ChartLayout layout = svgChartLayout();
+  layout.averageDays = setting.averageDays;
+  if (question.span)
+    return findPriceChartOver(setting.market, *question.code, *question.span, layout);
+  return findPriceChart(setting.market, *question.code, question.date, layout);
 }
 std::optional<TerminalPlot> findPlot(const AnswerSetting& setting, const OneShot& question) {
   const int width = terminalWidth();
   const bool ascii = setting.ascii || !terminalSpeaksUtf8();
-  const ChartLayout layout = terminalPlotLayout(width, ascii);
+  ChartLayout layout = terminalPlotLayout(width, ascii);
+  layout.averageDays = setting.averageDays;
   std::optional<PriceChart> chart =
       question.span ? findPriceChartOver(setting.market, *question.code, *question.span, layout)
                     : findPriceChart(setting.market, *question.code, question.date, layout);

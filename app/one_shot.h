@@ -13,6 +13,7 @@
 #include <string_view>
 #include <vector>
 
+#include "answer/price_chart.h"
 #include "answer/row_order.h"
 #include "app/console.h"
 #include "format/answer_stream.h"
@@ -33,6 +34,8 @@ struct AnswerSetting {
   bool ascii = false;        // terminal plots in plain ASCII even where UTF-8 is shown
   RowOrder order;            // of the rows of every tabular answer (--sort, --limit)
   bool header = true;        // csv and tsv: a header row above the rows
+  // The days of the moving average of the candles of charts and plots.
+  std::size_t averageDays = kDefaultAverageDays;
 };
 
 // The words that follow an answer's option on the command line.

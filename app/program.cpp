@@ -112,7 +112,7 @@ int run(const CommandLine& line, const MarketPlan& plan, Stage& stage) {
   AnswerStream standardOutput(line.format, line.header);
   const AnswerSetting setting{market,      console,           standardOutput,
                               line.format, line.outputFolder, line.ascii,
-                              line.order,  line.header};
+                              line.order,  line.header,       line.averageDays};
   // Without a code index every answer is one about an empty market, which is not what was asked.
   int status = market.indexReport().codeIndexRead ? kAnswered : kNotAnswered;
   for (const OneShot& oneShot : line.oneShots) {

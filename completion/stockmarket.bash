@@ -71,7 +71,7 @@ _stockmarket()
             -o | --output-dir) pending=(folder) ;;
             -j | --threads) pending=(number) ;;
             --format) pending=(format) ;;
-            --memory | --limit) pending=(number) ;;
+            --memory | --limit | --average) pending=(number) ;;
             --sort) pending=(field) ;;
             --every) pending=(width) ;;
             --highest | --lowest | --report) pending=(code date) ;;
@@ -88,7 +88,7 @@ _stockmarket()
         case $prev in
             --data) want=data ;;
             --output-dir) want=folder ;;
-            --threads | --memory | --limit) want=number ;;
+            --threads | --memory | --limit | --average) want=number ;;
             --format) want=format ;;
             --sort) want=field ;;
             --every) want=width ;;
@@ -126,7 +126,7 @@ _stockmarket()
     esac
     if [[ -z $want || ($want == maybe-* && (-z $cur || $cur == -*)) ]]; then
         local options="-h --help -V --version -j --threads -d --data -o --output-dir --format
-            --no-header --ascii --lazy --memory --sort --limit
+            --no-header --ascii --average --lazy --memory --sort --limit
             --highest --lowest --report --list --check --summary --market --bars --chart --plot --"
         mapfile -t -O "${#COMPREPLY[@]}" COMPREPLY < <(compgen -W "$options" -- "$cur")
     fi

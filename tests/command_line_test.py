@@ -315,6 +315,12 @@ WRONG_COMMAND_LINES = [
      "--summary AXR and --bars AXR write different columns"),
     (["--format", "ndjson", "--format", "xml", "--list"], 2,
      "invalid format 'xml' for --format: text, csv, tsv, json or ndjson"),
+    (["--plot", "AXR", "--average", "0"], 2,
+     "invalid day count '0' for --average: a whole number from 1 up"),
+    (["--chart", "AXR", "--average=2.5"], 2, "invalid day count '2.5' for --average"),
+    (["--plot", "AXR", "--average", "-5"], 2, "invalid day count '-5' for --average"),
+    (["--plot", "AXR", "--average", "99999999999999999999"], 2, "invalid day count"),
+    (["--plot", "AXR", "--average"], 2, "option '--average' needs a value"),
 ]
 
 
