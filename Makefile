@@ -27,10 +27,14 @@ configure:
 build: configure
 	cmake --build $(BUILD_DIR) -j $(JOBS)
 
-# Builds the program alone, not the tests.
+# Builds the program alone, not the tests. The menu runs as the terminal's foreground job, apart
+# from make, so that a Ctrl-C at its prompt is not reported as an interrupt of make
+# (tools/run_in_foreground.sh says why); without bash it runs as make's own child.
 run: configure
 	cmake --build $(BUILD_DIR) -j $(JOBS) --target stockmarket
-	cd examples/data && $(abspath $(BUILD_DIR))/stockmarket
+	cd examples/data && if command -v bash >/dev/null 2>&1; then \
+	  bash $(CURDIR)/tools/run_in_foreground.sh $(abspath $(BUILD_DIR))/stockmarket; \
+	else $(abspath $(BUILD_DIR))/stockmarket; fi
 
 # The set-up first, so that CMake finds what it installed.
 test:
