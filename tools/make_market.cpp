@@ -4,6 +4,7 @@
 //
 // Usage: make_market [--stocks S] [--days D] [--trades N] [--files F] [--seed X]
 //                    [--busy-day SIZE] FOLDER
+//        make_market --help   (what each option means)
 //
 // Each stock trades N lines on each of D consecutive weekdays from Monday 02/01/2017, between
 // 9:30:00 AM and 3:59:59 PM in time order; its days are split in order over F sales files. About
@@ -165,11 +166,36 @@ void writeDay(Writer& out, Walk& walk, const std::string& date, std::uint64_t tr
   }
 }
 
+constexpr char kUsage[] =
+    "usage: make_market [--stocks S] [--days D] [--trades N] [--files F] [--seed X]\n"
+    "                   [--busy-day SIZE] FOLDER\n";
+
 [[noreturn]] void usage() {
-  std::fprintf(stderr,
-               "usage: make_market [--stocks S] [--days D] [--trades N] [--files F] [--seed X]\n"
-               "                   [--busy-day SIZE] FOLDER\n");
+  std::fputs(kUsage, stderr);
+  std::fputs("Try 'make_market --help'.\n", stderr);
   std::exit(2);
+}
+
+[[noreturn]] void help() {
+  std::fputs(kUsage, stdout);
+  std::fputs(
+      "Writes a made-up market into FOLDER (made if missing): code_index.txt, and for each stock\n"
+      "CODE/sales_index.txt and its sales files. The same options always give the same bytes.\n"
+      "\n"
+      "  --stocks S       S stocks, 1 to 400000, of random codes of 3 or 4 letters (default 10)\n"
+      "  --days D         D trading days, weekdays from Monday 2/1/2017 on (default 5)\n"
+      "  --trades N       N trades per stock per day, 9:30:00 AM to 3:59:59 PM in time order,\n"
+      "                   about one in a thousand an exact repeat of the line before (default "
+      "1000)\n"
+      "  --files F        each stock's days split in order over F sales files, 1 up (default 1)\n"
+      "  --seed X         the seed of the random prices, volumes and codes (default 1)\n"
+      "  --busy-day SIZE  SIZE more trades of the first stock on the weekday after the last day,\n"
+      "                   in a sales file of its own listed last (default 0: none)\n"
+      "  --help           this text\n"
+      "\n"
+      "The files take about 34 bytes a trade, of S x D x N trades.\n",
+      stdout);
+  std::exit(0);
 }
 
 std::uint64_t number(const char* text) {
@@ -185,14 +211,13 @@ std::uint64_t number(const char* text) {
 int main(int argc, char** argv) {
   std::uint64_t stocks = 10, days = 5, trades = 1000, files = 1, seed = 1, busy = 0;
   std::uint64_t* const values[] = {&stocks, &days, &trades, &files, &seed, &busy};
-  const option options[] = {{"stocks", required_argument, nullptr, 0},
-                            {"days", required_argument, nullptr, 1},
-                            {"trades", required_argument, nullptr, 2},
-                            {"files", required_argument, nullptr, 3},
-                            {"seed", required_argument, nullptr, 4},
-                            {"busy-day", required_argument, nullptr, 5},
-                            {nullptr, 0, nullptr, 0}};
+  const option options[] = {
+      {"stocks", required_argument, nullptr, 0}, {"days", required_argument, nullptr, 1},
+      {"trades", required_argument, nullptr, 2}, {"files", required_argument, nullptr, 3},
+      {"seed", required_argument, nullptr, 4},   {"busy-day", required_argument, nullptr, 5},
+      {"help", no_argument, nullptr, 6},         {nullptr, 0, nullptr, 0}};
   for (int c; (c = getopt_long(argc, argv, "", options, nullptr)) != -1;) {
+    if (c == 6) help();
     if (c < 0 || c > 5) usage();
     *values[c] = number(optarg);
   }
