@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
 # Runs each fuzz target for a bounded time, starting from its seed corpus in corpus/<target>/.
-# Usage: run_fuzzers.sh BUILD_DIR SECONDS [TARGET...]   (all four targets when none is named)
+# Usage: run_fuzzers.sh BUILD_DIR SECONDS [TARGET...]   (every target when none is named)
 # The corpus is copied to a scratch folder first, so the inputs the fuzzer adds never land in the
 # committed one. A target that crashes, hangs past 10 s on one input, leaks or runs out of memory
 # fails the run; its input is kept in BUILD_DIR/fuzz-artifacts/<target>/ and the end of its log
@@ -16,14 +16,16 @@ seconds=$2
 shift 2
 here=$(cd "$(dirname "$0")" && pwd)
 targets=("$@")
-[ ${#targets[@]} -gt 0 ] || targets=(fuzz_readers fuzz_dialogue fuzz_market_folder fuzz_tree)
+[ ${#targets[@]} -gt 0 ] ||
+  targets=(fuzz_readers fuzz_dialogue fuzz_market_folder fuzz_tree fuzz_command_line)
 
-# The longest input each target is given: a sales line or field, a typed session, a market folder
-# and a sequence of tree operations.
+# The longest input each target is given: a sales line or field, a typed session, a command line,
+# a market folder and a sequence of tree operations.
 max_len_of() {
   case "$1" in
     fuzz_readers) echo 1024 ;;
     fuzz_dialogue) echo 1024 ;;
+    fuzz_command_line) echo 1024 ;;
     *) echo 4096 ;;
   esac
 }
