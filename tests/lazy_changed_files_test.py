@@ -78,6 +78,16 @@ class Session:
         self.wait_for_prompts(self.output.count(b"Option: ") + prompts)
         return self.output[start:]
 
+    def wait_for_stamps(self):
+        """Waits until the sales files are stamped: the program stamps them on a thread of its
+        own as the menu starts, which ends when they are done, and a change must come after its
+        file's stamp to be seen. On a loaded machine that takes what it takes."""
+        deadline = time.monotonic() + 60
+        while len(os.listdir("/proc/%d/task" % self.process.pid)) > 1:
+            if time.monotonic() > deadline:
+                raise RuntimeError("the sales files were not stamped within 60 s")
+            time.sleep(0.01)
+
     def end(self):
         self.process.stdin.write(b"5\n")
         self.process.stdin.close()
@@ -100,7 +110,7 @@ def main():
     with tempfile.TemporaryDirectory() as folder:
         write_changing_market(folder)
         session = Session(program, folder)
-        time.sleep(0.5)  # the stamps are taken as the menu starts: changes come after them
+        session.wait_for_stamps()
         change_after_opening(folder)
         asked = CODES + CODES  # twice each: under 1K every stock is read again
         want = full_answers(program, folder, asked)
