@@ -5,7 +5,9 @@
 // readings below, written from what --help and the command line page say, and take the same
 // value from them. Each of the first words is also put where each of those values goes (after
 // --market, --every, --every=, --memory, --limit and --sort), so that every reading sees every
-// word whatever else the line holds. Any difference aborts with the input and both answers shown.
+// word whatever else the line holds, and a span one names is asked whether it holds the dates the
+// others are read as, of any numbers, and the days at its ends: exactly the calendar days from
+// its first to its last. Any difference aborts with the input and both answers shown.
 
 #include <cstddef>
 #include <cstdint>
@@ -50,8 +52,15 @@ struct PlainDate {
 
 bool isLeap(std::int64_t year) { return (year % 4 == 0 && year % 100 != 0) || year % 400 == 0; }
 
-// A calendar date: day/month/year with a day and a month of one or two digits, a year of four
-// from 1 to 9999, and a day that month has in that year.
+// True iff the date is one of the Gregorian calendar with a year from 1 to 9999.
+bool isCalendarDay(const PlainDate& date) {
+  static const int kDays[] = {31, 28, 31, 30, 31, 30, 31, 31, 30, 31, 30, 31};
+  if (date.year < 1 || date.year > 9999 || date.month < 1 || date.month > 12) return false;
+  const int monthDays = kDays[date.month - 1] + (date.month == 2 && isLeap(date.year) ? 1 : 0);
+  return date.day >= 1 && date.day <= monthDays;
+}
+
+// A calendar date written day/month/year: a day and a month of one or two digits, a year of four.
 std::optional<PlainDate> plainCalendarDate(std::string_view text) {
   std::vector<std::string_view> pieces;
   for (std::size_t slash; (slash = text.find('/')) != std::string_view::npos;) {
@@ -65,12 +74,11 @@ std::optional<PlainDate> plainCalendarDate(std::string_view text) {
   const auto day = digitsUpTo(pieces[0], 99);
   const auto month = digitsUpTo(pieces[1], 99);
   const auto year = digitsUpTo(pieces[2], 9999);
-  if (!day || !month || !year || *month < 1 || *month > 12 || *year < 1) return std::nullopt;
-  static const int kDays[] = {31, 28, 31, 30, 31, 30, 31, 31, 30, 31, 30, 31};
-  const std::int64_t monthDays = kDays[*month - 1] + (*month == 2 && isLeap(*year) ? 1 : 0);
-  if (*day < 1 || static_cast<std::int64_t>(*day) > monthDays) return std::nullopt;
-  return PlainDate{static_cast<std::int64_t>(*day), static_cast<std::int64_t>(*month),
-                   static_cast<std::int64_t>(*year)};
+  if (!day || !month || !year) return std::nullopt;
+  const PlainDate date{static_cast<std::int64_t>(*day), static_cast<std::int64_t>(*month),
+                       static_cast<std::int64_t>(*year)};
+  if (!isCalendarDay(date)) return std::nullopt;
+  return date;
 }
 
 struct PlainSpan {
@@ -95,6 +103,13 @@ bool isAfter(const PlainDate& a, const PlainDate& b) {
   if (a.year != b.year) return a.year > b.year;
   if (a.month != b.month) return a.month > b.month;
   return a.day > b.day;
+}
+
+// True iff the span holds `date`: a calendar day not before its first day and not after its
+// last, an open side holding every calendar day on its side.
+bool plainHolds(const PlainSpan& span, const PlainDate& date) {
+  return isCalendarDay(date) && !(span.first && isAfter(*span.first, date)) &&
+         !(span.last && isAfter(date, *span.last));
 }
 
 // What a DATE operand asks for: a day, or an ordered span of days.
@@ -250,8 +265,9 @@ void checkDays(const std::string& word, const OneShot& oneShot, const PlainDays&
   if (!same) fail("the days of " + escaped(word) + " differ from the plain reading");
 }
 
-// The model's own readings of a word against the plain ones, whatever the word.
-void checkReaders(const std::string& word) {
+// The model's own readings of a word against the plain ones, whatever the word; a span it names
+// is asked whether it holds each of `probes`, dates of any numbers.
+void checkReaders(const std::string& word, const std::vector<Date>& probes) {
   const std::optional<Date> date = Date::fromCalendarText(word);
   const std::optional<PlainDate> plainDate = plainCalendarDate(word);
   if (date.has_value() != plainDate.has_value() || (date && shown(date) != shown(plainDate))) {
@@ -267,11 +283,19 @@ void checkReaders(const std::string& word) {
          (span ? shown(span->first) + ".." + shown(span->last) : "none") + ", plain " +
          (plain ? shown(plain->first) + ".." + shown(plain->last) : "none"));
   }
+  if (!span) return;
+  for (const Date& probe : probes) {
+    const PlainDate plainProbe{probe.getDay(), probe.getMonth(), probe.getYear()};
+    if (span->contains(probe) != plainHolds(*plain, plainProbe)) {
+      fail("span " + escaped(word) + (span->contains(probe) ? " holds " : " does not hold ") +
+           probe.toString() + ", the plain reading says otherwise");
+    }
+  }
 }
 
 // `word` where each reading of the command line takes its value from.
-void checkWordInEveryPlace(const std::string& word) {
-  checkReaders(word);
+void checkWordInEveryPlace(const std::string& word, const std::vector<Date>& probes) {
+  checkReaders(word, probes);
 
   const std::optional<PlainDays> days = plainDays(word);
   if (const auto line = readAsExpected("--market", {"--market", word}, days.has_value())) {
@@ -333,7 +357,22 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   }
   words.emplace_back(rest);
   parsedTwice(words);
-  for (std::size_t i = 0; i < words.size() && i < kWordsPlaced; ++i)
-    checkWordInEveryPlace(words[i]);
+  // The dates a span is asked about: the first words read as stored dates are (any numbers, as
+  // 31/2/2017 or 0/0/0), and the days around the ends of the spans the words name.
+  std::vector<Date> probes;
+  for (std::size_t i = 0; i < words.size() && i < kWordsPlaced; ++i) {
+    probes.emplace_back(std::string_view(words[i]));
+    if (const std::optional<DateSpan> span = DateSpan::fromText(words[i])) {
+      for (const std::optional<Date>& end : {span->first, span->last}) {
+        if (!end) continue;
+        for (int step = -1; step <= 1; ++step) {
+          probes.emplace_back(end->getDay() + step, end->getMonth(), end->getYear());
+        }
+      }
+    }
+  }
+  for (std::size_t i = 0; i < words.size() && i < kWordsPlaced; ++i) {
+    checkWordInEveryPlace(words[i], probes);
+  }
   return 0;
 }
