@@ -43,8 +43,10 @@ DataFile readMarketFile(const std::string& path, DataFile reuse) {
     const std::uint64_t closesBefore = shared.closes.load();
     DataFile file = readDataFile(path, std::move(reuse));
     if (!outOfDescriptors(file)) {
-      shared.open.fetch_sub(1);
+      // The close is counted before the file stops counting as open: a reader that sees no file
+      // open must also see this close, or it gives up for want of a descriptor just freed.
       shared.closes.fetch_add(1);
+      shared.open.fetch_sub(1);
       if (shared.waiting.load() > 0) {
         const std::lock_guard<std::mutex> lock(shared.mutex);
         shared.closed.notify_all();
