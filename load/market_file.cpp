@@ -24,9 +24,9 @@ Descriptors& descriptors() {
   return shared;
 }
 
-bool outOfDescriptors(const DataFile& file) {
-  return file.status == DataFile::Status::unreadable &&
-         (file.error == EMFILE || file.error == ENFILE);
+bool outOfDescriptors(const DataFileReader& file) {
+  return file.status() == DataFile::Status::unreadable &&
+         (file.error() == EMFILE || file.error() == ENFILE);
 }
 
 }  // namespace
@@ -36,23 +36,15 @@ OutOfDescriptors::OutOfDescriptors(std::string path, int error)
       file(std::move(path)),
       errorNumber(error) {}
 
-DataFile readMarketFile(const std::string& path, DataFile reuse) {
+OpenMarketFile::OpenMarketFile(const std::string& path) {
   Descriptors& shared = descriptors();
   for (;;) {
     shared.open.fetch_add(1);
     const std::uint64_t closesBefore = shared.closes.load();
-    DataFile file = readDataFile(path, std::move(reuse));
-    if (!outOfDescriptors(file)) {
-      // The close is counted before the file stops counting as open: a reader that sees no file
-      // open must also see this close, or it gives up for want of a descriptor just freed.
-      shared.closes.fetch_add(1);
-      shared.open.fetch_sub(1);
-      if (shared.waiting.load() > 0) {
-        const std::lock_guard<std::mutex> lock(shared.mutex);
-        shared.closed.notify_all();
-      }
-      return file;
-    }
+    file.emplace(path);
+    if (!outOfDescriptors(*file)) return;
+    const int error = file->error();
+    file.reset();
     std::unique_lock<std::mutex> lock(shared.mutex);
     shared.waiting.fetch_add(1);
     // The last reader to let go of its file wakes those waiting for one to close: there is none.
@@ -60,7 +52,24 @@ DataFile readMarketFile(const std::string& path, DataFile reuse) {
     shared.closed.wait(
         lock, [&] { return shared.closes.load() != closesBefore || shared.open.load() == 0; });
     shared.waiting.fetch_sub(1);
-    if (shared.closes.load() == closesBefore) throw OutOfDescriptors(path, file.error);
-    reuse = std::move(file);
+    if (shared.closes.load() == closesBefore) throw OutOfDescriptors(path, error);
   }
+}
+
+OpenMarketFile::~OpenMarketFile() {
+  file.reset();  // the descriptor is free before the readers waiting for one are told
+  Descriptors& shared = descriptors();
+  // The close is counted before the file stops counting as open: a reader that sees no file
+  // open must also see this close, or it gives up for want of a descriptor just freed.
+  shared.closes.fetch_add(1);
+  shared.open.fetch_sub(1);
+  if (shared.waiting.load() > 0) {
+    const std::lock_guard<std::mutex> lock(shared.mutex);
+    shared.closed.notify_all();
+  }
+}
+
+DataFile readMarketFile(const std::string& path, DataFile reuse) {
+  OpenMarketFile file(path);
+  return readDataFile(file.reader(), std::move(reuse));
 }

@@ -5,9 +5,10 @@
 // reader that meets it waits until another reader's file is closed and tries again, so a low
 // descriptor limit leaves fewer files open at once and the market the same. Only when no file of
 // the loader is open and none was closed since the attempt began is there nothing to wait for;
-// then OutOfDescriptors is thrown. Every other outcome is readDataFile's. Safe to call from any
+// then OutOfDescriptors is thrown. Every other outcome is DataFileReader's. Safe to call from any
 // thread; the common path costs two atomic counts a file, a lock only while descriptors are short.
 
+#include <optional>
 #include <stdexcept>
 #include <string>
 
@@ -23,6 +24,23 @@ class OutOfDescriptors : public std::runtime_error {
  private:
   std::string file;
   int errorNumber;
+};
+
+// A file of the market open for reading a piece at a time, counted among the loader's open files
+// until it goes. Not copyable.
+class OpenMarketFile {
+ public:
+  // Opens the file at `path` as DataFileReader does, waiting for a descriptor as above. Throws
+  // OutOfDescriptors.
+  explicit OpenMarketFile(const std::string& path);
+  ~OpenMarketFile();
+  OpenMarketFile(const OpenMarketFile&) = delete;
+  OpenMarketFile& operator=(const OpenMarketFile&) = delete;
+
+  DataFileReader& reader() { return *file; }
+
+ private:
+  std::optional<DataFileReader> file;
 };
 
 // readDataFile(path, reuse), waiting for a descriptor as above.

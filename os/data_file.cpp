@@ -10,21 +10,6 @@
 
 namespace {
 
-// Owns one open file descriptor.
-class Descriptor {
- public:
-  explicit Descriptor(int fd) : fd(fd) {}
-  ~Descriptor() {
-    if (fd >= 0) ::close(fd);
-  }
-  Descriptor(const Descriptor&) = delete;
-  Descriptor& operator=(const Descriptor&) = delete;
-  int get() const { return fd; }
-
- private:
-  int fd;
-};
-
 DataFile failed(DataFile::Status status, int error, DataFile file) {
   file.length = 0;
   file.status = status;
@@ -53,35 +38,69 @@ std::uint64_t fingerprintOf(const struct stat& info) {
 
 }  // namespace
 
-DataFile readDataFile(const std::string& path, DataFile file) {
+DataFileReader::DataFileReader(const std::string& path) {
   // A name with a NUL in it names no file: the system would read it only up to the NUL, and so
   // open some other file than the index lists.
-  file.fingerprint = kMissingFingerprint;
-  if (path.find('\0') != std::string::npos)
-    return failed(DataFile::Status::missing, ENOENT, std::move(file));
+  stamp = kMissingFingerprint;
+  errorNumber = ENOENT;
+  if (path.find('\0') != std::string::npos) return;
   // O_NONBLOCK: opening a FIFO without a writer would otherwise wait for one; the type check
   // below then refuses it. It has no effect on reading a regular file.
-  const Descriptor fd(::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC));
-  if (fd.get() < 0) {
-    const int error = errno;
-    const bool absent = error == ENOENT || error == ENOTDIR;
+  fd = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
+  if (fd < 0) {
+    errorNumber = errno;
+    const bool absent = errorNumber == ENOENT || errorNumber == ENOTDIR;
+    state = absent ? DataFile::Status::missing : DataFile::Status::unreadable;
     // A file there but not to be opened has a stamp all the same, to be told from one changed.
-    if (!absent) file.fingerprint = stampFile(path).fingerprint;
-    return failed(absent ? DataFile::Status::missing : DataFile::Status::unreadable, error,
-                  std::move(file));
+    if (!absent) stamp = stampFile(path).fingerprint;
+    return;
   }
   struct stat info {};
-  if (::fstat(fd.get(), &info) != 0)
-    return failed(DataFile::Status::unreadable, errno, std::move(file));
-  file.fingerprint = fingerprintOf(info);
-  if (S_ISDIR(info.st_mode)) return failed(DataFile::Status::folder, 0, std::move(file));
-  if (!S_ISREG(info.st_mode)) return failed(DataFile::Status::notAFile, 0, std::move(file));
+  if (::fstat(fd, &info) != 0) {
+    errorNumber = errno;
+    state = DataFile::Status::unreadable;
+    return;
+  }
+  stamp = fingerprintOf(info);
+  errorNumber = 0;
+  if (S_ISDIR(info.st_mode)) {
+    state = DataFile::Status::folder;
+  } else if (!S_ISREG(info.st_mode)) {
+    state = DataFile::Status::notAFile;
+  } else {
+    state = DataFile::Status::read;
+    sizeAtOpen = static_cast<std::uint64_t>(info.st_size);
+  }
+}
 
-  file.status = DataFile::Status::read;
-  file.error = 0;
+DataFileReader::~DataFileReader() {
+  if (fd >= 0) ::close(fd);
+}
+
+std::size_t DataFileReader::read(char* into, std::size_t room) {
+  if (state != DataFile::Status::read || room == 0) return 0;
+  for (;;) {
+    const ssize_t got = ::read(fd, into, room);
+    if (got >= 0) {
+      done += static_cast<std::uint64_t>(got);
+      return static_cast<std::size_t>(got);
+    }
+    if (errno != EINTR) {
+      state = DataFile::Status::readError;
+      errorNumber = errno;
+      return 0;
+    }
+  }
+}
+
+DataFile readDataFile(DataFileReader& reader, DataFile file) {
+  file.fingerprint = reader.fingerprint();
   file.length = 0;
+  if (reader.status() != DataFile::Status::read) {
+    return failed(reader.status(), reader.error(), std::move(file));
+  }
   // One byte more than the size, so a file read whole is seen to end without a second buffer.
-  const std::size_t needed = static_cast<std::size_t>(info.st_size) + 1;
+  const std::size_t needed = static_cast<std::size_t>(reader.size()) + 1;
   if (file.capacity < needed) {
     file.bytes.reset();  // before the new one: the old buffer's room is not needed twice
     file.bytes.reset(new char[needed]);
@@ -94,19 +113,19 @@ DataFile readDataFile(const std::string& path, DataFile file) {
       file.bytes = std::move(larger);
       file.capacity *= 2;
     }
-    const ssize_t got =
-        ::read(fd.get(), file.bytes.get() + file.length, file.capacity - file.length);
-    if (got > 0) {
-      file.length += static_cast<std::size_t>(got);
-    } else if (got == 0) {
-      break;
-    } else if (errno != EINTR) {
-      file.status = DataFile::Status::readError;
-      file.error = errno;
-      break;
-    }
+    const std::size_t got =
+        reader.read(file.bytes.get() + file.length, file.capacity - file.length);
+    if (got == 0) break;
+    file.length += got;
   }
+  file.status = reader.status();
+  file.error = reader.error();
   return file;
+}
+
+DataFile readDataFile(const std::string& path, DataFile file) {
+  DataFileReader reader(path);
+  return readDataFile(reader, std::move(file));
 }
 
 std::uint64_t regularFileSize(const std::string& path) { return stampFile(path).size; }

@@ -93,4 +93,54 @@ TEST(ForEachLine, LineFeedsEndLinesAndACrBeforeOneIsNoPartOfTheLine) {
   }
 }
 
+// Read a buffer at a time, a file gives the lines forEachLine gives of its text, but that each
+// line past the longest is told as long, whatever buffer it falls across; a line just within
+// the longest (with its CR) is whole. Every buffer from the smallest allowed up is tried, so
+// every line starts and ends at every place of a buffer.
+TEST_F(DataFileTest, FileReadAPieceAtATimeGivesItsLinesAndTellsTheLongOnes) {
+  constexpr std::size_t kLongest = 4;
+  const std::string_view kLong = "<long>";
+  const struct {
+    std::string text;
+    std::vector<std::string_view> lines;
+  } cases[] = {
+      {"", {}},
+      {"abcd\nabcde\nab", {"abcd", kLong, "ab"}},
+      {"abcd\r\nabcd\r\r\n\n", {"abcd", kLong, ""}},
+      {"x\nabcd\r", {"x", kLong}},  // a last line without LF keeps its CR
+      {"abc\r", {"abc\r"}},
+      {std::string(100, 'y') + "\nz\n" + std::string(45, 'y'), {kLong, "z", kLong}},
+      {std::string(60, '\0'), {kLong}},
+      {"\n\n" + std::string(13, 'y') + "\n\nabcde", {"", "", kLong, "", kLong}},
+  };
+  for (const auto& row : cases) {
+    folder.put("lines.csv", row.text);
+    for (std::size_t capacity = 2 * (kLongest + 1) + 1; capacity < 40; ++capacity) {
+      LineBuffer buffer(capacity);
+      DataFileReader file(pathOf("lines.csv"));
+      std::vector<std::string> lines;
+      forEachLineOfFile(
+          file, buffer, kLongest, [&lines](std::string_view line) { lines.emplace_back(line); },
+          [&lines, kLong] { lines.emplace_back(kLong); });
+      EXPECT_EQ(file.status(), DataFile::Status::read);
+      EXPECT_EQ(file.bytesRead(), row.text.size());
+      EXPECT_EQ(lines, std::vector<std::string>(row.lines.begin(), row.lines.end()))
+          << testing::PrintToString(row.text) << " through " << capacity << " bytes";
+    }
+  }
+}
+
+// A file whose read fails tells no line, not even the part read before, and says why.
+TEST_F(DataFileTest, FileWhoseReadFailsTellsNoLineCutShort) {
+  fs::create_symlink("/proc/self/mem", folder.path() / "memory");
+  LineBuffer buffer(64);
+  DataFileReader file(pathOf("memory"));
+  int told = 0;
+  forEachLineOfFile(
+      file, buffer, 8, [&told](std::string_view) { ++told; }, [&told] { ++told; });
+  EXPECT_EQ(told, 0);
+  EXPECT_EQ(file.status(), DataFile::Status::readError);
+  EXPECT_EQ(file.error(), EIO);
+}
+
 }  // namespace
