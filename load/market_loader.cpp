@@ -102,15 +102,52 @@ bool noteIndex(LoadReport& report, const IndexFile& index) {
   }
 }
 
-// Room for the trades of `text`, reserved up front in the worker's scratch: real trade lines are
-// some 30 bytes or more, so this is seldom too little, and the days are cut out of the scratch
-// at their exact size whatever was reserved.
-std::size_t expectedTrades(std::string_view text) { return text.size() / 30 + 16; }
-
-// A worker's read buffer, kept from one sales file to the next while it is small: all threads
-// allocate from one malloc arena, and a buffer a file was a lock a file. A large file's buffer
-// goes once it is parsed, so a worker holds no more than this while it waits.
+// The most of a worker's scratch of a file's trades that is kept for the next file: all threads
+// allocate from one malloc arena, and a scratch a file was a lock a file. A larger scratch goes
+// once its file is parsed, so a worker holds no more than this while it waits.
 constexpr std::size_t kKeptBuffer = 1 << 20;
+
+// Room for the trades of a file of `size` bytes, reserved up front in the worker's scratch: real
+// trade lines are some 30 bytes or more, so this is seldom too little, and the days are cut out
+// of the scratch at their exact size whatever was reserved. No more than the scratch a worker
+// keeps is reserved on the size alone: a larger file's scratch grows with the trades read
+// (grownRoom), so a file of anything but trades takes no room for them.
+std::size_t expectedTrades(std::uint64_t size) {
+  return static_cast<std::size_t>(
+      std::min<std::uint64_t>(size / 30 + 16, kKeptBuffer / sizeof(StoredTrade)));
+}
+
+// Room for the trades of a file of `size` bytes when its scratch is full, the `trades` of its
+// first `bytes` in its `room`: as many as those bytes foretell for the whole file, so a large file
+// grows its scratch once rather than at every doubling; but from twice to 32 times the room
+// before, so that a file whose trades stop (NUL bytes after them) holds no more than that of room
+// it does not use.
+std::size_t grownRoom(std::size_t room, std::size_t trades, std::uint64_t bytes,
+                      std::uint64_t size) {
+  const double foretold = static_cast<double>(trades) * static_cast<double>(size) /
+                          static_cast<double>(std::max<std::uint64_t>(bytes, 1));
+  return static_cast<std::size_t>(
+      std::clamp(foretold, 2.0 * static_cast<double>(room), 32.0 * static_cast<double>(room)));
+}
+
+// A worker's buffer for reading sales files, one for all the files it reads: a file is read a
+// buffer at a time, so a worker holds this much of it whatever it holds (a file of NUL bytes, a
+// line of gigabytes). A megabyte reads a usual file at one go and stays small beside the market.
+constexpr std::size_t kReadBuffer = 1 << 20;
+
+// The calling thread's read buffer, made at its first file and kept for the thread's others.
+LineBuffer& readBuffer() {
+  thread_local LineBuffer buffer(kReadBuffer);
+  return buffer;
+}
+
+// The longest line of a sales file that is read: a trade line is some 30 bytes, and a date, a
+// time and two numbers with any blanks around them a few hundred at most. A longer line is no
+// trade, and reading it would hold all of it.
+constexpr std::size_t kLongestLine = 4096;
+
+// What --check tells of a line longer than kLongestLine.
+constexpr const char* kLongLineReason = "longer than 4096 bytes";
 
 // A sales file's trades in line order, and where each stretch of one date starts: a worker's
 // scratch, kept from one file to the next so that the parse of a file allocates nothing but its
@@ -176,41 +213,52 @@ std::vector<DayRun> sortedDays(FileTrades& file) {
   return days;
 }
 
-// Reads and parses one sales file into sorted runs, one per date.
+// Reads and parses one sales file into sorted runs, one per date. A line longer than kLongestLine
+// is no data line: it is skipped, and told as unclean when the load inspects lines.
 ParsedFile parseSalesFile(const std::string& path, bool inspectLines) {
-  thread_local DataFile spare;
   thread_local FileTrades trades;
-  DataFile file = readMarketFile(path, std::move(spare));
+  OpenMarketFile open(path);
+  DataFileReader& file = open.reader();
   ParsedFile parsed;
-  parsed.status = file.status;
-  parsed.error = file.error;
-  parsed.bytes = file.length;
-  parsed.fingerprint = file.fingerprint;
-  const std::string_view text = completeLines(file);
+  parsed.fingerprint = file.fingerprint();
+  const auto noteUnclean = [&parsed](std::uint64_t line, const char* reason) {
+    if (parsed.firstUncleanLines.size() < LoadReport::kPlacesKept) {
+      parsed.firstUncleanLines.emplace_back(line, reason);
+    }
+    ++parsed.uncleanLines;
+  };
   trades.clear();
-  trades.trades.reserve(expectedTrades(text));
+  trades.trades.reserve(expectedTrades(file.size()));
   std::uint64_t lineNumber = 0;
-  forEachLine(text, [&](std::string_view line) {
-    if (++lineNumber <= 2) return;  // two header lines, whatever they hold
-    ++parsed.dataLines;
-    if (line.empty()) {
-      ++parsed.emptyLines;
-      return;
-    }
-    trades.add(Transaction(line));
-    if (!inspectLines) return;
-    if (const char* reason = Transaction::uncleanReason(line)) {
-      if (parsed.firstUncleanLines.size() < LoadReport::kPlacesKept) {
-        parsed.firstUncleanLines.emplace_back(lineNumber, reason);
-      }
-      ++parsed.uncleanLines;
-    }
-  });
-  // The text is done with: kept for the next file, or freed before sorting.
-  if (file.capacity <= kKeptBuffer) spare = std::move(file);
-  file = DataFile();
+  std::uint64_t lineBytes = 0;  // of the lines so far, their ends counted as one byte
+  forEachLineOfFile(
+      file, readBuffer(), kLongestLine,
+      [&](std::string_view line) {
+        lineBytes += line.size() + 1;
+        if (++lineNumber <= 2) return;  // two header lines, whatever they hold
+        ++parsed.dataLines;
+        if (line.empty()) {
+          ++parsed.emptyLines;
+          return;
+        }
+        if (trades.trades.size() == trades.trades.capacity()) {
+          trades.trades.reserve(
+              grownRoom(trades.trades.capacity(), trades.trades.size(), lineBytes, file.size()));
+        }
+        trades.add(Transaction(line));
+        if (!inspectLines) return;
+        if (const char* reason = Transaction::uncleanReason(line)) noteUnclean(lineNumber, reason);
+      },
+      [&] {
+        lineBytes += kLongestLine + 2;  // at least
+        ++lineNumber;
+        if (inspectLines) noteUnclean(lineNumber, kLongLineReason);
+      });
+  parsed.status = file.status();
+  parsed.error = file.error();
+  parsed.bytes = static_cast<std::size_t>(file.bytesRead());
   parsed.days = sortedDays(trades);
-  // A large file's scratch goes too, so a worker holds no more than this while it waits.
+  // A large file's scratch goes, so a worker holds no more than this while it waits.
   if (trades.trades.capacity() * sizeof(StoredTrade) > kKeptBuffer) trades = FileTrades();
   return parsed;
 }

@@ -7,9 +7,12 @@
 // This is the one place of the program with threads. A load goes in three steps, each spread
 // over the workers by load/ordered_parallel.h: the sales indexes are read, then the sales files
 // are read and parsed, each by one worker into buffers that nothing else touches (its read
-// buffer and its scratch of a file's trades, kept from file to file while they are small, and
-// each day of the file cut out of the scratch at its size), then each stock is built from its
-// files' runs, one worker a stock. Workers take neighbouring files (or
+// buffer of a megabyte, through which a file passes a piece at a time, its scratch of a file's
+// trades, kept from file to file while it is small, and each day of the file cut out of the
+// scratch at its size), then each stock is built from its
+// files' runs, one worker a stock. A line longer than a trade line can be (4096 bytes) is
+// skipped unread, so no file holds more than its trades in memory. Workers take neighbouring
+// files (or
 // stocks) in batches of about a megabyte. The calling thread takes each batch's results in load
 // order (the code index's order, then each sales index's order, then line order) and only files
 // them under their place: the counts of the report, the skipped files, and the runs of a file
@@ -23,7 +26,7 @@
 // of file descriptors waits for another's file to close (load/market_file.h), so a low limit
 // means fewer files open at once, never a file lost. Cost: O(t log t) for t trades of a file,
 // spread over the threads; memory holds the market plus the batches in flight (two per worker)
-// and what each worker keeps between files, a megabyte a buffer at most.
+// and what each worker keeps between files, a megabyte a buffer.
 
 #include <cstdint>
 #include <functional>

@@ -22,11 +22,13 @@ struct LoadReport {
     Kind kind;
     int error;  // the errno the system gave, which tells why a file was unreadable or cut short
   };
-  // A sales file line whose fields did not read cleanly.
+  // A sales file line whose fields did not read cleanly, or too long to be read at all.
   struct Place {
     std::string path;
     std::uint64_t line;  // from 1
-    const char* reason;  // a static text: Transaction::uncleanReason's
+    // A static text: Transaction::uncleanReason's, or "longer than 4096 bytes" for a line the
+    // loader skips unread (a header line among them).
+    const char* reason;
   };
   static constexpr std::size_t kPlacesKept = 20;
 
@@ -36,7 +38,7 @@ struct LoadReport {
   std::vector<FileProblem> skippedIndexes;  // the code index among them when it could not be read
   std::vector<FileProblem> skippedSalesFiles;
   std::vector<FileProblem> readErrors;  // files cut short by a read error, indexes or sales files
-  std::uint64_t dataLines = 0;          // sales file lines after the headers
+  std::uint64_t dataLines = 0;          // sales file lines after the headers, but those too long
   std::uint64_t emptyLines = 0;         // of those, skipped for being empty
   std::uint64_t tradesKept = 0;         // after repeats were dropped
   std::uint64_t tradesOnNoCalendarDay = 0;  // of those, on a date no calendar has (31/2/2017)

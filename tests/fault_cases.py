@@ -1,9 +1,9 @@
 #!/usr/bin/env python3
 """Runs the stockmarket program under injected faults and checks that it fails loudly and loses
-nothing: short of memory, an allocation failing on any of its threads, ended by a signal in the
-middle of a report, a report past the file size limit with SIGXFSZ at its default, folders
-littered with temporary files of earlier runs, a report folder that cannot be flushed to disk,
-and too few file descriptors.
+nothing: short of memory, an allocation failing on any of its threads, sales files of lines too
+long to hold, ended by a signal in the middle of a report, a report past the file size limit with
+SIGXFSZ at its default, folders littered with temporary files of earlier runs, a report folder
+that cannot be flushed to disk, and too few file descriptors.
 
 usage: fault_cases.py PROGRAM CASE   (CASE: one of CASES below)
 Exit status 0 when the case passes, 1 when it fails, 77 when it cannot run here.
@@ -98,6 +98,68 @@ def case_memory(program: str, work: str) -> list:
     if beyond.returncode != 1 or beyond.stderr != expected:
         failures.append("the lazy market past its limit: status %d, %r" % (
             beyond.returncode, beyond.stderr))
+    return failures
+
+
+def peak_of(args: list, cwd: str, limit=None):
+    """Runs args; its result and its peak resident set in bytes, from the child's own rusage."""
+    def limit_memory():
+        if limit is not None:
+            resource.setrlimit(resource.RLIMIT_AS, (limit, limit))
+    with tempfile.TemporaryFile() as out, tempfile.TemporaryFile() as err:
+        child = subprocess.Popen(args, cwd=cwd, stdout=out, stderr=err, preexec_fn=limit_memory)
+        _, status, usage = os.wait4(child.pid, 0)
+        out.seek(0)
+        err.seek(0)
+        result = subprocess.CompletedProcess(args, os.waitstatus_to_exitcode(status), out.read(),
+                                             err.read())
+    return result, usage.ru_maxrss * 1024
+
+
+def case_long_lines(program: str, work: str) -> list:
+    """Sales files of no trades but of bytes far beyond the memory given, a sparse file of NUL
+    bytes without a line feed and a file of one line of 100 MB, are read a piece at a time beside
+    the good files: the answers are those of the good files alone, the peak stays within
+    --memory of the program on those files alone, even under an address space limit smaller
+    than the files, and --check names each long line."""
+    if os.environ.get("STOCKMARKET_SANITIZED"):
+        return [SKIP, "the sanitizers reserve more address space than the limit allows"]
+    good = {"ABC": {"good.csv": trading_day(50)}, "XYZ": {"day.csv": trading_day(80)}}
+    write_market(os.path.join(work, "clean"), good)
+    write_market(os.path.join(work, "hostile"), good)
+    with open(os.path.join(work, "hostile", "ABC", "sales_index.txt"), "a") as index:
+        index.write("zeros.csv\nlong.csv\n")
+    with open(os.path.join(work, "hostile", "ABC", "zeros.csv"), "wb") as zeros:
+        zeros.truncate(512 << 20)  # sparse: no disk, but read it must be
+    with open(os.path.join(work, "hostile", "ABC", "long.csv"), "wb") as long_line:
+        long_line.write(b"h\nh\n" + b"7" * (100 << 20) + b"\n" + DAY.encode() + b" 1:00:00 PM,3,4")
+    with open(os.path.join(work, "clean", "ABC", "good.csv"), "a") as same:
+        same.write(DAY + " 1:00:00 PM,3,4\n")
+    questions = ["-j", "2"]
+    for code in good:
+        questions += ["--highest", code, DAY, "--lowest", code, DAY, "--summary", code, DAY]
+    memory = 16 << 20
+    failures = []
+    for form in [[], ["--lazy", "--memory", "16M"]]:
+        expected, program_alone = peak_of([program, "-d", "clean"] + form + questions, work)
+        for limit in [None, 400 << 20]:
+            got, peak = peak_of([program, "-d", "hostile"] + form + questions, work, limit)
+            what = " ".join(form) or "full load"
+            if limit:
+                what += " under a limit of 400 MB"
+            if got.returncode != 0 or got.stderr or got.stdout != expected.stdout:
+                failures.append("%s: status %d, %r, answers %s" % (
+                    what, got.returncode, got.stderr[-300:],
+                    "as the good files'" if got.stdout == expected.stdout else "differ"))
+            if peak > program_alone + memory:
+                failures.append("%s: peak %d MB, the program alone %d MB" % (
+                    what, peak >> 20, program_alone >> 20))
+        check, _ = peak_of([program, "-d", "hostile", "--check"] + form, work)
+        for place in [b"hostile/ABC/zeros.csv:1: longer than 4096 bytes\n",
+                      b"hostile/ABC/long.csv:3: longer than 4096 bytes\n"]:
+            if place not in check.stdout:
+                failures.append("%s --check does not name %r: %r" % (
+                    " ".join(form), place, check.stdout[-400:]))
     return failures
 
 
@@ -572,9 +634,10 @@ def case_thread_allocation(program: str, work: str) -> list:
     return failures
 
 
-CASES = {"memory": case_memory, "signal": case_signal, "file_size": case_file_size,
-         "leftovers": case_leftovers, "unsynced_folder": case_unsynced_folder,
-         "read_only_folder": case_read_only_folder, "standard_input": case_standard_input,
+CASES = {"memory": case_memory, "long_lines": case_long_lines, "signal": case_signal,
+         "file_size": case_file_size, "leftovers": case_leftovers,
+         "unsynced_folder": case_unsynced_folder, "read_only_folder": case_read_only_folder,
+         "standard_input": case_standard_input,
          "descriptors": case_descriptors, "threads_under_limit": case_threads_under_limit,
          "thread_allocation": case_thread_allocation}
 

@@ -64,7 +64,8 @@ class MarketLoaderTest : public ::testing::Test {
 
 // A messy market: repeats within and across files (-0 against 0 among them), a day spread over
 // several files, a code listed twice, CR LF lines, blank and empty lines, headers shaped like
-// trades, a last line without LF, and names of files that are missing or are folders.
+// trades, a last line without LF, lines just within and past the longest a sales file may have
+// (a header and a last line among them), and names of files that are missing or are folders.
 TEST_F(MarketLoaderTest, EveryThreadCountGivesTheMarketOfLoadingOneByOne) {
   std::mt19937 random(17);
   const std::vector<std::string> codes = {"AAA", "BBB", "CCC", "DDD", "EEE"};
@@ -80,7 +81,9 @@ TEST_F(MarketLoaderTest, EveryThreadCountGivesTheMarketOfLoadingOneByOne) {
     for (int f = 0; f < 9; ++f) {
       const std::string name = "sales" + std::to_string(f) + ".csv";
       salesIndex += name + (f % 4 == 3 ? "\r\n" : "\n");
-      std::string text = f == 0 ? "1/3/2017 9:00:00 AM,1,1\n2/3/2017 9:00:00 AM,2,2\n" : "h\n\n";
+      std::string text = f == 0   ? "1/3/2017 9:00:00 AM,1,1\n2/3/2017 9:00:00 AM,2,2\n"
+                         : f == 5 ? std::string(kLongestSalesLine + 1, '1') + "\r\n\n"
+                                  : "h\n\n";
       for (int line = 0; line < 400; ++line) {
         const int day = 1 + static_cast<int>(random() % 4);
         text += std::to_string(day) + "/3/2017 " + std::to_string(random() % 13) + ":" +
@@ -88,8 +91,15 @@ TEST_F(MarketLoaderTest, EveryThreadCountGivesTheMarketOfLoadingOneByOne) {
                 pick({"AM", "PM", "am"}) + "," + pick({"10", "10.5", "-0", "0", "9.99", "1e2"}) +
                 "," + pick({"100", "0", "-0", "250", "100.0"}) + pick({"", "", ",x", "\r"}) + "\n";
         if (line % 50 == 0) text += pick({"", "   ", "garbage", "\r"}) + "\n";
+        // Within the longest with its CR, then past it: the second is no trade of 1/3/2017.
+        if (line % 150 == 0) {
+          const std::string longest =
+              "1/3/2017 9:00:00 AM,7,7" + std::string(kLongestSalesLine - 23, ' ');
+          text += longest + pick({"\r\n", "\n"}) + longest + pick({"1", "\r1", " "}) + "\n";
+        }
       }
-      if (f == 8) text += "4/3/2017 1:00:00 PM,5,5";  // no LF at the end
+      if (f == 8) text += "4/3/2017 1:00:00 PM,5,5";   // no LF at the end
+      if (f == 7) text += std::string(3 << 20, '\0');  // past any buffer, and no LF
       put(fs::path(code) / name, text);
     }
     salesIndex += "absent.csv\nfolder.csv\n";
@@ -97,11 +107,17 @@ TEST_F(MarketLoaderTest, EveryThreadCountGivesTheMarketOfLoadingOneByOne) {
     put(fs::path(code) / "sales_index.txt", salesIndex);
   }
 
-  const std::vector<std::string> expected = describeTrades(loadOneByOne(folder.string()).stocks);
+  const PlainLoad plain = loadOneByOne(folder.string());
+  const std::vector<std::string> expected = describeTrades(plain.stocks);
   ASSERT_GT(expected.size(), 1000u);
   for (unsigned threads : {1u, 2u, 3u, 8u}) {
-    EXPECT_EQ(describeTrades(loadMarket(settingsFor(folder, threads)).stocks), expected)
-        << threads << " threads";
+    LoadSettings settings = settingsFor(folder, threads);
+    settings.inspectLines = true;
+    const LoadedMarket market = loadMarket(settings);
+    EXPECT_EQ(describeTrades(market.stocks), expected) << threads << " threads";
+    EXPECT_EQ(market.report.dataLines, plain.dataLines) << threads << " threads";
+    EXPECT_EQ(market.report.emptyLines, plain.emptyLines) << threads << " threads";
+    EXPECT_EQ(market.report.uncleanLines, plain.uncleanLines) << threads << " threads";
   }
 }
 

@@ -57,8 +57,13 @@ PlainLoad loadOneByOne(const std::string& folder) {
         continue;
       }
       ++load.salesFilesRead;
-      for (std::size_t i = 2; i < lines->size(); ++i) {
+      for (std::size_t i = 0; i < lines->size(); ++i) {
         const std::string& line = (*lines)[i];
+        if (line.size() > kLongestSalesLine) {
+          ++load.uncleanLines;
+          continue;
+        }
+        if (i < 2) continue;
         ++load.dataLines;
         if (line.empty()) {
           ++load.emptyLines;

@@ -26,8 +26,12 @@ struct PlainLoad {
   std::size_t skippedSalesFiles = 0;
   std::uint64_t dataLines = 0;
   std::uint64_t emptyLines = 0;
-  std::uint64_t uncleanLines = 0;
+  std::uint64_t uncleanLines = 0;  // lines too long among them
 };
+
+// The longest line of a sales file that is read; a longer one, a header among them, is unclean
+// and neither a data line nor a trade.
+constexpr std::size_t kLongestSalesLine = 4096;
 
 // The lines of a regular file read through a stream, a CR before each LF dropped; nothing for
 // any other kind of entry (missing, a folder, a FIFO).
