@@ -14,6 +14,7 @@
 #include "format/file_problem_text.h"
 #include "load/full_market.h"
 #include "load/lazy_market.h"
+#include "load/market_file.h"
 #include "os/folder.h"
 #include "os/terminal.h"
 #include "store/stored_day.h"
@@ -103,9 +104,9 @@ LoadSettings alone(const MarketPlan& plan) {
   return settings;
 }
 
-// What the stocks of sales files of `bytes` hold in memory: a trade takes a StoredTrade, and its
-// line some 30 bytes in a file.
-std::uint64_t heldBytesOfFiles(std::uint64_t bytes) { return bytes / 30 * sizeof(StoredTrade); }
+// What the stocks of sales files of `lines` that can be trades hold in memory: a trade takes a
+// StoredTrade, and what else the files hold takes nothing.
+std::uint64_t heldBytesOfTradeLines(std::uint64_t lines) { return lines * sizeof(StoredTrade); }
 
 // What the program takes beside the market under an address space limit: its own mappings and
 // those of the threads it loads with. Without such a limit neither counts against the memory.
@@ -184,11 +185,13 @@ std::string fullLoadTooLarge(const MarketPlan& plan) {
   std::string needed;
   try {
     const std::uint64_t bytes =
-        heldBytesOfFiles(salesFileBytes(alone(plan))) + besideTheMarket(plan, threads, 0);
+        heldBytesOfTradeLines(salesFileTradeLines(alone(plan))) + besideTheMarket(plan, threads, 0);
     needed = " (about " + neededText(bytes) + " needed" +
              (threads > 1 ? " with " + std::to_string(threads) + " threads" : "") + ")";
   } catch (const std::bad_alloc&) {
     // Too little memory even to list the files: the line goes out without the figure.
+  } catch (const OutOfDescriptors&) {
+    // Nor without a descriptor to count their lines.
   }
   return "out of memory while loading the market" + needed + "; --lazy loads one stock at a time" +
          (threads > 1 ? ", and a smaller -j starts fewer threads" : "");
@@ -201,9 +204,11 @@ std::string lazyMarketTooLarge(const MarketPlan& plan, const std::string& doing)
                            (threads > 1 ? ", " + std::to_string(threads) + " threads" : "") + ")";
   std::optional<std::uint64_t> largest;
   try {
-    largest = heldBytesOfFiles(largestStockFileBytes(alone(plan)));
+    largest = heldBytesOfTradeLines(largestStockTradeLines(alone(plan)));
   } catch (const std::bad_alloc&) {
     // Too little memory even to list the files: the advice goes without the figure.
+  } catch (const OutOfDescriptors&) {
+    // Nor without a descriptor to count their lines.
   }
   // What reading the largest stock needs alone, on the one thread; past the limit nothing but a
   // larger limit helps.

@@ -1,12 +1,14 @@
 #include "load/lazy_market.h"
 
 #include <algorithm>
+#include <string>
 #include <string_view>
 #include <utility>
 
 #include "load/codes_of.h"
 #include "os/data_file.h"
 #include "os/memory.h"
+#include "store/stored_day.h"
 
 namespace {
 
@@ -16,10 +18,15 @@ namespace {
 // parsing buffers leave.
 constexpr std::uint64_t kOverheadShare = 6;
 
-// What a stock read takes per byte of its sales files, at most, for the room of reading ahead: a
-// trade line of some 30 bytes becomes a 24-byte trade in the store, and the file's text and the
-// worker's scratch of its trades are held while it is parsed.
-constexpr std::uint64_t kStockBytesPerFileByte = 3;
+// What a stock read takes per line of its sales files that can be a trade, for the room of
+// reading ahead: the trade is held in the worker's scratch, in its day's run and, for a day from
+// several files, in the merged day. What else a file holds takes nothing: it passes through the
+// worker's read buffer a piece at a time.
+constexpr std::uint64_t kStockBytesPerTradeLine = 3 * sizeof(StoredTrade);
+
+// The same per byte of the sales files, for a stock whose lines are not counted: its lines
+// reckoned at some 30 bytes each, the length of a usual trade line.
+constexpr std::uint64_t kStockBytesPerFileByte = (kStockBytesPerTradeLine + 29) / 30;
 
 // The heap bytes of the index the market keeps: the paths of the sales files and what is kept of
 // each to see it change, and per code its entry in the map of codes, its entries and its place
@@ -70,6 +77,48 @@ void LazyMarket::noteChanges(const Code& entry, const StockLoad& load) const {
   }
 }
 
+std::uint64_t LazyMarket::readingBytes(const Code& code, bool& counted) const {
+  const std::uint64_t fileBytes = stampFiles(code);
+  counted = code.read;
+  if (!code.read) return fileBytes * kStockBytesPerFileByte;
+  std::uint64_t lines = 0;
+  for (const std::size_t entry : code.entries) {
+    lines += entryReports[entry]->dataLines - entryReports[entry]->emptyLines;
+  }
+  return lines * kStockBytesPerTradeLine;
+}
+
+std::uint64_t LazyMarket::countedReadingBytes(const Code& code) const {
+  std::uint64_t lines = 0;
+  for (const std::size_t entry : code.entries) {
+    for (std::size_t i = index.firstFileOf[entry]; i < index.firstFileOf[entry + 1]; ++i) {
+      lines += tradeLinesOf(std::string(index.salesFiles[i]));
+    }
+  }
+  return lines * kStockBytesPerTradeLine;
+}
+
+void LazyMarket::countTheLargest(const std::vector<Code*>& todo,
+                                 std::vector<std::uint64_t>& reckoned,
+                                 const std::vector<bool>& counted, std::uint64_t room) const {
+  // Only the largest stock bounds the read-ahead, and two workers reading ahead take two stocks'
+  // room each: below a quarter of the room nothing is held back.
+  if (reckoned.empty() || *std::max_element(reckoned.begin(), reckoned.end()) <= room / 4) return;
+  std::vector<std::size_t> bySize(todo.size());
+  for (std::size_t k = 0; k < bySize.size(); ++k) bySize[k] = k;
+  std::sort(bySize.begin(), bySize.end(),
+            [&reckoned](std::size_t a, std::size_t b) { return reckoned[a] > reckoned[b]; });
+  // Counting reads a stock's files once more. A stock whose lines bear its bytes out (half of
+  // what they reckon or more) shows the bytes to tell truly; past it the count would change
+  // little, and a market of usual files is so counted one stock at most.
+  for (const std::size_t k : bySize) {
+    if (counted[k] || reckoned[k] <= room / 4) return;
+    const std::uint64_t byBytes = reckoned[k];
+    reckoned[k] = countedReadingBytes(*todo[k]);
+    if (reckoned[k] >= byBytes / 2) return;
+  }
+}
+
 std::optional<Stock> LazyMarket::read(Code& entry) const {
   stampFiles(entry);
   return take(entry, loadStock(settings.load, index, entry.entries));
@@ -78,18 +127,20 @@ std::optional<Stock> LazyMarket::read(Code& entry) const {
 void LazyMarket::readInOrder(
     const std::vector<Code*>& todo,
     const std::function<void(std::size_t, std::optional<Stock>)>& use) const {
-  std::vector<const std::vector<std::size_t>*> stocks;
-  std::vector<std::uint64_t> fileBytes;  // of each stock, which bound what reading it takes
-  stocks.reserve(todo.size());
-  fileBytes.reserve(todo.size());
-  for (const Code* code : todo) {
-    stocks.push_back(&code->entries);
-    fileBytes.push_back(stampFiles(*code));
-  }
   const std::uint64_t room = stockBudget > held ? stockBudget - held : 0;
+  std::vector<const std::vector<std::size_t>*> stocks;
+  std::vector<std::uint64_t> reckoned(todo.size());  // what reading each stock takes
+  std::vector<bool> counted(todo.size());            // its lines counted for it
+  stocks.reserve(todo.size());
+  for (std::size_t k = 0; k < todo.size(); ++k) {
+    stocks.push_back(&todo[k]->entries);
+    bool linesCounted = false;
+    reckoned[k] = readingBytes(*todo[k], linesCounted);
+    counted[k] = linesCounted;
+  }
+  countTheLargest(todo, reckoned, counted, room);
   loadStocksInOrder(
-      settings.load, index, stocks,
-      [&fileBytes](std::size_t k) { return fileBytes[k] * kStockBytesPerFileByte; }, room,
+      settings.load, index, stocks, [&reckoned](std::size_t k) { return reckoned[k]; }, room,
       [&](std::size_t k, StockLoad load) { use(k, take(*todo[k], std::move(load))); });
 }
 
@@ -238,17 +289,41 @@ std::uint64_t defaultMemoryLimit(const LoadSettings& settings) {
   return limit ? std::max<std::uint64_t>(*limit / 2, 1) : std::uint64_t{1} << 30;
 }
 
-std::uint64_t largestStockFileBytes(const LoadSettings& settings) {
+std::uint64_t largestStockTradeLines(const LoadSettings& settings) {
   LoadReport ignored;
   const MarketIndex index = readMarketIndex(settings, ignored);
-  std::map<std::string_view, std::uint64_t> bytesOfCode;
+  struct Files {
+    std::vector<std::size_t> entries;
+    std::uint64_t bytes = 0;
+  };
+  std::map<std::string_view, Files> filesOfCode;
   for (std::size_t entry = 0; entry < index.codes.size(); ++entry) {
-    std::uint64_t& bytes = bytesOfCode[index.codes[entry]];
+    Files& files = filesOfCode[index.codes[entry]];
+    files.entries.push_back(entry);
     for (std::size_t i = index.firstFileOf[entry]; i < index.firstFileOf[entry + 1]; ++i) {
-      bytes += regularFileSize(std::string(index.salesFiles[i]));
+      files.bytes += stampFile(std::string(index.salesFiles[i])).size;
     }
   }
+  std::vector<const Files*> bySize;
+  bySize.reserve(filesOfCode.size());
+  for (const auto& [code, files] : filesOfCode) bySize.push_back(&files);
+  std::sort(bySize.begin(), bySize.end(),
+            [](const Files* a, const Files* b) { return a->bytes > b->bytes; });
+  // Counting reads a stock's files: the stocks are counted from the largest by bytes on, until
+  // one's lines bear out its bytes (half as many as lines of some 30 bytes would be, or more),
+  // or no stock left could hold more lines than found at 30 bytes a line.
   std::uint64_t largest = 0;
-  for (const auto& [code, bytes] : bytesOfCode) largest = std::max(largest, bytes);
+  for (const Files* files : bySize) {
+    const std::uint64_t usualLines = files->bytes / 30;
+    if (usualLines <= largest) break;
+    std::uint64_t lines = 0;
+    for (const std::size_t entry : files->entries) {
+      for (std::size_t i = index.firstFileOf[entry]; i < index.firstFileOf[entry + 1]; ++i) {
+        lines += tradeLinesOf(std::string(index.salesFiles[i]));
+      }
+    }
+    largest = std::max(largest, lines);
+    if (lines >= usualLines / 2) break;
+  }
   return largest;
 }

@@ -108,6 +108,16 @@ class LazyMarket final : public Market {
                    const std::function<void(std::size_t, std::optional<Stock>)>& use) const;
   // Stamps the sales files of `code` unless they are; their bytes.
   std::uint64_t stampFiles(const Code& code) const;
+  // Stamps the sales files of `code` unless they are; what reading its stock takes, reckoned from
+  // the lines of its files that can be trades as its first read counted them (`counted` true),
+  // or before it from their bytes.
+  std::uint64_t readingBytes(const Code& code, bool& counted) const;
+  // What reading the stock of `code` takes by the lines of its files counted now, a read of each.
+  std::uint64_t countedReadingBytes(const Code& code) const;
+  // Counts the lines of the stocks of `todo` largest by `reckoned` (not `counted` yet), whose
+  // bytes would hold back reading ahead within `room`, until the largest left is borne out.
+  void countTheLargest(const std::vector<Code*>& todo, std::vector<std::uint64_t>& reckoned,
+                       const std::vector<bool>& counted, std::uint64_t room) const;
   // Tells of the files of `load` that differ from the market's opening or from their first read.
   void noteChanges(const Code& entry, const StockLoad& load) const;
   // Drops the stocks asked for least recently, but the most recent one, while the held bytes
@@ -148,6 +158,8 @@ std::uint64_t defaultMemoryLimit(const LoadSettings& settings);
 // The threads of the lazy market of `settings` besides its workers: the stamps' thread.
 constexpr unsigned kLazyMarketOwnThreads = 1;
 
-// The bytes of the sales files of the stock of the market of `settings` whose files are the
-// largest. O(size of the indexes), a stat a sales file.
-std::uint64_t largestStockFileBytes(const LoadSettings& settings);
+// The lines that can be trades (load/market_loader.h) of the stock of the market of `settings`
+// that has the most, as far as its largest stocks by bytes show: they are counted from the
+// largest on, until one's lines bear out its bytes. O(size of the indexes), a stat a sales file,
+// and a read of the files counted; throws OutOfDescriptors as the loader does.
+std::uint64_t largestStockTradeLines(const LoadSettings& settings);

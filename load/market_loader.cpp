@@ -431,14 +431,27 @@ MarketIndex readMarketIndex(const LoadSettings& settings, LoadReport& report) {
   return index;
 }
 
-std::uint64_t salesFileBytes(const LoadSettings& settings) {
+std::uint64_t tradeLinesOf(const std::string& path) {
+  OpenMarketFile open(path);
+  std::uint64_t lines = 0;
+  std::uint64_t lineNumber = 0;
+  forEachLineOfFile(
+      open.reader(), readBuffer(), kLongestLine,
+      [&](std::string_view line) {
+        if (++lineNumber > 2 && !line.empty()) ++lines;
+      },
+      [&] { ++lineNumber; });
+  return lines;
+}
+
+std::uint64_t salesFileTradeLines(const LoadSettings& settings) {
   LoadReport ignored;
   const MarketIndex index = readMarketIndex(settings, ignored);
-  std::uint64_t bytes = 0;
+  std::uint64_t lines = 0;
   for (std::size_t i = 0; i < index.salesFiles.size(); ++i) {
-    bytes += regularFileSize(std::string(index.salesFiles[i]));
+    lines += tradeLinesOf(std::string(index.salesFiles[i]));
   }
-  return bytes;
+  return lines;
 }
 
 void addToReport(LoadReport& report, const LoadReport& part) {

@@ -173,9 +173,15 @@ void loadStocksInOrder(const LoadSettings& settings, const MarketIndex& index,
                        std::uint64_t aheadBytes,
                        const std::function<void(std::size_t, StockLoad)>& consume);
 
-// The bytes of every sales file the indexes list, for telling how much memory a full load needs.
-// O(files), one stat each.
-std::uint64_t salesFileBytes(const LoadSettings& settings);
+// The lines of the sales file at `path` that can be trades: after the two headers, neither empty
+// nor longer than a trade line can be. For telling what reading a file takes before it is read,
+// which its bytes do not tell: a gigabyte of NUL bytes holds no trade. Throws OutOfDescriptors as
+// loadMarket does. O(size of the file), through a buffer of a megabyte a thread.
+std::uint64_t tradeLinesOf(const std::string& path);
+
+// The lines that can be trades of every sales file the indexes list, for telling how much memory
+// a full load needs. O(size of the indexes and the sales files), on the calling thread.
+std::uint64_t salesFileTradeLines(const LoadSettings& settings);
 
 // Adds what `part` (an entry's report from loadStock) counts and lists to `report`.
 void addToReport(LoadReport& report, const LoadReport& part);

@@ -50,6 +50,12 @@ def case_memory(program: str, work: str) -> list:
     if os.environ.get("STOCKMARKET_SANITIZED"):
         return [SKIP, "the sanitizers reserve more address space than the limit allows"]
     codes = write_wide_market(work, 16, 100000)  # about 2.4 MB a stock once loaded, 38 MB in all
+    # Beside them a file of NUL bytes, far larger than the market, which holds no trade and so
+    # needs nothing: the figure of the line counts trade lines, not bytes.
+    with open(os.path.join(work, codes[0], "sales_index.txt"), "a") as index:
+        index.write("zeros.csv\n")
+    with open(os.path.join(work, codes[0], "zeros.csv"), "wb") as zeros:
+        zeros.truncate(256 << 20)
 
     def limit_memory():
         resource.setrlimit(resource.RLIMIT_AS, (48 << 20, 48 << 20))
@@ -63,7 +69,7 @@ def case_memory(program: str, work: str) -> list:
         failures.append("exit status %d, expected 1" % result.returncode)
     told = re.fullmatch(rb"stockmarket: out of memory while loading the market \(about (\d+) MB "
                         rb"needed\); --lazy loads one stock at a time\n", result.stderr)
-    if not told or not 43 <= int(told.group(1)) <= 60:
+    if not told or not 38 <= int(told.group(1)) <= 55:
         failures.append("standard error: %r" % result.stderr)
     if result.stdout:
         failures.append("a partial market was presented: %r" % result.stdout[:200])

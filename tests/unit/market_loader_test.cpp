@@ -119,6 +119,7 @@ TEST_F(MarketLoaderTest, EveryThreadCountGivesTheMarketOfLoadingOneByOne) {
     EXPECT_EQ(market.report.emptyLines, plain.emptyLines) << threads << " threads";
     EXPECT_EQ(market.report.uncleanLines, plain.uncleanLines) << threads << " threads";
   }
+  EXPECT_EQ(salesFileTradeLines(settingsFor(folder, 1)), plain.dataLines - plain.emptyLines);
 }
 
 // Hundreds of codes of a few tiny files each, one code listed twice far apart, one day of a code
