@@ -128,8 +128,6 @@ DataFile readDataFile(const std::string& path, DataFile file) {
   return readDataFile(reader, std::move(file));
 }
 
-std::uint64_t regularFileSize(const std::string& path) { return stampFile(path).size; }
-
 FileStamp stampFile(const std::string& path) {
   struct stat info {};
   if (path.find('\0') != std::string::npos || ::stat(path.c_str(), &info) != 0) {

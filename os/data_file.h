@@ -34,10 +34,6 @@ struct DataFile {
   std::string_view text() const { return {bytes.get(), length}; }
 };
 
-// The size of the regular file at `path` (or a symbolic link to one), 0 for anything else. One
-// stat, no open.
-std::uint64_t regularFileSize(const std::string& path);
-
 // What the file system tells of a file at one moment. The fingerprint mixes its kind, size,
 // modification time, inode, device and mode (a missing file has one of its own), so two of the
 // same path differ iff the file was changed, replaced, removed or made in between, but for a

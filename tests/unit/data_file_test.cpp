@@ -55,10 +55,10 @@ TEST_F(DataFileTest, EveryKindOfEntryIsToldByItsStatus) {
       EXPECT_EQ(file.error, row.error) << row.name;
     }
   }
-  EXPECT_EQ(regularFileSize(pathOf("file.csv")), 4u);
-  EXPECT_EQ(regularFileSize(pathOf("link")), 4u);
+  EXPECT_EQ(stampFile(pathOf("file.csv")).size, 4u);
+  EXPECT_EQ(stampFile(pathOf("link")).size, 4u);
   for (const char* other : {"absent.csv", "folder", "fifo", "zero"}) {
-    EXPECT_EQ(regularFileSize(pathOf(other)), 0u) << other;
+    EXPECT_EQ(stampFile(pathOf(other)).size, 0u) << other;
   }
 }
 
