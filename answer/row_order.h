@@ -1,58 +1,68 @@
 #pragma once
 
-// The order and the cut that --sort and --limit ask of the rows of a tabular answer: by one
-// numeric field, the largest first (or the smallest, when ascending), the rows without a value
-// in it last, ties in the answer's own order (code, then date, then time); then at most `limit`
-// rows. A plain value; ordering n rows is O(n log n), cutting them O(1).
+// The order and the cut that --sort and --limit ask of the rows of a tabular answer: by one or
+// more fields in turn, each the largest first or, when ascending, the smallest first; text by its
+// bytes, dates in date order, clock times in clock order (Time::clockKey), numbers by value. Rows
+// without a value in a field (an absent one, or NaN) come after those with one whatever the
+// direction, and rows equal in every field keep the answer's own order (code, then date, then
+// time): the sort is stable. Then at most `limit` rows. Plain values; ordering n rows by k fields
+// is O(k n log n), cutting them O(1).
 
-#include <algorithm>
-#include <cmath>
 #include <cstddef>
+#include <cstdint>
 #include <optional>
 #include <string>
 #include <string_view>
+#include <utility>
+#include <variant>
 #include <vector>
 
-#include "answer/day_summary.h"
+#include "model/date.h"
+#include "model/time_of_day.h"
+
+// A row's value in one field: nothing, text (which the row owns), a number, a count, a date or a
+// clock time.
+using FieldValue = std::variant<std::monostate, std::string_view, double, std::int64_t, Date, Time>;
 
 struct RowOrder {
-  struct Field {
-    std::string name;
+  struct Key {
+    std::string field;
     bool ascending = false;
   };
-  std::optional<Field> field;        // absent: the answer's own order
+  std::vector<Key> keys;             // empty: the answer's own order
   std::optional<std::size_t> limit;  // absent: every row
 
   // True iff the order or the cut changes anything.
-  bool asked() const { return field || limit; }
-  // The name of the field, "" when none is asked for.
-  std::string fieldName() const { return field ? field->name : std::string(); }
+  bool asked() const { return !keys.empty() || limit; }
+
+  // The keys "+date,change" names: the fields between commas, each ascending when it begins with
+  // '+'. A name left empty stays empty, for the caller to refuse as no field. O(length).
+  static std::vector<Key> keysFromText(std::string_view text);
 };
 
-// Puts `rows` in the order asked and cuts them; valueOf(row) is the row's value in the field,
-// absent when it has none. The field is the caller's to look up, once per row.
+// The positions of `rowCount` rows in the order of `ascending.size()` keys, where
+// values[row * keys + key] is a row's value in a key's field; ascending[key] tells its direction.
+// REQUIRES: values.size() == rowCount * ascending.size().
+std::vector<std::size_t> orderedPositions(std::vector<FieldValue> values, std::size_t rowCount,
+                                          const std::vector<bool>& ascending);
+
+// Puts `rows` in the order of the keys and cuts them to `limit`; valueOf(row, key) is a row's
+// value in the field of key number `key`, asked once per row and key.
 template <typename Row, typename ValueOf>
-void orderRows(std::vector<Row>& rows, const RowOrder& order, ValueOf valueOf) {
-  if (order.field) {
-    std::vector<std::pair<std::optional<double>, std::size_t>> keys;
-    keys.reserve(rows.size());
-    for (std::size_t i = 0; i < rows.size(); ++i) {
-      std::optional<double> value = valueOf(rows[i]);
-      if (value && std::isnan(*value)) value.reset();  // NaN has no place in an order
-      keys.emplace_back(value, i);
+void orderRows(std::vector<Row>& rows, const std::vector<bool>& ascending,
+               std::optional<std::size_t> limit, ValueOf valueOf) {
+  if (!ascending.empty()) {
+    std::vector<FieldValue> values;
+    values.reserve(rows.size() * ascending.size());
+    for (const Row& row : rows) {
+      for (std::size_t key = 0; key < ascending.size(); ++key) values.push_back(valueOf(row, key));
     }
-    std::stable_sort(keys.begin(), keys.end(), [&order](const auto& a, const auto& b) {
-      if (!a.first || !b.first) return a.first.has_value() && !b.first.has_value();
-      return order.field->ascending ? *a.first < *b.first : *b.first < *a.first;
-    });
     std::vector<Row> sorted;
     sorted.reserve(rows.size());
-    for (const auto& key : keys) sorted.push_back(std::move(rows[key.second]));
+    for (const std::size_t position : orderedPositions(std::move(values), rows.size(), ascending)) {
+      sorted.push_back(std::move(rows[position]));
+    }
     rows = std::move(sorted);
   }
-  if (order.limit && rows.size() > *order.limit) rows.resize(*order.limit);
+  if (limit && rows.size() > *limit) rows.resize(*limit);
 }
-
-// The value of a summary's numeric field `name` (open, high, low, close, volume, value, vwap,
-// trade_count); absent when the day has none or the field is not one of these.
-std::optional<double> summaryField(const DaySummary& day, std::string_view name);

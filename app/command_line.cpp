@@ -251,45 +251,6 @@ std::optional<std::string> readOperands(const AnswerOption& answer, int argc, ch
   return std::nullopt;
 }
 
-// The order --sort asks for: "FIELD" the largest first, "+FIELD" the smallest first.
-RowOrder::Field sortField(std::string_view text) {
-  const bool ascending = !text.empty() && text.front() == '+';
-  if (ascending) text.remove_prefix(1);
-  return {std::string(text), ascending};
-}
-
-// True iff `field` is one of the blank-separated `fields`.
-bool namesField(std::string_view fields, std::string_view field) {
-  while (!fields.empty()) {
-    const std::size_t blank = fields.find(' ');
-    if (fields.substr(0, blank) == field) return true;
-    if (blank == std::string_view::npos) break;
-    fields.remove_prefix(blank + 1);
-  }
-  return false;
-}
-
-// Why --sort and --limit do not fit the answers asked for; nothing when they do.
-std::optional<std::string> orderProblem(const CommandLine& line) {
-  if (!line.order.asked()) return std::nullopt;
-  const char* option = line.order.field ? "--sort" : "--limit";
-  bool tabular = false;
-  for (const OneShot& oneShot : line.oneShots) {
-    const char* fields = oneShot.option->sortFields;
-    if (fields == nullptr) continue;
-    tabular = true;
-    if (line.order.field && !namesField(fields, line.order.field->name)) {
-      return "unknown field '" + line.order.field->name + "' for --sort with --" +
-             oneShot.option->name + ": one of " + fields;
-    }
-  }
-  if (!tabular) {
-    return std::string("option '") + option + "' " + (line.order.field ? "orders" : "cuts") +
-           " the rows of --summary, --market, --bars or --list";
-  }
-  return std::nullopt;
-}
-
 }  // namespace
 
 ParsedCommandLine parseCommandLine(int argc, char** argv) {
@@ -355,7 +316,7 @@ ParsedCommandLine parseCommandLine(int argc, char** argv) {
         break;
       }
       case kSort:
-        line.order.field = sortField(optarg);
+        line.order.keys = RowOrder::keysFromText(optarg);
         break;
       case kLimit: {
         std::size_t limit = 0;
@@ -407,7 +368,9 @@ ParsedCommandLine parseCommandLine(int argc, char** argv) {
   if (optind < argc) return failure("unexpected argument '" + std::string(argv[optind]) + "'");
   // A limit that would bound nothing is more likely a forgotten --lazy than a wish.
   if (line.memoryLimit && !line.lazy) return failure("option '--memory' works with --lazy only");
-  if (std::optional<std::string> problem = orderProblem(line)) return failure(std::move(*problem));
+  if (std::optional<std::string> problem = orderProblem(line.order, line.oneShots)) {
+    return failure(std::move(*problem));
+  }
   return {std::move(line), ""};
 }
 

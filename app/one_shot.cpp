@@ -1,5 +1,7 @@
 #include "app/one_shot.h"
 
+#include <algorithm>
+
 #include "answer/bars.h"
 #include "answer/day_summary.h"
 #include "answer/extreme_price.h"
@@ -117,10 +119,13 @@ bool deliver(const AnswerSetting& setting, const OneShot& question,
 // Finds the answer with `ask` and writes it in the run's format with `writers`.
 template <auto ask, const auto& writers>
 bool giveAnswer(const AnswerSetting& setting, const OneShot& question) {
-  const auto answer = ask(setting, question);
+  auto answer = ask(setting, question);
   if (!answer) return noSuchStock(setting, *question.code);
+  // Told of the answer as found: a cut to --limit 0 leaves no rows of days that had trades.
+  const bool noTrades = withoutTrades(*answer);
+  if (writers.order != nullptr && setting.order.asked()) writers.order(*answer, setting.order);
   if (!deliver(setting, question, writers, *answer)) return false;
-  if (setting.format == Format::text && withoutTrades(*answer)) tellNoTrades(question);
+  if (setting.format == Format::text && noTrades) tellNoTrades(question);
   return sound(*answer);
 }
 
@@ -135,73 +140,22 @@ std::optional<SpanExtremePrice> findExtremeOver(const AnswerSetting& setting,
   return findExtremePriceOver(setting.market, *question.code, *question.span, extreme);
 }
 
-// Puts `rows` in the order of the run's --sort and cuts them to its --limit; valueOf(row, field)
-// is a row's value in a field.
-template <typename Row, typename ValueOf>
-void orderForRun(const AnswerSetting& setting, std::vector<Row>& rows, ValueOf valueOf) {
-  if (!setting.order.asked()) return;
-  const std::string field = setting.order.fieldName();
-  orderRows(rows, setting.order, [&](const Row& row) { return valueOf(row, field); });
+std::optional<StockSummary> findSummary(const AnswerSetting& setting, const OneShot& question) {
+  return question.span ? findStockSummaryOver(setting.market, *question.code, *question.span)
+                       : findStockSummary(setting.market, *question.code, question.date);
 }
 
-std::optional<StockSummary> findOrderedSummary(const AnswerSetting& setting,
-                                               const OneShot& question) {
-  std::optional<StockSummary> summary =
-      question.span ? findStockSummaryOver(setting.market, *question.code, *question.span)
-                    : findStockSummary(setting.market, *question.code, question.date);
-  if (summary) orderForRun(setting, summary->days, summaryField);
-  return summary;
+std::optional<std::vector<MarketRow>> findMarket(const AnswerSetting& setting,
+                                                 const OneShot& question) {
+  return findMarketRows(setting.market, daysOf(question));
 }
 
-std::optional<std::vector<MarketRow>> findOrderedMarket(const AnswerSetting& setting,
-                                                        const OneShot& question) {
-  std::vector<MarketRow> rows = findMarketRows(setting.market, daysOf(question));
-  orderForRun(setting, rows, [](const MarketRow& row, const std::string& field) {
-    if (field == "prev_close") return row.previousClose;
-    if (field == "change") return row.change;
-    return summaryField(row.day, field);
-  });
-  return rows;
+std::optional<StockBars> findStockBars(const AnswerSetting& setting, const OneShot& question) {
+  return findBars(setting.market, *question.code, daysOf(question), question.barWidth);
 }
 
-std::optional<StockBars> findOrderedBars(const AnswerSetting& setting, const OneShot& question) {
-  std::optional<StockBars> bars =
-      findBars(setting.market, *question.code, daysOf(question), question.barWidth);
-  if (bars) {
-    orderForRun(setting, bars->bars, [](const Bar& bar, const std::string& field) {
-      return summaryField(bar.summary, field);
-    });
-  }
-  return bars;
-}
-
-// A listing's counts as --sort names them: a stock's "day_count" and "trade_count", a day's
-// "trade_count".
-std::optional<double> countField(std::int64_t dayCount, std::int64_t tradeCount,
-                                 const std::string& field) {
-  if (field == "day_count") return static_cast<double>(dayCount);
-  if (field == "trade_count") return static_cast<double>(tradeCount);
-  return std::nullopt;
-}
-
-std::optional<std::vector<ListedStock>> findOrderedStocks(const AnswerSetting& setting,
-                                                          const OneShot&) {
-  std::vector<ListedStock> stocks = listStocks(setting.market);
-  orderForRun(setting, stocks, [](const ListedStock& stock, const std::string& field) {
-    return countField(stock.dayCount, stock.tradeCount, field);
-  });
-  return stocks;
-}
-
-std::optional<TradingDays> findOrderedDays(const AnswerSetting& setting, const OneShot& question) {
-  std::optional<TradingDays> days = listTradingDays(setting.market, *question.code);
-  if (days) {
-    orderForRun(setting, days->days, [](const TradingDay& day, const std::string& field) {
-      return field == "trade_count" ? std::optional<double>(static_cast<double>(day.tradeCount))
-                                    : std::nullopt;
-    });
-  }
-  return days;
+std::optional<TradingDays> findDays(const AnswerSetting& setting, const OneShot& question) {
+  return listTradingDays(setting.market, *question.code);
 }
 
 // The columns of the rows `writers` write, whatever the question asks.
@@ -210,9 +164,15 @@ std::optional<std::vector<std::string_view>> columnsOfWriters(const OneShot&) {
   return columnsOf(writers);
 }
 
+template <const auto& writers>
+std::optional<std::vector<std::string_view>> sortFieldsOfWriters(const OneShot&) {
+  return sortFieldsOf(writers);
+}
+
 // How an option whose answer `ask` finds and `writers` write gives it.
 template <auto ask, const auto& writers>
-constexpr AnswerOption::Giving give{giveAnswer<ask, writers>, columnsOfWriters<writers>};
+constexpr AnswerOption::Giving give{giveAnswer<ask, writers>, columnsOfWriters<writers>,
+                                    sortFieldsOfWriters<writers>};
 
 // Gives the answer `first` gives, or `second` when chooseSecond(question) holds.
 template <const AnswerOption::Giving& first, const AnswerOption::Giving& second,
@@ -227,8 +187,14 @@ std::optional<std::vector<std::string_view>> columnsOfEither(const OneShot& ques
 }
 template <const AnswerOption::Giving& first, const AnswerOption::Giving& second,
           bool (*chooseSecond)(const OneShot&)>
+std::optional<std::vector<std::string_view>> sortFieldsOfEither(const OneShot& question) {
+  return (chooseSecond(question) ? second : first).sortFields(question);
+}
+template <const AnswerOption::Giving& first, const AnswerOption::Giving& second,
+          bool (*chooseSecond)(const OneShot&)>
 constexpr AnswerOption::Giving either{giveEither<first, second, chooseSecond>,
-                                      columnsOfEither<first, second, chooseSecond>};
+                                      columnsOfEither<first, second, chooseSecond>,
+                                      sortFieldsOfEither<first, second, chooseSecond>};
 
 bool asksForASpan(const OneShot& question) { return question.span.has_value(); }
 bool namesACode(const OneShot& question) { return question.code.has_value(); }
@@ -238,9 +204,8 @@ template <const AnswerOption::Giving& day, const AnswerOption::Giving& span>
 constexpr AnswerOption::Giving giveDayOrSpan = either<day, span, asksForASpan>;
 
 // --list names two answers: the stocks, or with a code the trading days of that one.
-constexpr AnswerOption::Giving giveList =
-    either<give<findOrderedStocks, kStockListWriters>, give<findOrderedDays, kTradingDaysWriters>,
-           namesACode>;
+constexpr AnswerOption::Giving giveList = either<give<ofMarket<listStocks>, kStockListWriters>,
+                                                 give<findDays, kTradingDaysWriters>, namesACode>;
 
 std::string reportFile(const OneShot& question, Format format) {
   if (question.span) return spanReportFileName(*question.code, *question.span, format);
@@ -276,39 +241,36 @@ std::optional<TerminalPlot> findPlot(const AnswerSetting& setting, const OneShot
 
 const AnswerOption kAnswerOptions[] = {
     {"highest", Operands::codeAndDate, "CODE DATE",
-     "print the highest price of CODE on DATE and its times", false, nullptr, nullptr,
+     "print the highest price of CODE on DATE and its times", false, nullptr,
      giveDayOrSpan<give<byCodeAndDate<findHighestPrice>, kExtremePriceWriters>,
                    give<findExtremeOver<Extreme::highest>, kSpanExtremePriceWriters>>},
     {"lowest", Operands::codeAndDate, "CODE DATE",
-     "print the lowest price of CODE on DATE and its times", false, nullptr, nullptr,
+     "print the lowest price of CODE on DATE and its times", false, nullptr,
      giveDayOrSpan<give<byCodeAndDate<findLowestPrice>, kExtremePriceWriters>,
                    give<findExtremeOver<Extreme::lowest>, kSpanExtremePriceWriters>>},
     {"report", Operands::codeAndDate, "CODE DATE", "write the price change report of CODE on DATE",
-     false, nullptr, reportFile,
+     false, reportFile,
      giveDayOrSpan<give<byCodeAndDate<findPriceChangeReport>, kPriceChangeReportWriters>,
                    give<byCodeAndSpan<findPriceChangeReportOver>, kSpanReportWriters>>},
     {"list", Operands::optionalCode, "[CODE]",
      "list the stocks, or the trading days of CODE;\n--list=CODE takes a CODE that begins with -",
-     false, "day_count trade_count", nullptr, giveList},
+     false, nullptr, giveList},
     {"check", Operands::none, "", "tell what was loaded, skipped or read unclearly", true, nullptr,
-     nullptr, give<ofMarket<checkLoad>, kLoadCheckWriters>},
+     give<ofMarket<checkLoad>, kLoadCheckWriters>},
     {"summary", Operands::codeAndOptionalDate, "CODE [DATE]",
      "print the open, high, low, close, volume and\naverage price of CODE on each day, or on DATE",
-     false, "open high low close volume value vwap trade_count", nullptr,
-     give<findOrderedSummary, kStockSummaryWriters>},
+     false, nullptr, give<findSummary, kStockSummaryWriters>},
     {"market", Operands::date, "DATE",
      "print the summary of every stock on DATE, with the\nclose of its day before and the change",
-     false, "open high low close volume value vwap trade_count prev_close change", nullptr,
-     give<findOrderedMarket, kMarketRowsWriters>},
+     false, nullptr, give<findMarket, kMarketRowsWriters>},
     {"bars", Operands::codeDateAndWidth, "CODE DATE [--every WIDTH]",
      "print the bars of CODE on DATE, WIDTH wide (30s,\n1m, 5m, 15m, 1h, 1d; default 1m)", false,
-     "open high low close volume value vwap trade_count", nullptr,
-     give<findOrderedBars, kStockBarsWriters>},
+     nullptr, give<findStockBars, kStockBarsWriters>},
     {"chart", Operands::codeAndOptionalDate, "CODE [DATE]",
      "draw the prices of CODE on DATE, or the candles of\nall its days, into an SVG file", false,
-     nullptr, chartFile, give<findSvgChart, kSvgChartWriters>},
+     chartFile, give<findSvgChart, kSvgChartWriters>},
     {"plot", Operands::codeAndOptionalDate, "CODE [DATE]", "draw the same chart on the terminal",
-     false, nullptr, nullptr, give<findPlot, kTerminalPlotWriters>},
+     false, nullptr, give<findPlot, kTerminalPlotWriters>},
 };
 const std::size_t kAnswerOptionCount = sizeof kAnswerOptions / sizeof kAnswerOptions[0];
 
@@ -323,7 +285,50 @@ std::string askedAs(const OneShot& question) {
   return "--" + std::string(question.option->name) + (question.code ? " " + *question.code : "");
 }
 
+// The names of `names`, blank-separated.
+std::string listed(const std::vector<std::string_view>& names) {
+  std::string text;
+  for (const std::string_view name : names) text += (text.empty() ? "" : " ") + std::string(name);
+  return text;
+}
+
+// "--list, --summary, --market or --bars": the options whose rows --sort and --limit order.
+std::string orderedOptions() {
+  std::vector<std::string> names;
+  for (std::size_t i = 0; i < kAnswerOptionCount; ++i) {
+    const OneShot probe{&kAnswerOptions[i], std::nullopt, std::nullopt, std::nullopt};
+    if (kAnswerOptions[i].give.sortFields(probe))
+      names.push_back("--" + std::string(kAnswerOptions[i].name));
+  }
+  std::string text;
+  for (std::size_t i = 0; i < names.size(); ++i) {
+    text += (i == 0 ? "" : i + 1 == names.size() ? " or " : ", ") + names[i];
+  }
+  return text;
+}
+
 }  // namespace
+
+std::optional<std::string> orderProblem(const RowOrder& order,
+                                        const std::vector<OneShot>& oneShots) {
+  if (!order.asked()) return std::nullopt;
+  bool tabular = false;
+  for (const OneShot& question : oneShots) {
+    const std::optional<std::vector<std::string_view>> fields =
+        question.option->give.sortFields(question);
+    if (!fields) continue;
+    tabular = true;
+    for (const RowOrder::Key& key : order.keys) {
+      if (std::find(fields->begin(), fields->end(), key.field) == fields->end()) {
+        return "unknown field '" + key.field + "' for --sort with --" + question.option->name +
+               ": one of " + listed(*fields);
+      }
+    }
+  }
+  if (tabular) return std::nullopt;
+  return std::string("option '") + (order.keys.empty() ? "--limit' cuts" : "--sort' orders") +
+         " the rows of " + orderedOptions();
+}
 
 std::optional<std::string> oneTableProblem(const std::vector<OneShot>& oneShots, Format format,
                                            const std::string& outputFolder) {

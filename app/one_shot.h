@@ -55,9 +55,6 @@ struct AnswerOption {
   const char* operandsHelp;  // as --help shows them: "CODE DATE"
   const char* help;          // the --help text; a '\n' starts another line of it
   bool inspectsLines;        // needs the loader to look at how each line reads
-  // The numeric fields its rows can be ordered by with --sort, blank-separated; nullptr for an
-  // answer without rows to order.
-  const char* sortFields;
   // The file the answer writes unless the output folder is "-"; nullptr for answers that only
   // write to standard output.
   std::string (*fileName)(const OneShot& question, Format format);
@@ -67,6 +64,9 @@ struct AnswerOption {
     // The names of the columns of its rows, the same for every answer to the option's question
     // (columnsOf, format/answer_writers.h); nothing for a picture.
     std::optional<std::vector<std::string_view>> (*columns)(const OneShot& question);
+    // The fields --sort may order its rows by, its columns; nothing for an answer whose rows keep
+    // their order.
+    std::optional<std::vector<std::string_view>> (*sortFields)(const OneShot& question);
   };
   Giving give;
 };
@@ -84,6 +84,11 @@ struct OneShot {
 // The table, and the number of its rows.
 extern const AnswerOption kAnswerOptions[];
 extern const std::size_t kAnswerOptionCount;
+
+// Nothing when the keys and the cut of `order` fit the answers of `oneShots`, else why not:
+// --sort or --limit without an answer whose rows they order, or a field that one of them has not.
+std::optional<std::string> orderProblem(const RowOrder& order,
+                                        const std::vector<OneShot>& oneShots);
 
 // True iff the answer to `question` goes to standard output when files go to `outputFolder`:
 // it has no file of its own, or the folder is "-".

@@ -12,6 +12,7 @@
 #include <string_view>
 #include <vector>
 
+#include "answer/row_order.h"
 #include "format/answer_stream.h"
 #include "format/format.h"
 #include "format/output.h"
@@ -26,6 +27,9 @@ struct AnswerWriters {
   void (*delimitedRows)(const Value& value, Format format, Output& out) = nullptr;
   void (*json)(const Value& value, Output& out) = nullptr;
   void (*ndjson)(const Value& value, Output& out) = nullptr;
+  // Puts the rows in the order --sort asks and cuts them to --limit; nullptr for an answer whose
+  // rows keep their own order. The fields it takes are the table's columns.
+  void (*order)(Value& value, const RowOrder& order) = nullptr;
 };
 
 // The names of the columns of the answer's rows, the csv header: the same for every value of the
@@ -35,6 +39,13 @@ template <typename Value>
 std::optional<std::vector<std::string_view>> columnsOf(const AnswerWriters<Value>& writers) {
   if (writers.table == nullptr) return std::nullopt;
   return writers.table(Value{}).columns;
+}
+
+// The fields --sort takes for the answer: its columns; nothing for an answer it does not order.
+template <typename Value>
+std::optional<std::vector<std::string_view>> sortFieldsOf(const AnswerWriters<Value>& writers) {
+  if (writers.order == nullptr) return std::nullopt;
+  return columnsOf(writers);
 }
 
 // Writes `value` to `stream` with the writer `writers` has for the stream's format.

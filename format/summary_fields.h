@@ -1,43 +1,65 @@
 #pragma once
 
-// The fields of a day's summary as every tabular answer built on it writes them (--summary, the
-// bars, the whole market): open, high, low, close, volume, value, vwap and the count of trades,
-// and the times of the high and the low. Text cells write prices and totals in every digit they
-// have up to 15, in plain digits, an average (and a ratio such as a change) to six, and "-" for a
-// value that is absent; the rows for programs give an absent value as absent. O(1) per field.
+// The columns of a day's summary as every answer of rows built on one writes them (--summary,
+// the bars, the whole market): open, high, low, close, volume, value, vwap and trade_count, and
+// the clock times of the high and the low, which the text tables leave out. Prices are absent on
+// a day without trades, the average also when the volume sums to 0. O(1) per field.
 
-#include <cstddef>
 #include <initializer_list>
 #include <optional>
-#include <string>
-#include <string_view>
 #include <vector>
 
 #include "answer/day_summary.h"
-#include "format/number_format.h"
-#include "format/table.h"
+#include "format/column_list.h"
 
-// The columns of a table built on a day's summary: `before`, the eight fields above with the
-// count named `count`, then `after`.
-std::vector<std::string_view> summaryColumns(std::initializer_list<std::string_view> before,
-                                             std::string_view count,
-                                             std::initializer_list<std::string_view> after);
+// A price of the day, absent when the day has none.
+inline FieldValue priceOf(const std::optional<TimedPrice>& timed) {
+  return timed ? FieldValue(timed->price) : FieldValue();
+}
 
-// The name a text header gives `column`: the count of trades is "trades" for people, where
-// programs read "trade_count", the name every count has for them; any other column its own.
-std::string_view textHeaderName(std::string_view column);
+// The clock time of a price of the day, absent when the day has none.
+inline FieldValue timeOf(const std::optional<TimedPrice>& timed) {
+  return timed ? FieldValue(timed->time) : FieldValue();
+}
 
-// The significant digits of an average or a ratio in text, those a price is shown with elsewhere.
-constexpr int kAverageDigits = 6;
+// The eight fields of the summary that dayOf(row) gives, open to trade_count.
+template <typename Row, const DaySummary& (*dayOf)(const Row&)>
+std::vector<Column<Row>> summaryColumns() {
+  return {
+      {"open", ColumnKind::price, [](const Row& row) { return priceOf(dayOf(row).open); }},
+      {"high", ColumnKind::price, [](const Row& row) { return priceOf(dayOf(row).high); }},
+      {"low", ColumnKind::price, [](const Row& row) { return priceOf(dayOf(row).low); }},
+      {"close", ColumnKind::price, [](const Row& row) { return priceOf(dayOf(row).close); }},
+      {"volume", ColumnKind::volume,
+       [](const Row& row) -> FieldValue { return dayOf(row).volume; }},
+      {"value", ColumnKind::value, [](const Row& row) -> FieldValue { return dayOf(row).value; }},
+      {"vwap", ColumnKind::averagePrice,
+       [](const Row& row) -> FieldValue {
+         const std::optional<double>& vwap = dayOf(row).vwap;
+         return vwap ? FieldValue(*vwap) : FieldValue();
+       }},
+      {"trade_count", ColumnKind::count,
+       [](const Row& row) -> FieldValue { return dayOf(row).tradeCount; }},
+  };
+}
 
-// The text of field `field` (0 for open ... 7 for the count) of `day`.
-std::string summaryCellText(const DaySummary& day, std::size_t field);
+// The clock times of the high and of the low, high_time and low_time, which text leaves out.
+template <typename Row, const DaySummary& (*dayOf)(const Row&)>
+std::vector<Column<Row>> extremeTimeColumns() {
+  return {
+      {"high_time", ColumnKind::clockTime, [](const Row& row) { return timeOf(dayOf(row).high); },
+       false},
+      {"low_time", ColumnKind::clockTime, [](const Row& row) { return timeOf(dayOf(row).low); },
+       false},
+  };
+}
 
-// The text of an optional number in a text cell, to `significant` digits: "-" when absent.
-std::string optionalCellText(const std::optional<double>& value, int significant = kExactDigits);
-
-// Gives the eight fields of `day`, open to the count, as the next fields of a row.
-void giveSummaryFields(FieldSink& fields, const DaySummary& day);
-
-// Gives the clock times of the high and of the low, absent on a day without trades.
-void giveExtremeTimes(FieldSink& fields, const DaySummary& day);
+// The columns of `parts`, one after another.
+template <typename Row>
+std::vector<Column<Row>> joined(std::initializer_list<std::vector<Column<Row>>> parts) {
+  std::vector<Column<Row>> columns;
+  for (const std::vector<Column<Row>>& part : parts) {
+    columns.insert(columns.end(), part.begin(), part.end());
+  }
+  return columns;
+}

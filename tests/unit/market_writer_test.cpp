@@ -21,12 +21,12 @@ TEST_P(MarketWriterTest, TheFirstDayHasNoPreviousCloseInEveryFormat) {
   ASSERT_EQ(rows.size(), 3u);
   EXPECT_EQ(written(std::vector<MarketRow>(rows.begin(), rows.begin() + 2), Format::text,
                     kMarketRowsWriters),
-            "code  date       open   high  low  close  volume  value   vwap  trades  prev_close"
-            "  change\n"
-            "ACME  5/3/2017  12.75  12.75   -1     -1     600   3525  5.875       3           -"
-            "       -\n"
-            "ACME  6/3/2017     13     13   13     13       1     13     13       1          -1"
-            "     -14\n");
+            "code  date       open   high  low  close  volume  value   vwap  trade_count"
+            "  prev_close  change\n"
+            "ACME  5/3/2017  12.75  12.75   -1     -1     600   3525  5.875            3"
+            "           -       -\n"
+            "ACME  6/3/2017     13     13   13     13       1     13     13            1"
+            "          -1     -14\n");
   const std::string csv = written(rows, Format::csv, kMarketRowsWriters);
   EXPECT_EQ(csv.substr(0, csv.find('\n', csv.find('\n') + 1) + 1),
             "code,date,open,high,low,close,volume,value,vwap,trade_count,high_time,low_time,"

@@ -2,22 +2,43 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <optional>
 #include <vector>
 
 namespace {
 
 TEST(RowOrder, LargestFirstEmptiesLastTiesInTheirOrderThenCut) {
-  const std::vector<std::optional<double>> values = {2, std::nullopt, 5, 2, std::nullopt, 7, 5};
+  const std::vector<FieldValue> values = {2.0, FieldValue(), 5.0, 2.0, std::nan(""), 7.0, 5.0};
   std::vector<std::size_t> rows = {0, 1, 2, 3, 4, 5, 6};
-  const auto valueOf = [&values](std::size_t row) { return values[row]; };
-  orderRows(rows, RowOrder{RowOrder::Field{"x", false}, std::nullopt}, valueOf);
+  const auto valueOf = [&values](std::size_t row, std::size_t) { return values[row]; };
+  orderRows(rows, {false}, std::nullopt, valueOf);
   EXPECT_EQ(rows, (std::vector<std::size_t>{5, 2, 6, 0, 3, 1, 4}));
   rows = {0, 1, 2, 3, 4, 5, 6};
-  orderRows(rows, RowOrder{RowOrder::Field{"x", true}, 4}, valueOf);
+  orderRows(rows, {true}, 4, valueOf);
   EXPECT_EQ(rows, (std::vector<std::size_t>{0, 3, 2, 6}));
-  orderRows(rows, RowOrder{std::nullopt, 1}, valueOf);
+  orderRows(rows, {}, 1, valueOf);
   EXPECT_EQ(rows, (std::vector<std::size_t>{0}));
+}
+
+TEST(RowOrder, KeysAreReadBetweenCommasEachAscendingAfterAPlus) {
+  const struct {
+    const char* text;
+    std::vector<std::pair<std::string, bool>> keys;
+  } cases[] = {
+      {"change", {{"change", false}}},
+      {"+date,change", {{"date", true}, {"change", false}}},
+      {"+", {{"", true}}},
+      {"a,,+b", {{"a", false}, {"", false}, {"b", true}}},
+      {"", {{"", false}}},
+  };
+  for (const auto& c : cases) {
+    std::vector<std::pair<std::string, bool>> keys;
+    for (const RowOrder::Key& key : RowOrder::keysFromText(c.text)) {
+      keys.emplace_back(key.field, key.ascending);
+    }
+    EXPECT_EQ(keys, c.keys) << c.text;
+  }
 }
 
 }  // namespace

@@ -18,8 +18,8 @@ TEST_P(SummaryWriterTest, DayWithoutTradesShowsNoPricesInEveryFormat) {
   const std::optional<StockSummary> quiet = findStockSummary(*market, "ACME", Date(4, 3, 2017));
   ASSERT_TRUE(quiet);
   EXPECT_EQ(written(*quiet, Format::text, kStockSummaryWriters),
-            "code  date      open  high  low  close  volume  value  vwap  trades\n"
-            "ACME  4/3/2017     -     -    -      -       0      0     -       0\n");
+            "code  date      open  high  low  close  volume  value  vwap  trade_count\n"
+            "ACME  4/3/2017     -     -    -      -       0      0     -            0\n");
   EXPECT_EQ(written(*quiet, Format::csv, kStockSummaryWriters),
             "code,date,open,high,low,close,volume,value,vwap,trade_count,high_time,low_time\n"
             "ACME,2017-03-04,,,,,0,0,,0,,\n");
@@ -65,10 +65,11 @@ TEST(SummaryWriter, TextWritesTotalsInPlainDigits) {
   noisy.volume = 0.1 + 0.2;
   noisy.value = 1234567.891;
   noisy.vwap = 1234567.891;
-  EXPECT_EQ(written(StockSummary{"ACME", {busy, noisy}}, Format::text, kStockSummaryWriters),
-            "code  date      open  high   low  close       volume        value     vwap  trades\n"
-            "ACME  5/3/2017  23.4  23.4  22.9   23.1  29346400000      9119146  23.2536     161\n"
-            "ACME  5/3/2017  23.4  23.4  22.9   23.1          0.3  1234567.891  1234568     161\n");
+  EXPECT_EQ(
+      written(StockSummary{"ACME", {busy, noisy}}, Format::text, kStockSummaryWriters),
+      "code  date      open  high   low  close       volume        value     vwap  trade_count\n"
+      "ACME  5/3/2017  23.4  23.4  22.9   23.1  29346400000      9119146  23.2536          161\n"
+      "ACME  5/3/2017  23.4  23.4  22.9   23.1          0.3  1234567.891  1234568          161\n");
 }
 
 }  // namespace
