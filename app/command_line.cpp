@@ -56,8 +56,9 @@ const SettingOption kSettingOptions[] = {
      "    --no-header",
      "leave the header row out of csv and tsv"},
     {{"sort", required_argument, nullptr, kSort},
-     "    --sort [+]FIELD",
-     "order the rows of every tabular answer by FIELD,\nthe largest first (+: the smallest)"},
+     "    --sort [+]FIELD[,...]",
+     "order the rows of every tabular answer by FIELD,\nany of its columns, the largest first (+: "
+     "the\nsmallest); a FIELD after a comma orders ties"},
     {{"limit", required_argument, nullptr, kLimit},
      "    --limit N",
      "keep the first N rows of every tabular answer"},

@@ -1,7 +1,8 @@
 # bash completion for stockmarket                          -*- shell-script -*-
 #
 # Completes the options; folders for -d/--data and -o/--output-dir (and "-" for the latter); the
-# formats after --format; the fields after --sort; the widths after the --every of --bars; and
+# formats after --format; after --sort the fields (after a "+" or a comma too) that every answer
+# of rows named before it has, or those of any of them when none is named; the widths after the --every of --bars; and
 # for --highest, --lowest, --report, --list, --summary, --bars, --chart and --plot the stock codes
 # of the market that the command line loads: the folder of the last -d/--data before the word,
 # else the current folder.
@@ -20,6 +21,19 @@ _stockmarket_codes()
         line=${line%$'\r'}
         [[ -n $line ]] && printf '%s\n' "$line"
     done <"$folder/code_index.txt"
+}
+
+# Prints the columns --sort takes for an answer of rows (list, list-code, summary, market or
+# bars), as the program's csv headers name them; its messages name the same.
+_stockmarket_fields()
+{
+    case $1 in
+        list) echo "code day_count first_date last_date trade_count" ;;
+        list-code) echo "code date trade_count" ;;
+        summary) echo "code date open high low close volume value vwap trade_count high_time low_time" ;;
+        market) echo "code date open high low close volume value vwap trade_count high_time low_time prev_close change" ;;
+        bars) echo "code date start end open high low close volume value vwap trade_count" ;;
+    esac
 }
 
 _stockmarket_folders()
@@ -50,14 +64,15 @@ _stockmarket()
     # Reads the words before the current one. `pending` lists what the option at hand still takes:
     # data (the market folder), folder, number, code, date, field, width, maybe-code (--list's
     # optional code), maybe-date (the optional date of --summary, --chart and --plot) or
-    # maybe-every (the optional --every of --bars).
-    local data=. pending=() i word ended=false
+    # maybe-every (the optional --every of --bars). `tables` lists the answers of rows named.
+    local data=. pending=() tables=() i word ended=false
     for ((i = 1; i < cword; i++)); do
         word=${words[i]}
         if ((${#pending[@]})); then
             [[ $word == "=" ]] && continue
             if [[ ${pending[0]} != maybe-* || $word != -* ]]; then
                 [[ ${pending[0]} == data ]] && data=$word
+                [[ ${pending[0]} == maybe-code ]] && tables[${#tables[@]} - 1]=list-code
                 pending=("${pending[@]:1}")
                 continue
             fi
@@ -75,10 +90,12 @@ _stockmarket()
             --sort) pending=(field) ;;
             --every) pending=(width) ;;
             --highest | --lowest | --report) pending=(code date) ;;
-            --market) pending=(date) ;;
-            --bars) pending=(code date maybe-every) ;;
-            --list) pending=(maybe-code) ;;
-            --summary | --chart | --plot) pending=(code maybe-date) ;;
+            --market) pending=(date); tables+=(market) ;;
+            --bars) pending=(code date maybe-every); tables+=(bars) ;;
+            --list) pending=(maybe-code); tables+=(list) ;;
+            --list=*) tables+=(list-code) ;;
+            --summary) pending=(code maybe-date); tables+=(summary) ;;
+            --chart | --plot) pending=(code maybe-date) ;;
         esac
     done
     $ended && return
@@ -109,8 +126,22 @@ _stockmarket()
             mapfile -t -O "${#COMPREPLY[@]}" COMPREPLY < <(compgen -W "text csv tsv json ndjson" -- "$cur")
             ;;
         field)
-            local fields="open high low close volume value vwap trade_count day_count prev_close change"
-            mapfile -t -O "${#COMPREPLY[@]}" COMPREPLY < <(compgen -W "$fields" -- "$cur")
+            local fields table field offered
+            if ((${#tables[@]} == 0)); then
+                fields=$(for table in list list-code summary market bars; do _stockmarket_fields $table; done)
+            else
+                fields=$(_stockmarket_fields "${tables[0]}")
+                for table in "${tables[@]:1}"; do
+                    offered=$(_stockmarket_fields "$table")
+                    fields=$(for field in $fields; do [[ " $offered " == *" $field "* ]] && echo "$field"; done)
+                done
+            fi
+            # The field being typed is the last after a comma, after its "+".
+            local before=${cur%"${cur##*,}"} typed=${cur##*,} plus=
+            [[ $typed == +* ]] && plus=+ typed=${typed#+}
+            for field in $(printf '%s\n' $fields | sort -u); do
+                [[ $field == "$typed"* ]] && COMPREPLY+=("$before$plus$field")
+            done
             ;;
         width)
             mapfile -t -O "${#COMPREPLY[@]}" COMPREPLY < <(compgen -W "30s 1m 5m 15m 1h 1d" -- "$cur")

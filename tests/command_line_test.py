@@ -287,6 +287,10 @@ WRONG_COMMAND_LINES = [
     (["--highest", "AXR", "6/3/2017", "--sort", "close"], 2,
      "option '--sort' orders the rows of --list, --summary, --market or --bars"),
     (["--list", "--sort", "vwap"], 2, "unknown field 'vwap' for --sort with --list: one of code day_count first_date last_date trade_count"),
+    # Each of several keys is a field; --list CODE has the columns of a stock's days.
+    (["--market", "6/3/2017", "--sort", "+date,,change"], 2, "unknown field '' for --sort with --market"),
+    (["--list", "AXR", "--sort", "day_count"], 2,
+     "unknown field 'day_count' for --sort with --list: one of code date trade_count"),
     (["--report", "AXR", "6/3/2017", "--limit", "1"], 2,
      "option '--limit' cuts the rows of --list, --summary, --market or --bars"),
     (["--market", "6/3/2017", "--limit", "-1"], 2, "invalid row count '-1' for --limit"),

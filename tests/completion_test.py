@@ -36,7 +36,17 @@ def options_of_help(program: str) -> set:
     return options
 
 
+def fields_of(program: str, answer: list) -> set:
+    """The fields --sort takes with `answer`, as the program names them when it refuses one."""
+    refused = subprocess.run([program] + answer + ["--sort", "?"], capture_output=True, text=True,
+                             timeout=60).stderr
+    match = re.search(r"unknown field '\?' for --sort with --\w+: one of ([\w ]+)", refused)
+    return set(match.group(1).split()) if match else set()
+
+
 OPTIONS = set()  # filled from --help before the cases run
+# The fields of each answer of rows, filled from the program before the cases run.
+FIELDS = {name: set() for name in ("list", "list-code", "summary", "market", "bars", "any", "both")}
 
 # (command line, expected completions, whether the expected set is only a part of what is offered)
 CASES = [
@@ -66,6 +76,16 @@ CASES = [
     ("stockmarket --bars AXR 6/3/2017 --ev", {"--every"}, False),
     ("stockmarket --bars AXR 6/3/2017 --every ", {"30s", "1m", "5m", "15m", "1h", "1d"}, False),
     ("stockmarket --market 6/3/2017 --sort ch", {"change"}, False),
+    # --sort offers the columns of the answers of rows before it, all of them, after "+" and ",".
+    ("stockmarket --market 6/3/2017 --sort ", FIELDS["market"], False),
+    ("stockmarket --bars AXR 6/3/2017 --sort +date,tr", {"+date,trade_count"}, False),
+    ("stockmarket --summary AXR --sort +v", {"+value", "+volume", "+vwap"}, False),
+    ("stockmarket --summary AXR 6/3/2017 --sort ", FIELDS["summary"], False),
+    ("stockmarket --bars AXR 6/3/2017 --every 1h --sort ", FIELDS["bars"], False),
+    ("stockmarket --list --sort ", FIELDS["list"], False),
+    ("stockmarket --list AXR --sort ", FIELDS["list-code"], False),
+    ("stockmarket --list --market 6/3/2017 --sort ", FIELDS["both"], False),
+    ("stockmarket --sort ", FIELDS["any"], False),
     ("stockmarket -- --hi", set(), False),
     # Folders, never plain files, for -d and -o; "-" (standard output) too for -o.
     ("stockmarket -d folders/a", {"folders/alpha"}, False),
@@ -130,6 +150,16 @@ def main() -> int:
         print(f"no options found in the output of {sys.argv[2]} --help")
         return 1
     OPTIONS.add("--")
+    program = sys.argv[2]
+    for name, answer in [("list", ["--list"]), ("list-code", ["--list", "AXR"]),
+                         ("summary", ["--summary", "AXR"]), ("market", ["--market", "6/3/2017"]),
+                         ("bars", ["--bars", "AXR", "6/3/2017"])]:
+        FIELDS[name].update(fields_of(program, answer))
+        if not FIELDS[name]:
+            print(f"{program} names no fields for --sort with {' '.join(answer)}")
+            return 1
+        FIELDS["any"].update(FIELDS[name])
+    FIELDS["both"].update(FIELDS["list"] & FIELDS["market"])
     bash = shutil.which("bash")
     if bash is None:
         print("bash not found: the completion cannot be run")
