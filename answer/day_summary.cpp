@@ -2,6 +2,7 @@
 
 #include <cassert>
 
+#include "answer/asked_days.h"
 #include "answer/clock_order.h"
 
 DaySummary summarizeDay(const Date& date, const StoredDay& trades) {
@@ -35,6 +36,14 @@ std::vector<DaySummary> summarizeTradingDays(const Stock& stock, const DateSpan&
   return days;
 }
 
+std::vector<DaySummary> summarizeDaysAsked(const Stock& stock, const DateSpan& span) {
+  std::vector<DaySummary> days;
+  forEachDayAsked(stock, span, [&days](const Date& date, const StoredDay& trades) {
+    days.push_back(summarizeDay(date, trades));
+  });
+  return days;
+}
+
 std::optional<double> closeBefore(const Stock& stock, const Date& date) {
   const StoredDay* day = stock.lastTradingDayBefore(date);
   if (day == nullptr) return std::nullopt;
@@ -47,16 +56,8 @@ std::optional<double> closeBefore(const Stock& stock, const Date& date) {
 }
 
 std::optional<StockSummary> findStockSummary(const Market& market, const std::string& code,
-                                             const std::optional<Date>& date) {
+                                             const DateSpan& span) {
   const Stock* stock = market.find(code);
   if (stock == nullptr) return std::nullopt;
-  if (date) return StockSummary{code, {summarizeDay(*stock, *date)}};
-  return StockSummary{code, summarizeTradingDays(*stock)};
-}
-
-std::optional<StockSummary> findStockSummaryOver(const Market& market, const std::string& code,
-                                                 const DateSpan& span) {
-  const Stock* stock = market.find(code);
-  if (stock == nullptr) return std::nullopt;
-  return StockSummary{code, summarizeTradingDays(*stock, span)};
+  return StockSummary{code, summarizeDaysAsked(*stock, span)};
 }

@@ -78,23 +78,23 @@ std::vector<DaySummary> summarizeTradingDays(const Stock& stock);
 // O(log d + trades in the span).
 std::vector<DaySummary> summarizeTradingDays(const Stock& stock, const DateSpan& span);
 
+// The summary of each day of `stock` that `span` asks about (answer/asked_days.h): the one day of
+// a span of one day, with or without trades, else its trading days, the earliest first.
+std::vector<DaySummary> summarizeDaysAsked(const Stock& stock, const DateSpan& span);
+
 // The close of the last trading day of `stock` before `date` (a calendar day,
 // Stock::lastTradingDayBefore), if it has one. O(log d + log n).
 std::optional<double> closeBefore(const Stock& stock, const Date& date);
 
-// A stock's days summed up: every trading day of a span, or the one day asked for (with or
-// without trades).
+// A stock's days summed up: every trading day of a span, or the one day of a span of one day
+// (with or without trades).
 struct StockSummary {
   std::string code;
   std::vector<DaySummary> days;
 };
 
-// The summary of `code` on `date`, or on every trading day without one; nothing when the market
-// has no stock of that code.
+// The summary of `code` on each day `span` asks about (answer/asked_days.h): the one day of a
+// span of one day, else every trading day within it (all of them by default); nothing when the
+// market has no stock of that code.
 std::optional<StockSummary> findStockSummary(const Market& market, const std::string& code,
-                                             const std::optional<Date>& date);
-
-// The summary of `code` on every trading day within `span`; nothing when the market has no stock
-// of that code.
-std::optional<StockSummary> findStockSummaryOver(const Market& market, const std::string& code,
-                                                 const DateSpan& span);
+                                             const DateSpan& span = {});

@@ -1,5 +1,9 @@
 #include "answer/extreme_price.h"
 
+#include <cassert>
+
+#include "answer/asked_days.h"
+
 namespace {
 
 // Moves the extreme of `trades` into `price` and `times`: a price beyond `price` starts the times
@@ -25,36 +29,32 @@ bool findExtremeOf(const StoredDay& trades, Extreme extreme, std::optional<doubl
 }  // namespace
 
 std::optional<ExtremePrice> findExtremePrice(const Market& market, const std::string& code,
-                                             const Date& date, Extreme extreme) {
+                                             const DateSpan& span, Extreme extreme) {
   const Stock* stock = market.find(code);
   if (stock == nullptr) return std::nullopt;
-  ExtremePrice answer{code, date, extreme, std::nullopt, {}};
-  findExtremeOf(stock->tradesOn(date), extreme, answer.price, answer.times);
-  return answer;
-}
-
-std::optional<SpanExtremePrice> findExtremePriceOver(const Market& market, const std::string& code,
-                                                     const DateSpan& span, Extreme extreme) {
-  const Stock* stock = market.find(code);
-  if (stock == nullptr) return std::nullopt;
-  SpanExtremePrice answer{code, span, extreme, std::nullopt, {}};
-  const auto visit = [&](const Date& date, const StoredDay& trades) {
+  ExtremePrice answer{code, span, extreme, std::nullopt, {}};
+  forEachDayAsked(*stock, span, [&](const Date& date, const StoredDay& trades) {
     std::optional<double> price = answer.price;
     std::vector<Time> times;
     if (findExtremeOf(trades, extreme, price, times)) answer.days.clear();
     answer.price = price;
     if (!times.empty()) answer.days.push_back({date, std::move(times)});
-  };
-  stock->forEachTradingDayIn(span, visit);
+  });
   return answer;
 }
 
+const std::vector<Time>& ExtremePrice::timesOfTheDay() const {
+  assert(span.singleDay());
+  static const std::vector<Time> kNone;
+  return days.empty() ? kNone : days.front().times;
+}
+
 std::optional<ExtremePrice> findHighestPrice(const Market& market, const std::string& code,
-                                             const Date& date) {
-  return findExtremePrice(market, code, date, Extreme::highest);
+                                             const DateSpan& span) {
+  return findExtremePrice(market, code, span, Extreme::highest);
 }
 
 std::optional<ExtremePrice> findLowestPrice(const Market& market, const std::string& code,
-                                            const Date& date) {
-  return findExtremePrice(market, code, date, Extreme::lowest);
+                                            const DateSpan& span) {
+  return findExtremePrice(market, code, span, Extreme::lowest);
 }

@@ -1,18 +1,14 @@
 #include "answer/price_change_report.h"
 
-std::optional<PriceChangeReport> findPriceChangeReport(const Market& market,
-                                                       const std::string& code, const Date& date) {
-  const Stock* stock = market.find(code);
-  if (stock == nullptr) return std::nullopt;
-  return PriceChangeReport{code, date, &stock->tradesOn(date)};
-}
+#include "answer/asked_days.h"
 
-std::optional<SpanReport> findPriceChangeReportOver(const Market& market, const std::string& code,
-                                                    const DateSpan& span) {
+std::optional<PriceChangeReport> findPriceChangeReport(const Market& market,
+                                                       const std::string& code,
+                                                       const DateSpan& span) {
   const Stock* stock = market.find(code);
   if (stock == nullptr) return std::nullopt;
-  SpanReport report{code, span, {}};
-  stock->forEachTradingDayIn(span, [&report](const Date& date, const StoredDay& trades) {
+  PriceChangeReport report{code, span, {}};
+  forEachDayAsked(*stock, span, [&report](const Date& date, const StoredDay& trades) {
     report.days.push_back({date, &trades});
   });
   return report;

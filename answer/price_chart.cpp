@@ -154,18 +154,11 @@ PriceChart candleChart(const std::string& code, std::vector<DaySummary> days,
 }
 
 std::optional<PriceChart> findPriceChart(const Market& market, const std::string& code,
-                                         const std::optional<Date>& date,
-                                         const ChartLayout& layout) {
+                                         const DateSpan& span, const ChartLayout& layout) {
   const Stock* stock = market.find(code);
   if (stock == nullptr) return std::nullopt;
-  if (date)
-    return dayChart(code, *date, stock->tradesOn(*date), closeBefore(*stock, *date), layout);
-  return candleChart(code, summarizeTradingDays(*stock), layout);
-}
-
-std::optional<PriceChart> findPriceChartOver(const Market& market, const std::string& code,
-                                             const DateSpan& span, const ChartLayout& layout) {
-  const Stock* stock = market.find(code);
-  if (stock == nullptr) return std::nullopt;
-  return candleChart(code, summarizeTradingDays(*stock, span), layout);
+  if (const std::optional<Date> day = span.singleDay()) {
+    return dayChart(code, *day, stock->tradesOn(*day), closeBefore(*stock, *day), layout);
+  }
+  return candleChart(code, summarizeDaysAsked(*stock, span), layout);
 }

@@ -101,13 +101,8 @@ PriceChart dayChart(const std::string& code, const Date& date, const StoredDay& 
 PriceChart candleChart(const std::string& code, std::vector<DaySummary> days,
                        const ChartLayout& layout);
 
-// The chart of `code` on `date`, or of all its days without one; nothing when the market has no
-// stock of that code.
+// The chart of `code` over `span`: of its one day for a span of one day, else the candles of its
+// trading days within the span (all of them by default); nothing when the market has no stock of
+// that code.
 std::optional<PriceChart> findPriceChart(const Market& market, const std::string& code,
-                                         const std::optional<Date>& date,
-                                         const ChartLayout& layout);
-
-// The candles of `code` over the trading days within `span`; nothing when the market has no stock
-// of that code.
-std::optional<PriceChart> findPriceChartOver(const Market& market, const std::string& code,
-                                             const DateSpan& span, const ChartLayout& layout);
+                                         const DateSpan& span, const ChartLayout& layout);

@@ -170,17 +170,19 @@ std::string missingWords(const AnswerOption& answer) {
 // it is neither.
 std::optional<std::string> readDays(const char* word, OneShot& question) {
   if (!DateSpan::looksLikeSpan(word)) {
-    question.date = Date::fromCalendarText(word);
-    if (!question.date) return notADate(word);
+    const std::optional<Date> date = Date::fromCalendarText(word);
+    if (!date) return notADate(word);
+    question.span = DateSpan::ofDay(*date);
     return std::nullopt;
   }
-  question.span = DateSpan::fromText(word);
-  if (!question.span) {
+  const std::optional<DateSpan> span = DateSpan::fromText(word);
+  if (!span) {
     return "'" + std::string(word) + "' is not a span of dates (FROM..TO, FROM.. or ..TO)";
   }
-  if (!question.span->isOrdered()) {
+  if (!span->isOrdered()) {
     return "'" + std::string(word) + "' is not a span of dates: its first day is after its last";
   }
+  question.span = *span;
   return std::nullopt;
 }
 
@@ -211,7 +213,7 @@ std::optional<std::string> readBarWidth(int argc, char** argv, OneShot& question
 // Reads the words of a one-shot answer after its option; the error text when they are wrong.
 std::optional<std::string> readOperands(const AnswerOption& answer, int argc, char** argv,
                                         std::vector<OneShot>& oneShots) {
-  OneShot question{&answer, std::nullopt, std::nullopt, std::nullopt};
+  OneShot question{&answer, std::nullopt, DateSpan{}};
   // A following word that is not an option; "" counts, so --list "" asks for the code "".
   const auto nextWord = [&]() -> const char* {
     return optind < argc && argv[optind][0] != '-' ? argv[optind] : nullptr;

@@ -1,6 +1,7 @@
 #include "app/one_shot.h"
 
 #include <algorithm>
+#include <type_traits>
 
 #include "answer/bars.h"
 #include "answer/day_summary.h"
@@ -27,28 +28,36 @@
 
 namespace {
 
-// The answer the answer core's function `find` gives to the question's words, for each shape of
-// its words: nothing when the market has no such stock.
+// The answer `find` gives to the question's words: `find` takes the market and those of the code,
+// the days and the width of bars it asks for, or else the run's setting and the whole question.
+// Nothing when the market has no such stock; an answer about the whole market is always there.
 template <auto find>
-auto byCodeAndDate(const AnswerSetting& setting, const OneShot& question) {
-  return find(setting.market, *question.code, *question.date);
-}
-template <auto find>
-auto byCodeAndSpan(const AnswerSetting& setting, const OneShot& question) {
-  return find(setting.market, *question.code, *question.span);
-}
-// An answer about the whole market, which is always there.
-template <auto find>
-auto ofMarket(const AnswerSetting& setting, const OneShot&) {
-  return std::optional(find(setting.market));
+auto ask(const AnswerSetting& setting, const OneShot& question) {
+  using Find = decltype(find);
+  const Market& market = setting.market;
+  if constexpr (std::is_invocable_v<Find, const AnswerSetting&, const OneShot&>) {
+    return find(setting, question);
+  } else if constexpr (std::is_invocable_v<Find, const Market&, const std::string&, const DateSpan&,
+                                           std::int32_t>) {
+    return find(market, *question.code, question.span, question.barWidth);
+  } else if constexpr (std::is_invocable_v<Find, const Market&, const std::string&,
+                                           const DateSpan&>) {
+    return find(market, *question.code, question.span);
+  } else if constexpr (std::is_invocable_v<Find, const Market&, const std::string&>) {
+    return find(market, *question.code);
+  } else if constexpr (std::is_invocable_v<Find, const Market&, const DateSpan&>) {
+    return std::optional(find(market, question.span));
+  } else {
+    return std::optional(find(market));
+  }
 }
 
 // True iff the answer is one the run may end well with: all but a check that found something.
 template <typename Value>
-bool sound(const Value&) {
+bool endsWell(const Value&) {
   return true;
 }
-bool sound(const LoadCheck& check) { return check.clean; }
+bool endsWell(const LoadCheck& check) { return check.clean; }
 
 // True iff the answer is a table of a day or a span that found no trade for a row: in text it is
 // its header alone, and a line on standard error says why.
@@ -59,14 +68,16 @@ bool withoutTrades(const Value&) {
 bool withoutTrades(const StockSummary& summary) { return summary.days.empty(); }
 bool withoutTrades(const std::vector<MarketRow>& rows) { return rows.empty(); }
 bool withoutTrades(const StockBars& bars) { return bars.bars.empty(); }
-bool withoutTrades(const PriceChangeReport& report) { return report.tradeCount() == 0; }
-bool withoutTrades(const SpanReport& report) { return report.days.empty(); }
+bool withoutTrades(const PriceChangeReport& report) {
+  return std::all_of(report.days.begin(), report.days.end(),
+                     [](const ReportDay& day) { return day.trades->size() == 0; });
+}
 
 // The days a question asks about as a line says them: "on 6/3/2017", "from 6/3/2017 to
 // 10/3/2017", "from 6/3/2017 on", "up to 10/3/2017".
 std::string daysText(const OneShot& question) {
-  if (!question.span) return "on " + question.date->toString();
-  const DateSpan& span = *question.span;
+  const DateSpan& span = question.span;
+  if (const std::optional<Date> day = span.singleDay()) return "on " + day->toString();
   if (!span.last) return "from " + span.first->toString() + " on";
   if (!span.first) return "up to " + span.last->toString();
   return "from " + span.first->toString() + " to " + span.last->toString();
@@ -116,46 +127,18 @@ bool deliver(const AnswerSetting& setting, const OneShot& question,
   return out.finish();
 }
 
-// Finds the answer with `ask` and writes it in the run's format with `writers`.
-template <auto ask, const auto& writers>
-bool giveAnswer(const AnswerSetting& setting, const OneShot& question) {
-  auto answer = ask(setting, question);
+// Finds the answer with `find`, puts its rows in the run's order and writes it in the run's
+// format with `writers`.
+template <auto find, const auto& writers>
+bool findAndWrite(const AnswerSetting& setting, const OneShot& question) {
+  auto answer = ask<find>(setting, question);
   if (!answer) return noSuchStock(setting, *question.code);
   // Told of the answer as found: a cut to --limit 0 leaves no rows of days that had trades.
   const bool noTrades = withoutTrades(*answer);
   if (writers.order != nullptr && setting.order.asked()) writers.order(*answer, setting.order);
   if (!deliver(setting, question, writers, *answer)) return false;
   if (setting.format == Format::text && noTrades) tellNoTrades(question);
-  return sound(*answer);
-}
-
-// The days a question asks about: its span, or its one day.
-DateSpan daysOf(const OneShot& question) {
-  return question.span ? *question.span : DateSpan{question.date, question.date};
-}
-
-template <Extreme extreme>
-std::optional<SpanExtremePrice> findExtremeOver(const AnswerSetting& setting,
-                                                const OneShot& question) {
-  return findExtremePriceOver(setting.market, *question.code, *question.span, extreme);
-}
-
-std::optional<StockSummary> findSummary(const AnswerSetting& setting, const OneShot& question) {
-  return question.span ? findStockSummaryOver(setting.market, *question.code, *question.span)
-                       : findStockSummary(setting.market, *question.code, question.date);
-}
-
-std::optional<std::vector<MarketRow>> findMarket(const AnswerSetting& setting,
-                                                 const OneShot& question) {
-  return findMarketRows(setting.market, daysOf(question));
-}
-
-std::optional<StockBars> findStockBars(const AnswerSetting& setting, const OneShot& question) {
-  return findBars(setting.market, *question.code, daysOf(question), question.barWidth);
-}
-
-std::optional<TradingDays> findDays(const AnswerSetting& setting, const OneShot& question) {
-  return listTradingDays(setting.market, *question.code);
+  return endsWell(*answer);
 }
 
 // The columns of the rows `writers` write, whatever the question asks.
@@ -169,61 +152,46 @@ std::optional<std::vector<std::string_view>> sortFieldsOfWriters(const OneShot&)
   return sortFieldsOf(writers);
 }
 
-// How an option whose answer `ask` finds and `writers` write gives it.
-template <auto ask, const auto& writers>
-constexpr AnswerOption::Giving give{giveAnswer<ask, writers>, columnsOfWriters<writers>,
-                                    sortFieldsOfWriters<writers>};
-
-// Gives the answer `first` gives, or `second` when chooseSecond(question) holds.
-template <const AnswerOption::Giving& first, const AnswerOption::Giving& second,
-          bool (*chooseSecond)(const OneShot&)>
-bool giveEither(const AnswerSetting& setting, const OneShot& question) {
-  return (chooseSecond(question) ? second : first).answer(setting, question);
-}
-template <const AnswerOption::Giving& first, const AnswerOption::Giving& second,
-          bool (*chooseSecond)(const OneShot&)>
-std::optional<std::vector<std::string_view>> columnsOfEither(const OneShot& question) {
-  return (chooseSecond(question) ? second : first).columns(question);
-}
-template <const AnswerOption::Giving& first, const AnswerOption::Giving& second,
-          bool (*chooseSecond)(const OneShot&)>
-std::optional<std::vector<std::string_view>> sortFieldsOfEither(const OneShot& question) {
-  return (chooseSecond(question) ? second : first).sortFields(question);
-}
-template <const AnswerOption::Giving& first, const AnswerOption::Giving& second,
-          bool (*chooseSecond)(const OneShot&)>
-constexpr AnswerOption::Giving either{giveEither<first, second, chooseSecond>,
-                                      columnsOfEither<first, second, chooseSecond>,
-                                      sortFieldsOfEither<first, second, chooseSecond>};
-
-bool asksForASpan(const OneShot& question) { return question.span.has_value(); }
-bool namesACode(const OneShot& question) { return question.code.has_value(); }
-
-// A DATE operand may be a span: each such option gives the one-day answer or the span's.
-template <const AnswerOption::Giving& day, const AnswerOption::Giving& span>
-constexpr AnswerOption::Giving giveDayOrSpan = either<day, span, asksForASpan>;
+// How an option whose answer `find` finds and `writers` write is answered.
+template <auto find, const auto& writers>
+constexpr AnswerOption::Answering answered{findAndWrite<find, writers>, columnsOfWriters<writers>,
+                                           sortFieldsOfWriters<writers>};
 
 // --list names two answers: the stocks, or with a code the trading days of that one.
-constexpr AnswerOption::Giving giveList = either<give<ofMarket<listStocks>, kStockListWriters>,
-                                                 give<findDays, kTradingDaysWriters>, namesACode>;
+const AnswerOption::Answering& listAnswering(const OneShot& question) {
+  return question.code ? answered<listTradingDays, kTradingDaysWriters>
+                       : answered<listStocks, kStockListWriters>;
+}
+constexpr AnswerOption::Answering kListAnswering = {
+    [](const AnswerSetting& setting, const OneShot& question) {
+      return listAnswering(question).findAndWrite(setting, question);
+    },
+    [](const OneShot& question) { return listAnswering(question).columns(question); },
+    [](const OneShot& question) { return listAnswering(question).sortFields(question); },
+};
 
+// The one day of a span of one day keeps the report's file name of old, without the code.
 std::string reportFile(const OneShot& question, Format format) {
-  if (question.span) return spanReportFileName(*question.code, *question.span, format);
-  return reportFileName(*question.date, format);
+  if (const std::optional<Date> day = question.span.singleDay()) {
+    return reportFileName(*day, format);
+  }
+  return spanReportFileName(*question.code, question.span, format);
 }
 
+// A chart of one day, of all days (the span open on both sides) or of a span.
 std::string chartFile(const OneShot& question, Format) {
-  if (question.span) return spanChartFileName(*question.code, *question.span);
-  return chartFileName(*question.code, question.date);
+  const DateSpan& span = question.span;
+  if (span.singleDay() || (!span.first && !span.last)) {
+    return chartFileName(*question.code, span.singleDay());
+  }
+  return spanChartFileName(*question.code, span);
 }
 
 // A chart is drawn into an SVG file; a plot on the terminal, as wide as it is.
 std::optional<PriceChart> findSvgChart(const AnswerSetting& setting, const OneShot& question) {
   ChartLayout layout = svgChartLayout();
   layout.averageDays = setting.averageDays;
-  if (question.span)
-    return findPriceChartOver(setting.market, *question.code, *question.span, layout);
-  return findPriceChart(setting.market, *question.code, question.date, layout);
+  return findPriceChart(setting.market, *question.code, question.span, layout);
 }
 std::optional<TerminalPlot> findPlot(const AnswerSetting& setting, const OneShot& question) {
   const int width = terminalWidth();
@@ -231,8 +199,7 @@ std::optional<TerminalPlot> findPlot(const AnswerSetting& setting, const OneShot
   ChartLayout layout = terminalPlotLayout(width, ascii);
   layout.averageDays = setting.averageDays;
   std::optional<PriceChart> chart =
-      question.span ? findPriceChartOver(setting.market, *question.code, *question.span, layout)
-                    : findPriceChart(setting.market, *question.code, question.date, layout);
+      findPriceChart(setting.market, *question.code, question.span, layout);
   if (!chart) return std::nullopt;
   return TerminalPlot{std::move(*chart), width, ascii};
 }
@@ -242,35 +209,31 @@ std::optional<TerminalPlot> findPlot(const AnswerSetting& setting, const OneShot
 const AnswerOption kAnswerOptions[] = {
     {"highest", Operands::codeAndDate, "CODE DATE",
      "print the highest price of CODE on DATE and its times", false, nullptr,
-     giveDayOrSpan<give<byCodeAndDate<findHighestPrice>, kExtremePriceWriters>,
-                   give<findExtremeOver<Extreme::highest>, kSpanExtremePriceWriters>>},
+     answered<findHighestPrice, kExtremePriceWriters>},
     {"lowest", Operands::codeAndDate, "CODE DATE",
      "print the lowest price of CODE on DATE and its times", false, nullptr,
-     giveDayOrSpan<give<byCodeAndDate<findLowestPrice>, kExtremePriceWriters>,
-                   give<findExtremeOver<Extreme::lowest>, kSpanExtremePriceWriters>>},
+     answered<findLowestPrice, kExtremePriceWriters>},
     {"report", Operands::codeAndDate, "CODE DATE", "write the price change report of CODE on DATE",
-     false, reportFile,
-     giveDayOrSpan<give<byCodeAndDate<findPriceChangeReport>, kPriceChangeReportWriters>,
-                   give<byCodeAndSpan<findPriceChangeReportOver>, kSpanReportWriters>>},
+     false, reportFile, answered<findPriceChangeReport, kPriceChangeReportWriters>},
     {"list", Operands::optionalCode, "[CODE]",
      "list the stocks, or the trading days of CODE;\n--list=CODE takes a CODE that begins with -",
-     false, nullptr, giveList},
+     false, nullptr, kListAnswering},
     {"check", Operands::none, "", "tell what was loaded, skipped or read unclearly", true, nullptr,
-     give<ofMarket<checkLoad>, kLoadCheckWriters>},
+     answered<checkLoad, kLoadCheckWriters>},
     {"summary", Operands::codeAndOptionalDate, "CODE [DATE]",
      "print the open, high, low, close, volume and\naverage price of CODE on each day, or on DATE",
-     false, nullptr, give<findSummary, kStockSummaryWriters>},
+     false, nullptr, answered<findStockSummary, kStockSummaryWriters>},
     {"market", Operands::date, "DATE",
      "print the summary of every stock on DATE, with the\nclose of its day before and the change",
-     false, nullptr, give<findMarket, kMarketRowsWriters>},
+     false, nullptr, answered<findMarketRows, kMarketRowsWriters>},
     {"bars", Operands::codeDateAndWidth, "CODE DATE [--every WIDTH]",
      "print the bars of CODE on DATE, WIDTH wide (30s,\n1m, 5m, 15m, 1h, 1d; default 1m)", false,
-     nullptr, give<findStockBars, kStockBarsWriters>},
+     nullptr, answered<findBars, kStockBarsWriters>},
     {"chart", Operands::codeAndOptionalDate, "CODE [DATE]",
      "draw the prices of CODE on DATE, or the candles of\nall its days, into an SVG file", false,
-     chartFile, give<findSvgChart, kSvgChartWriters>},
+     chartFile, answered<findSvgChart, kSvgChartWriters>},
     {"plot", Operands::codeAndOptionalDate, "CODE [DATE]", "draw the same chart on the terminal",
-     false, nullptr, give<findPlot, kTerminalPlotWriters>},
+     false, nullptr, answered<findPlot, kTerminalPlotWriters>},
 };
 const std::size_t kAnswerOptionCount = sizeof kAnswerOptions / sizeof kAnswerOptions[0];
 
@@ -296,8 +259,8 @@ std::string listed(const std::vector<std::string_view>& names) {
 std::string orderedOptions() {
   std::vector<std::string> names;
   for (std::size_t i = 0; i < kAnswerOptionCount; ++i) {
-    const OneShot probe{&kAnswerOptions[i], std::nullopt, std::nullopt, std::nullopt};
-    if (kAnswerOptions[i].give.sortFields(probe))
+    const OneShot probe{&kAnswerOptions[i], std::nullopt, DateSpan{}};
+    if (kAnswerOptions[i].answer.sortFields(probe))
       names.push_back("--" + std::string(kAnswerOptions[i].name));
   }
   std::string text;
@@ -315,7 +278,7 @@ std::optional<std::string> orderProblem(const RowOrder& order,
   bool tabular = false;
   for (const OneShot& question : oneShots) {
     const std::optional<std::vector<std::string_view>> fields =
-        question.option->give.sortFields(question);
+        question.option->answer.sortFields(question);
     if (!fields) continue;
     tabular = true;
     for (const RowOrder::Key& key : order.keys) {
@@ -340,7 +303,7 @@ std::optional<std::string> oneTableProblem(const std::vector<OneShot>& oneShots,
   for (const OneShot& question : oneShots) {
     if (!writesToStandardOutput(question, outputFolder)) continue;
     const std::optional<std::vector<std::string_view>> own =
-        question.option->give.columns(question);
+        question.option->answer.columns(question);
     if (first == nullptr) {
       first = &question;
       columns = own;

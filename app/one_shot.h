@@ -2,10 +2,11 @@
 
 // The answers the command line can ask for, in one table that both lists and dispatches: getopt's
 // long options, the lines of --help and the checks that the manual page and the completion name
-// every option are all made from it. A new answer is its value in the answer core, its writers
-// and one row here, whose give is made from the two: find the answer for the question's words,
-// tell "Stock does not exist." when there is none, and write it in the run's format to standard
-// output or to its file. Answers run on the one dialogue thread.
+// every option are all made from it. A new answer is its find function in answer/, its writers
+// in format/ (for an answer of rows, its column list) and one row here, made from the two: find
+// the answer for the question's words, tell "Stock does not exist." when there is none, put its
+// rows in the run's order, and write it in the run's format to standard output or to its file.
+// Answers run on the one dialogue thread.
 
 #include <cstdint>
 #include <optional>
@@ -58,9 +59,10 @@ struct AnswerOption {
   // The file the answer writes unless the output folder is "-"; nullptr for answers that only
   // write to standard output.
   std::string (*fileName)(const OneShot& question, Format format);
-  struct Giving {
+  // How the answer is found and written, made from the answer's find function and its writers.
+  struct Answering {
     // Finds the answer, writes it where it goes and tells whether it could be given.
-    bool (*answer)(const AnswerSetting& setting, const OneShot& question);
+    bool (*findAndWrite)(const AnswerSetting& setting, const OneShot& question);
     // The names of the columns of its rows, the same for every answer to the option's question
     // (columnsOf, format/answer_writers.h); nothing for a picture.
     std::optional<std::vector<std::string_view>> (*columns)(const OneShot& question);
@@ -68,16 +70,16 @@ struct AnswerOption {
     // their order.
     std::optional<std::vector<std::string_view>> (*sortFields)(const OneShot& question);
   };
-  Giving give;
+  Answering answer;
 };
 
 // One answer asked for on the command line, run after the market is loaded, in the order given.
 struct OneShot {
   const AnswerOption* option;
   std::optional<std::string> code;  // absent when the option had none
-  // A calendar date or a span of them, checked on the command line; at most one of the two.
-  std::optional<Date> date;
-  std::optional<DateSpan> span;
+  // The days asked about, checked on the command line: a DATE is the span of its day alone, and
+  // an answer without one asks about every day.
+  DateSpan span;
   std::int32_t barWidth = 60;  // seconds, for --bars
 };
 

@@ -116,7 +116,7 @@ int run(const CommandLine& line, const MarketPlan& plan, Stage& stage) {
   // Without a code index every answer is one about an empty market, which is not what was asked.
   int status = market.indexReport().codeIndexRead ? kAnswered : kNotAnswered;
   for (const OneShot& oneShot : line.oneShots) {
-    if (!oneShot.option->give.answer(setting, oneShot)) status = kNotAnswered;
+    if (!oneShot.option->answer.findAndWrite(setting, oneShot)) status = kNotAnswered;
     if (console.outputFailed()) break;
   }
   return checkedOutput(status, console.outputErrorNumber());

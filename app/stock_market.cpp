@@ -83,7 +83,7 @@ void StockMarket::showExtremePrice(Extreme extreme) {
   const std::optional<Question> question = askCodeAndDate();
   if (!question) return;
   const std::optional<ExtremePrice> answer =
-      findExtremePrice(market, question->code, question->date, extreme);
+      findExtremePrice(market, question->code, DateSpan::ofDay(question->date), extreme);
   Output out = consoleOutput(console);
   writeAnswer(kExtremePriceWriters, *answer, Format::text, out);
   out.finish();
@@ -93,7 +93,7 @@ void StockMarket::writePriceChangeReport() {
   const std::optional<Question> question = askCodeAndDate();
   if (!question) return;
   const std::optional<PriceChangeReport> report =
-      findPriceChangeReport(market, question->code, question->date);
+      findPriceChangeReport(market, question->code, DateSpan::ofDay(question->date));
   writeAnswerFile(console, outputFolder, reportFileName(question->date, Format::text),
                   FileNotice::onConsole, [&report](Output& out) {
                     writeAnswer(kPriceChangeReportWriters, *report, Format::text, out);

@@ -1,12 +1,12 @@
 #pragma once
 
 // The menu dialogue over a loaded market: the menu, its prompts and the three answers it offers,
-// on a console. Each option asks for a stock code and a date, finds its answer in the answer core
-// and writes it with the text writer that the command line uses too, so the two faces cannot
-// drift apart. The market and the console are borrowed and outlive the dialogue; the stocks are
-// only read. One thread. Not copyable.
-// Costs: a price query on a day of n trades is O(n), with memory for the times at the extreme
-// only; the report writes n lines through a buffer of a megabyte.
+// on a console. Each option asks for a stock code and a date, finds its answer in answer/ (a day is
+// a span of one) and writes it with the text writer that the command line uses too, so the two
+// faces cannot drift apart. The market and the console are borrowed and outlive the dialogue; the
+// stocks are only read. One thread. Not copyable. Costs: a price query on a day of n trades is
+// O(n), with memory for the times at the extreme only; the report writes n lines through a buffer
+// of a megabyte.
 
 #include <cstdint>
 #include <optional>

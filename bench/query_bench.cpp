@@ -117,7 +117,7 @@ void BM_PriceChangeReport(benchmark::State& state) {
 void writeReportAs(benchmark::State& state, Format format) {
   BusyMarket& busy = busyMarket(state.range(0));
   const std::optional<PriceChangeReport> report =
-      findPriceChangeReport(*busy.loaded, "BUSY", Date(5, 3, 2017));
+      findPriceChangeReport(*busy.loaded, "BUSY", DateSpan::ofDay(Date(5, 3, 2017)));
   std::size_t bytes = 0;
   for (auto _ : state) {
     Output out([&bytes](std::string_view piece) {
@@ -138,10 +138,10 @@ void writeReportAs(benchmark::State& state, Format format) {
 void writeReportFileAs(benchmark::State& state, Format format) {
   BusyMarket& busy = busyMarket(state.range(0));
   const std::optional<PriceChangeReport> report =
-      findPriceChangeReport(*busy.loaded, "BUSY", Date(5, 3, 2017));
+      findPriceChangeReport(*busy.loaded, "BUSY", DateSpan::ofDay(Date(5, 3, 2017)));
   for (auto _ : state) {
     busy.out.str("");
-    writeAnswerFile(*busy.console, busy.folder.string(), reportFileName(report->date, format),
+    writeAnswerFile(*busy.console, busy.folder.string(), reportFileName(Date(5, 3, 2017), format),
                     FileNotice::onConsole, [&](Output& out) {
                       writeAnswer(kPriceChangeReportWriters, *report, format, out);
                     });

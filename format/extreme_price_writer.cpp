@@ -36,16 +36,18 @@ std::vector<Time> inClockOrder(std::vector<Time> times) {
   return times;
 }
 
-void writeText(const ExtremePrice& answer, Output& out) {
+// The menu's block of one day.
+void writeDayText(const ExtremePrice& answer, Output& out) {
   std::string block = "Stock code: " + answer.code + "\nDate: ";
-  answer.date.appendTo(block);
+  answer.span.singleDay()->appendTo(block);
   block += '\n';
   appendPrice(block, answer.extreme, answer.price);
-  appendStartTimes(block, answer.times);
+  appendStartTimes(block, answer.timesOfTheDay());
   out.write(block);
 }
 
-Table rowsOf(const ExtremePrice& answer) {
+// The rows of one day: the code, the date, the extreme and the price are the same on every row.
+Table dayRowsOf(const ExtremePrice& answer) {
   Table table;
   table.columns = {"code", "date", "extreme", "price", "time"};
   table.sharedColumns = 4;
@@ -54,12 +56,12 @@ Table rowsOf(const ExtremePrice& answer) {
   table.rowWithoutRows = true;  // a day without trades is one row with an empty price and time
   table.shared = [&answer](FieldSink& fields) {
     fields.text(answer.code);
-    fields.date(answer.date);
+    fields.date(*answer.span.singleDay());
     fields.text(nameOf(answer.extreme));
     fields.number(answer.price);
   };
   table.rows = [&answer](FieldSink& fields) {
-    for (const Time& time : inClockOrder(answer.times)) {
+    for (const Time& time : inClockOrder(answer.timesOfTheDay())) {
       fields.time(time);
       fields.endRow();
     }
@@ -67,7 +69,7 @@ Table rowsOf(const ExtremePrice& answer) {
   return table;
 }
 
-void writeSpanText(const SpanExtremePrice& answer, Output& out) {
+void writeSpanText(const ExtremePrice& answer, Output& out) {
   std::string block = "Stock code: " + answer.code + "\n";
   appendPrice(block, answer.extreme, answer.price);
   for (const ExtremeDay& day : answer.days) {
@@ -82,7 +84,7 @@ void writeSpanText(const SpanExtremePrice& answer, Output& out) {
 // The day's columns, a row per day and time; the code alone is the same on every row. A span
 // without trades is one row of the code and the extreme, so that a highest and a lowest in one
 // table stay apart.
-Table spanRowsOf(const SpanExtremePrice& answer) {
+Table spanRowsOf(const ExtremePrice& answer) {
   Table table;
   table.columns = {"code", "date", "extreme", "price", "time"};
   table.sharedColumns = 1;
@@ -109,7 +111,7 @@ Table spanRowsOf(const SpanExtremePrice& answer) {
   return table;
 }
 
-void writeSpanJson(const SpanExtremePrice& answer, Output& out) {
+void writeSpanJson(const ExtremePrice& answer, Output& out) {
   JsonWriter json(out);
   json.beginObject().key("code").text(answer.code);
   writeSpanMembers(json, answer.span);
@@ -128,8 +130,25 @@ void writeSpanJson(const SpanExtremePrice& answer, Output& out) {
   json.endArray().endObject().endDocument();
 }
 
+// A span of one day keeps the menu's block and the day's rows; any other span has forms of its
+// own.
+const AnswerWriters<ExtremePrice> kDayForm = {writeDayText, dayRowsOf};
+const AnswerWriters<ExtremePrice> kSpanForm = {writeSpanText, spanRowsOf, nullptr, writeSpanJson};
+
+const AnswerWriters<ExtremePrice>& formOf(const ExtremePrice& answer) {
+  return answer.span.singleDay() ? kDayForm : kSpanForm;
+}
+
+void writeText(const ExtremePrice& answer, Output& out) { formOf(answer).text(answer, out); }
+
+Table rowsOf(const ExtremePrice& answer) { return formOf(answer).table(answer); }
+
+void writeJson(const ExtremePrice& answer, Output& out) {
+  const AnswerWriters<ExtremePrice>& form = formOf(answer);
+  if (form.json != nullptr) return form.json(answer, out);
+  writeJsonTable(form.table(answer), out);
+}
+
 }  // namespace
 
-const AnswerWriters<ExtremePrice> kExtremePriceWriters = {writeText, rowsOf};
-const AnswerWriters<SpanExtremePrice> kSpanExtremePriceWriters = {writeSpanText, spanRowsOf,
-                                                                  nullptr, writeSpanJson};
+const AnswerWriters<ExtremePrice> kExtremePriceWriters = {writeText, rowsOf, nullptr, writeJson};

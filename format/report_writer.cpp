@@ -41,7 +41,7 @@ void writeTextDay(const std::string& code, const Date& date, const StoredDay& tr
 
 void writeText(const PriceChangeReport& report, Output& out) {
   out.write(std::string_view(kTextHeader, sizeof kTextHeader - 1));
-  writeTextDay(report.code, report.date, *report.trades, out);
+  for (const ReportDay& day : report.days) writeTextDay(report.code, day.date, *day.trades, out);
 }
 
 // What the rows of a day's delimited or JSON report share: the memos of the numbers, kept from
@@ -65,26 +65,25 @@ void giveTrades(FieldSink& fields, const StoredDay& trades, const Date* date) {
   });
 }
 
-// The rows for programs: the reference the loops below write the same bytes as.
+// The rows for programs: the reference the loops below write the same bytes as. The rows of a
+// span of one day share the code and the date; those of any other span only the code, each
+// carrying its date.
 Table rowsOf(const PriceChangeReport& report) {
   Table table;
   table.columns = kColumns;
-  table.sharedColumns = 2;
   table.rowsName = "trades";
-  table.shared = [&report](FieldSink& fields) {
-    fields.text(report.code);
-    fields.date(report.date);
-  };
-  table.rows = [&report](FieldSink& fields) { giveTrades(fields, *report.trades, nullptr); };
-  return table;
-}
-
-// A span's rows share only the code; each carries its date.
-Table spanRowsOf(const SpanReport& report) {
-  Table table;
-  table.columns = kColumns;
+  if (report.span.singleDay()) {
+    table.sharedColumns = 2;
+    table.shared = [&report](FieldSink& fields) {
+      fields.text(report.code);
+      fields.date(*report.span.singleDay());
+    };
+    table.rows = [&report](FieldSink& fields) {
+      for (const ReportDay& day : report.days) giveTrades(fields, *day.trades, nullptr);
+    };
+    return table;
+  }
   table.sharedColumns = 1;
-  table.rowsName = "trades";
   table.shared = [&report](FieldSink& fields) { fields.text(report.code); };
   table.rows = [&report](FieldSink& fields) {
     for (const ReportDay& day : report.days) giveTrades(fields, *day.trades, &day.date);
@@ -117,11 +116,6 @@ void writeDelimitedDay(const std::string& code, const Date& date, const StoredDa
 }
 
 void writeDelimitedRows(const PriceChangeReport& report, Format format, Output& out) {
-  NumberMemos memos;
-  writeDelimitedDay(report.code, report.date, *report.trades, format, memos, out);
-}
-
-void writeSpanDelimitedRows(const SpanReport& report, Format format, Output& out) {
   NumberMemos memos;
   for (const ReportDay& day : report.days) {
     writeDelimitedDay(report.code, day.date, *day.trades, format, memos, out);
@@ -171,38 +165,28 @@ std::string openingMembers(const std::string* code, const Date& date) {
   });
 }
 
+// The report of a span of one day names its date once, beside the code, and its trades carry
+// none; that of any other span names its sides, and each trade its date.
 void writeJson(const PriceChangeReport& report, Output& out) {
-  JsonWriter json(out);
-  json.beginObject().key("code").text(report.code).key("date").date(report.date);
-  json.key("trades").beginArray();
-  NumberMemos memos;
-  bool first = true;
-  writeJsonTrades(*report.trades, "", TradeObjects::inArray, memos, first, out);
-  json.endArray().endObject().endDocument();
-}
-
-void writeSpanJson(const SpanReport& report, Output& out) {
+  const std::optional<Date> oneDay = report.span.singleDay();
   JsonWriter json(out);
   json.beginObject().key("code").text(report.code);
-  writeSpanMembers(json, report.span);
+  if (oneDay) {
+    json.key("date").date(*oneDay);
+  } else {
+    writeSpanMembers(json, report.span);
+  }
   json.key("trades").beginArray();
   NumberMemos memos;
   bool first = true;
   for (const ReportDay& day : report.days) {
-    writeJsonTrades(*day.trades, openingMembers(nullptr, day.date), TradeObjects::inArray, memos,
-                    first, out);
+    writeJsonTrades(*day.trades, oneDay ? "" : openingMembers(nullptr, day.date),
+                    TradeObjects::inArray, memos, first, out);
   }
   json.endArray().endObject().endDocument();
 }
 
 void writeNdjson(const PriceChangeReport& report, Output& out) {
-  NumberMemos memos;
-  bool first = true;
-  writeJsonTrades(*report.trades, openingMembers(&report.code, report.date), TradeObjects::onLines,
-                  memos, first, out);
-}
-
-void writeSpanNdjson(const SpanReport& report, Output& out) {
   NumberMemos memos;
   bool first = true;
   for (const ReportDay& day : report.days) {
@@ -211,14 +195,7 @@ void writeSpanNdjson(const SpanReport& report, Output& out) {
   }
 }
 
-void writeSpanText(const SpanReport& report, Output& out) {
-  out.write(std::string_view(kTextHeader, sizeof kTextHeader - 1));
-  for (const ReportDay& day : report.days) writeTextDay(report.code, day.date, *day.trades, out);
-}
-
 }  // namespace
 
 const AnswerWriters<PriceChangeReport> kPriceChangeReportWriters = {
     writeText, rowsOf, writeDelimitedRows, writeJson, writeNdjson};
-const AnswerWriters<SpanReport> kSpanReportWriters = {
-    writeSpanText, spanRowsOf, writeSpanDelimitedRows, writeSpanJson, writeSpanNdjson};

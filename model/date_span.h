@@ -25,6 +25,15 @@ struct DateSpan {
     return text.find("..") != std::string_view::npos;
   }
 
+  // The span of `date` alone: what a DATE asks about.
+  static DateSpan ofDay(const Date& date) { return {date, date}; }
+
+  // The day of a span of one day, which answers and their writers give a form of its own (the
+  // menu's blocks, the one-day report's file); nothing for a span of more days or an open one.
+  std::optional<Date> singleDay() const {
+    return first && last && *first == *last ? first : std::nullopt;
+  }
+
   // True iff the first day is not after the last (an open side is always in order).
   bool isOrdered() const { return !first || !last || !(*last < *first); }
 

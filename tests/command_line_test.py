@@ -129,6 +129,7 @@ def check_sample_formats(program, sample):
     checked = json.loads(run(program, ["-d", sample, "--format", "json", "--check"], sample).stdout)
     check("json check", checked["clean"] is True and checked["trades_kept"] == 7336, repr(checked))
     check_span_answers(program, sample)
+    check_span_of_one_day(program, sample)
     unknown = run(program, ["-d", sample, "--format", "json", "--lowest", "NOPE", "6/3/2017"],
                   sample)
     check("unknown code in json: nothing on stdout, status 1",
@@ -185,6 +186,26 @@ def check_span_answers(program, sample):
         check("span file names", sorted(os.listdir(work)) == [
             "price-change-AXR-6-3-2017-to-10-3-2017.csv", "price-chart-AXR-from-6-3-2017.svg"],
               repr((out, os.listdir(work))))
+
+
+def check_span_of_one_day(program, sample):
+    """A span whose two days are one is that day: every answer to it, files and their names
+    included, is the answer to the DATE alone, on a day with trades and on one without."""
+    for day in ("6/3/2017", "11/3/2017"):
+        for fmt in ("text", "json"):
+            answers = []
+            for asked in (day, f"{day}..{day}"):
+                with tempfile.TemporaryDirectory() as work:
+                    out = run(program, ["-d", sample, "-o", work, "--format", fmt] + [
+                        word for option in ("--highest", "--lowest", "--report", "--summary",
+                                            "--chart") for word in (option, "AXR", asked)] +
+                        ["--market", asked, "--bars", "AXR", asked, "--every", "1h"], work)
+                    files = {name: open(os.path.join(work, name), "rb").read()
+                             for name in sorted(os.listdir(work))}
+                    answers.append((out.stdout.replace(work.encode(), b"WORK"),
+                                    out.stderr, out.returncode,
+                                    files))
+            check(f"{day}..{day} in {fmt} is {day}", answers[0] == answers[1], repr(answers))
 
 
 def check_one_table_per_run(program, sample):

@@ -215,8 +215,9 @@ void checkAnswers(const Checker& check, const Market& market,
   const auto ask = [&](const std::string& code, const Date& date, const StoredDay& trades) {
     const std::string asked = escaped(code) + " on " + dateText(date);
     for (const bool highest : {true, false}) {
-      const std::optional<ExtremePrice> answer = findExtremePrice(
-          market, code, Date(dateText(date)), highest ? Extreme::highest : Extreme::lowest);
+      const std::optional<ExtremePrice> answer =
+          findExtremePrice(market, code, DateSpan::ofDay(Date(dateText(date))),
+                           highest ? Extreme::highest : Extreme::lowest);
       check.same((highest ? "highest price of " : "lowest price of ") + asked + " found the code",
                  answer.has_value(), true);
       if (!answer) continue;
@@ -225,7 +226,7 @@ void checkAnswers(const Checker& check, const Market& market,
                      expectedExtreme(highest, code, date, trades));
     }
     const std::optional<PriceChangeReport> report =
-        findPriceChangeReport(market, code, Date(dateText(date)));
+        findPriceChangeReport(market, code, DateSpan::ofDay(Date(dateText(date))));
     check.same("report of " + asked + " found the code", report.has_value(), true);
     if (!report) return;
     check.sameText("report of " + asked, textOf(*report, kPriceChangeReportWriters),
@@ -242,7 +243,8 @@ void checkAnswers(const Checker& check, const Market& market,
   if (stocks.count(unknownCode) == 0) {
     check.same(
         "unknown code found",
-        findExtremePrice(market, unknownCode, Date(1, 1, 2017), Extreme::highest).has_value(),
+        findExtremePrice(market, unknownCode, DateSpan::ofDay(Date(1, 1, 2017)), Extreme::highest)
+            .has_value(),
         false);
   }
 }

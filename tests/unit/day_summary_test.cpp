@@ -174,13 +174,14 @@ class StockSummaryTest : public SmallMarketTest {};
 STOCKMARKET_ON_EVERY_MARKET(StockSummaryTest);
 
 TEST_P(StockSummaryTest, ADateGivesThatDayEvenWithoutTradesAndNoDateEveryTradingDay) {
-  const std::optional<StockSummary> quiet = findStockSummary(*market, "ACME", Date(4, 3, 2017));
+  const std::optional<StockSummary> quiet =
+      findStockSummary(*market, "ACME", DateSpan::ofDay(Date(4, 3, 2017)));
   ASSERT_TRUE(quiet);
   EXPECT_EQ(quiet->code, "ACME");
   ASSERT_EQ(quiet->days.size(), 1u);
   EXPECT_EQ(quiet->days[0].tradeCount, 0);
   EXPECT_FALSE(quiet->days[0].open);
-  const std::optional<StockSummary> all = findStockSummary(*market, "ACME", std::nullopt);
+  const std::optional<StockSummary> all = findStockSummary(*market, "ACME", DateSpan{});
   ASSERT_TRUE(all);
   ASSERT_EQ(all->days.size(), 2u);
   EXPECT_EQ(all->days[0].date, kSmallMarketDay);
@@ -188,7 +189,7 @@ TEST_P(StockSummaryTest, ADateGivesThatDayEvenWithoutTradesAndNoDateEveryTrading
   EXPECT_EQ(all->days[0].open->price, 12.75);
   EXPECT_EQ(all->days[0].close->price, -1.0);
   EXPECT_EQ(all->days[1].date, Date(6, 3, 2017));
-  EXPECT_FALSE(findStockSummary(*market, "NOPE", std::nullopt));
+  EXPECT_FALSE(findStockSummary(*market, "NOPE", DateSpan{}));
 }
 
 TEST(DaySummaryDeathTest, TradeOfAnotherDateBreaksTheRequirement) {

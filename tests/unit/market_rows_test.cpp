@@ -71,14 +71,19 @@ TEST_P(MarketRowsTest, PreviousCloseOfZeroGivesNoChange) {
 
 TEST_P(MarketRowsTest, SummaryOverASpanHasARowPerTradingDayOnly) {
   const std::optional<StockSummary> summary =
-      findStockSummaryOver(*market, "GAP", DateSpan{Date(6, 3, 2017), Date(9, 3, 2017)});
+      findStockSummary(*market, "GAP", DateSpan{Date(6, 3, 2017), Date(9, 3, 2017)});
   ASSERT_TRUE(summary);
   std::vector<Date> dates;
   for (const DaySummary& day : summary->days) dates.push_back(day.date);
   EXPECT_EQ(dates, (std::vector<Date>{Date(6, 3, 2017), Date(7, 3, 2017), Date(9, 3, 2017)}));
-  EXPECT_TRUE(findStockSummaryOver(*market, "GAP", DateSpan{Date(8, 3, 2017), Date(8, 3, 2017)})
-                  ->days.empty());
-  EXPECT_FALSE(findStockSummaryOver(*market, "NONE", DateSpan{}));
+  // A span of one day is that day, with or without trades, as a DATE is.
+  const std::optional<StockSummary> quiet =
+      findStockSummary(*market, "GAP", DateSpan{Date(8, 3, 2017), Date(8, 3, 2017)});
+  ASSERT_TRUE(quiet);
+  ASSERT_EQ(quiet->days.size(), 1u);
+  EXPECT_EQ(quiet->days[0].date, Date(8, 3, 2017));
+  EXPECT_EQ(quiet->days[0].tradeCount, 0);
+  EXPECT_FALSE(findStockSummary(*market, "NONE", DateSpan{}));
 }
 
 }  // namespace

@@ -30,7 +30,7 @@ STOCKMARKET_ON_EVERY_MARKET(PriceChartTest);
 
 TEST_P(PriceChartTest, ADateGivesTheDayAndNoDateEveryTradingDay) {
   const std::optional<PriceChart> day =
-      findPriceChart(*market, "ACME", kSmallMarketDay, layoutOf(10, 5));
+      findPriceChart(*market, "ACME", DateSpan::ofDay(kSmallMarketDay), layoutOf(10, 5));
   ASSERT_TRUE(day);
   EXPECT_EQ(day->code, "ACME");
   EXPECT_EQ(day->date, kSmallMarketDay);
@@ -39,13 +39,13 @@ TEST_P(PriceChartTest, ADateGivesTheDayAndNoDateEveryTradingDay) {
   EXPECT_EQ(day->trades.size(), 3u);
   EXPECT_TRUE(day->days.empty());
   const std::optional<PriceChart> all =
-      findPriceChart(*market, "ACME", std::nullopt, layoutOf(10, 5));
+      findPriceChart(*market, "ACME", DateSpan{}, layoutOf(10, 5));
   ASSERT_TRUE(all);
   EXPECT_FALSE(all->date);
   ASSERT_EQ(all->days.size(), 2u);
   EXPECT_EQ(all->days[1].date, Date(6, 3, 2017));
   EXPECT_EQ(all->candles.size(), 2u);
-  EXPECT_FALSE(findPriceChart(*market, "NOPE", kSmallMarketDay, layoutOf(10, 5)));
+  EXPECT_FALSE(findPriceChart(*market, "NOPE", DateSpan::ofDay(kSmallMarketDay), layoutOf(10, 5)));
 }
 
 // The close of the stock's last trading day before the date, trading on it or not: ACME closes
@@ -63,7 +63,7 @@ TEST_P(PriceChartTest, DayChartCarriesTheCloseOfTheLastTradingDayBefore) {
   for (const auto& c : kCases) {
     SCOPED_TRACE(c.date.toString());
     const std::optional<PriceChart> chart =
-        findPriceChart(*market, "ACME", c.date, layoutOf(10, 5));
+        findPriceChart(*market, "ACME", DateSpan::ofDay(c.date), layoutOf(10, 5));
     ASSERT_TRUE(chart);
     EXPECT_EQ(chart->prevClose, c.prevClose);
   }

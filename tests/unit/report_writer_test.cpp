@@ -22,7 +22,8 @@ STOCKMARKET_ON_EVERY_MARKET(ReportWriterTest);
 const Date& kDay = kSmallMarketDay;
 
 TEST_P(ReportWriterTest, TextIsTheReportFileByteForByte) {
-  const std::optional<PriceChangeReport> report = findPriceChangeReport(*market, "ACME", kDay);
+  const std::optional<PriceChangeReport> report =
+      findPriceChangeReport(*market, "ACME", DateSpan::ofDay(kDay));
   ASSERT_TRUE(report);
   EXPECT_EQ(written(*report, Format::text, kPriceChangeReportWriters),
             "Stock code, Date, Start time, Price of share, Volume of shares traded, Total value of "
@@ -34,7 +35,7 @@ TEST_P(ReportWriterTest, TextIsTheReportFileByteForByte) {
 
 TEST_P(ReportWriterTest, DelimitedFormatsQuoteOrEscapeAndKeepEveryDigit) {
   const std::optional<PriceChangeReport> report =
-      findPriceChangeReport(*market, kHostileCode, kDay);
+      findPriceChangeReport(*market, kHostileCode, DateSpan::ofDay(kDay));
   ASSERT_TRUE(report);
   EXPECT_EQ(written(*report, Format::csv, kPriceChangeReportWriters),
             "code,date,time,price,volume,value\n"
@@ -51,7 +52,8 @@ TEST_P(ReportWriterTest, DelimitedFormatsQuoteOrEscapeAndKeepEveryDigit) {
 // The trades of a report in clock order, ties in stored order: what the forms for programs list.
 std::vector<Transaction> inClockOrder(const PriceChangeReport& report) {
   std::vector<Transaction> trades;
-  for (std::int32_t i = 0; i < report.tradeCount(); ++i) trades.push_back(report.trade(i));
+  const StoredDay& day = *report.days.at(0).trades;
+  for (std::int32_t i = 0; i < day.size(); ++i) trades.push_back(day.getAt(i));
   std::stable_sort(trades.begin(), trades.end(), [](const Transaction& a, const Transaction& b) {
     return a.getTime().clockKey() < b.getTime().clockKey();
   });
@@ -60,7 +62,7 @@ std::vector<Transaction> inClockOrder(const PriceChangeReport& report) {
 
 TEST_P(ReportWriterTest, JsonReadsBackToTheStoredDoublesBitForBitInClockOrder) {
   const std::optional<PriceChangeReport> report =
-      findPriceChangeReport(*market, kHostileCode, kDay);
+      findPriceChangeReport(*market, kHostileCode, DateSpan::ofDay(kDay));
   ASSERT_TRUE(report);
   const nlohmann::json document =
       nlohmann::json::parse(written(*report, Format::json, kPriceChangeReportWriters));
@@ -91,7 +93,8 @@ TEST_P(ReportWriterTest, FastRowsWriteWhatTheTableWrites) {
   const AnswerWriters<PriceChangeReport> byTable = {kPriceChangeReportWriters.text,
                                                     kPriceChangeReportWriters.table};
   for (const std::string& code : {std::string("ACME"), kHostileCode}) {
-    const std::optional<PriceChangeReport> report = findPriceChangeReport(*market, code, kDay);
+    const std::optional<PriceChangeReport> report =
+        findPriceChangeReport(*market, code, DateSpan::ofDay(kDay));
     ASSERT_TRUE(report);
     for (const Format format : {Format::csv, Format::tsv, Format::json, Format::ndjson}) {
       EXPECT_EQ(written(*report, format, kPriceChangeReportWriters),
@@ -100,15 +103,14 @@ TEST_P(ReportWriterTest, FastRowsWriteWhatTheTableWrites) {
     }
   }
   // A span's rows too; its json has a shape of its own, with the span's ends.
-  const AnswerWriters<SpanReport> spanByTable = {kSpanReportWriters.text, kSpanReportWriters.table};
-  const std::optional<SpanReport> span =
-      findPriceChangeReportOver(*market, "ACME", DateSpan{kDay, Date(6, 3, 2017)});
+  const std::optional<PriceChangeReport> span =
+      findPriceChangeReport(*market, "ACME", DateSpan{kDay, Date(6, 3, 2017)});
   ASSERT_TRUE(span);
   for (const Format format : {Format::csv, Format::tsv, Format::ndjson}) {
-    EXPECT_EQ(written(*span, format, kSpanReportWriters), written(*span, format, spanByTable))
+    EXPECT_EQ(written(*span, format, kPriceChangeReportWriters), written(*span, format, byTable))
         << "span in format " << static_cast<int>(format);
   }
-  EXPECT_EQ(written(*span, Format::csv, kSpanReportWriters),
+  EXPECT_EQ(written(*span, Format::csv, kPriceChangeReportWriters),
             "code,date,time,price,volume,value\n"
             "ACME,2017-03-05,10:15:00,12.75,100,1275\n"
             "ACME,2017-03-05,12:15:00,12.75,200,2550\n"
@@ -117,7 +119,8 @@ TEST_P(ReportWriterTest, FastRowsWriteWhatTheTableWrites) {
 }
 
 TEST_P(ReportWriterTest, NdjsonIsOneFlatObjectPerTradeInClockOrder) {
-  const std::optional<PriceChangeReport> report = findPriceChangeReport(*market, "ACME", kDay);
+  const std::optional<PriceChangeReport> report =
+      findPriceChangeReport(*market, "ACME", DateSpan::ofDay(kDay));
   ASSERT_TRUE(report);
   EXPECT_EQ(written(*report, Format::ndjson, kPriceChangeReportWriters),
             "{\"code\":\"ACME\",\"date\":\"2017-03-05\",\"time\":\"10:15:00\",\"price\":12.75,"

@@ -15,7 +15,8 @@ class SummaryWriterTest : public SmallMarketTest {};
 STOCKMARKET_ON_EVERY_MARKET(SummaryWriterTest);
 
 TEST_P(SummaryWriterTest, DayWithoutTradesShowsNoPricesInEveryFormat) {
-  const std::optional<StockSummary> quiet = findStockSummary(*market, "ACME", Date(4, 3, 2017));
+  const std::optional<StockSummary> quiet =
+      findStockSummary(*market, "ACME", DateSpan::ofDay(Date(4, 3, 2017)));
   ASSERT_TRUE(quiet);
   EXPECT_EQ(written(*quiet, Format::text, kStockSummaryWriters),
             "code  date      open  high  low  close  volume  value  vwap  trade_count\n"
@@ -26,11 +27,11 @@ TEST_P(SummaryWriterTest, DayWithoutTradesShowsNoPricesInEveryFormat) {
   const nlohmann::json day =
       nlohmann::json::parse(written(*quiet, Format::json, kStockSummaryWriters))["days"][0];
   EXPECT_TRUE(day["high_time"].is_null() && day["low_time"].is_null()) << day;
-  EXPECT_FALSE(findStockSummary(*market, "NOPE", std::nullopt));
+  EXPECT_FALSE(findStockSummary(*market, "NOPE", DateSpan{}));
 }
 
 TEST_P(SummaryWriterTest, EveryTradingDayReadsBackFromJson) {
-  const std::optional<StockSummary> all = findStockSummary(*market, "ACME", std::nullopt);
+  const std::optional<StockSummary> all = findStockSummary(*market, "ACME", DateSpan{});
   ASSERT_TRUE(all);
   const nlohmann::json document =
       nlohmann::json::parse(written(*all, Format::json, kStockSummaryWriters));
