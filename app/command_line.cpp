@@ -168,7 +168,7 @@ std::string missingWords(const AnswerOption& answer) {
 
 // Reads a DATE operand, a calendar date or a span of them, into `question`; the error text when
 // it is neither.
-std::optional<std::string> readDays(const char* word, OneShot& question) {
+std::optional<std::string> readDays(const char* word, Question& question) {
   if (!DateSpan::looksLikeSpan(word)) {
     const std::optional<Date> date = Date::fromCalendarText(word);
     if (!date) return notADate(word);
@@ -187,7 +187,7 @@ std::optional<std::string> readDays(const char* word, OneShot& question) {
 }
 
 // Reads "--every WIDTH" or "--every=WIDTH" after the words of --bars, when it is there.
-std::optional<std::string> readBarWidth(int argc, char** argv, OneShot& question) {
+std::optional<std::string> readBarWidth(int argc, char** argv, Question& question) {
   if (optind >= argc) return std::nullopt;
   const std::string_view word = argv[optind];
   std::string_view width;
@@ -212,8 +212,8 @@ std::optional<std::string> readBarWidth(int argc, char** argv, OneShot& question
 
 // Reads the words of a one-shot answer after its option; the error text when they are wrong.
 std::optional<std::string> readOperands(const AnswerOption& answer, int argc, char** argv,
-                                        std::vector<OneShot>& oneShots) {
-  OneShot question{&answer, std::nullopt, DateSpan{}};
+                                        std::vector<Question>& questions) {
+  Question question{&answer, std::nullopt, DateSpan{}};
   // A following word that is not an option; "" counts, so --list "" asks for the code "".
   const auto nextWord = [&]() -> const char* {
     return optind < argc && argv[optind][0] != '-' ? argv[optind] : nullptr;
@@ -250,7 +250,7 @@ std::optional<std::string> readOperands(const AnswerOption& answer, int argc, ch
       break;
   }
   if (error) return error;
-  oneShots.push_back(std::move(question));
+  questions.push_back(std::move(question));
   return std::nullopt;
 }
 
@@ -268,7 +268,7 @@ ParsedCommandLine parseCommandLine(int argc, char** argv) {
     // Whether the user wrote the option in its long form, for the messages.
     const bool longForm = previous < argc && argv[previous][0] == '-' && argv[previous][1] == '-';
     if (const AnswerOption* answer = answerOf(choice)) {
-      if (std::optional<std::string> error = readOperands(*answer, argc, argv, line.oneShots)) {
+      if (std::optional<std::string> error = readOperands(*answer, argc, argv, line.questions)) {
         return failure(std::move(*error));
       }
       continue;
@@ -371,7 +371,7 @@ ParsedCommandLine parseCommandLine(int argc, char** argv) {
   if (optind < argc) return failure("unexpected argument '" + std::string(argv[optind]) + "'");
   // A limit that would bound nothing is more likely a forgotten --lazy than a wish.
   if (line.memoryLimit && !line.lazy) return failure("option '--memory' works with --lazy only");
-  if (std::optional<std::string> problem = orderProblem(line.order, line.oneShots)) {
+  if (std::optional<std::string> problem = orderProblem(line.order, line.questions)) {
     return failure(std::move(*problem));
   }
   return {std::move(line), ""};

@@ -28,7 +28,7 @@ struct CommandLine {
   bool lazy = false;                         // read a stock when it is first asked for
   std::optional<std::uint64_t> memoryLimit;  // what the stocks of a lazy market may hold
   RowOrder order;                            // --sort and --limit, for every tabular answer
-  std::vector<OneShot> oneShots;             // none: the menu dialogue
+  std::vector<Question> questions;           // none: the menu dialogue
   // The days of the moving average of the candles of charts and plots (--average).
   std::size_t averageDays = kDefaultAverageDays;
 };

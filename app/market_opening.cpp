@@ -154,8 +154,8 @@ std::unique_ptr<Market> openWhole(LoadSettings settings) {
 MarketPlan planMarket(const CommandLine& line) {
   MarketPlan plan;
   plan.load = line.load;
-  for (const OneShot& oneShot : line.oneShots) {
-    if (oneShot.option->inspectsLines) plan.load.inspectLines = true;
+  for (const Question& question : line.questions) {
+    if (question.option->inspectsLines) plan.load.inspectLines = true;
   }
   if (line.lazy) {
     plan.memoryLimit = line.memoryLimit.value_or(defaultMemoryLimit(plan.load));

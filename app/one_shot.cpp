@@ -32,10 +32,10 @@ namespace {
 // the days and the width of bars it asks for, or else the run's setting and the whole question.
 // Nothing when the market has no such stock; an answer about the whole market is always there.
 template <auto find>
-auto ask(const AnswerSetting& setting, const OneShot& question) {
+auto ask(const AnswerSetting& setting, const Question& question) {
   using Find = decltype(find);
   const Market& market = setting.market;
-  if constexpr (std::is_invocable_v<Find, const AnswerSetting&, const OneShot&>) {
+  if constexpr (std::is_invocable_v<Find, const AnswerSetting&, const Question&>) {
     return find(setting, question);
   } else if constexpr (std::is_invocable_v<Find, const Market&, const std::string&, const DateSpan&,
                                            std::int32_t>) {
@@ -75,7 +75,7 @@ bool withoutTrades(const PriceChangeReport& report) {
 
 // The days a question asks about as a line says them: "on 6/3/2017", "from 6/3/2017 to
 // 10/3/2017", "from 6/3/2017 on", "up to 10/3/2017".
-std::string daysText(const OneShot& question) {
+std::string daysText(const Question& question) {
   const DateSpan& span = question.span;
   if (const std::optional<Date> day = span.singleDay()) return "on " + day->toString();
   if (!span.last) return "from " + span.first->toString() + " on";
@@ -84,7 +84,7 @@ std::string daysText(const OneShot& question) {
 }
 
 // Tells on standard error that the days asked about hold no trade, of the stock or of any stock.
-void tellNoTrades(const OneShot& question) {
+void tellNoTrades(const Question& question) {
   if (question.code) {
     printError("'" + *question.code + "': no trades " + daysText(question));
   } else {
@@ -114,7 +114,7 @@ FileNotice fileNotice(const AnswerSetting& setting) {
 // (a table of its own there), else to standard output, under the run's one header. True iff all
 // of it was written.
 template <typename Value>
-bool deliver(const AnswerSetting& setting, const OneShot& question,
+bool deliver(const AnswerSetting& setting, const Question& question,
              const AnswerWriters<Value>& writers, const Value& answer) {
   if (!writesToStandardOutput(question, setting.outputFolder)) {
     AnswerStream file(setting.format, setting.header);
@@ -130,7 +130,7 @@ bool deliver(const AnswerSetting& setting, const OneShot& question,
 // Finds the answer with `find`, puts its rows in the run's order and writes it in the run's
 // format with `writers`.
 template <auto find, const auto& writers>
-bool findAndWrite(const AnswerSetting& setting, const OneShot& question) {
+bool findAndWrite(const AnswerSetting& setting, const Question& question) {
   auto answer = ask<find>(setting, question);
   if (!answer) return noSuchStock(setting, *question.code);
   // Told of the answer as found: a cut to --limit 0 leaves no rows of days that had trades.
@@ -143,12 +143,12 @@ bool findAndWrite(const AnswerSetting& setting, const OneShot& question) {
 
 // The columns of the rows `writers` write, whatever the question asks.
 template <const auto& writers>
-std::optional<std::vector<std::string_view>> columnsOfWriters(const OneShot&) {
+std::optional<std::vector<std::string_view>> columnsOfWriters(const Question&) {
   return columnsOf(writers);
 }
 
 template <const auto& writers>
-std::optional<std::vector<std::string_view>> sortFieldsOfWriters(const OneShot&) {
+std::optional<std::vector<std::string_view>> sortFieldsOfWriters(const Question&) {
   return sortFieldsOf(writers);
 }
 
@@ -158,20 +158,20 @@ constexpr AnswerOption::Answering answered{findAndWrite<find, writers>, columnsO
                                            sortFieldsOfWriters<writers>};
 
 // --list names two answers: the stocks, or with a code the trading days of that one.
-const AnswerOption::Answering& listAnswering(const OneShot& question) {
+const AnswerOption::Answering& listAnswering(const Question& question) {
   return question.code ? answered<listTradingDays, kTradingDaysWriters>
                        : answered<listStocks, kStockListWriters>;
 }
 constexpr AnswerOption::Answering kListAnswering = {
-    [](const AnswerSetting& setting, const OneShot& question) {
+    [](const AnswerSetting& setting, const Question& question) {
       return listAnswering(question).findAndWrite(setting, question);
     },
-    [](const OneShot& question) { return listAnswering(question).columns(question); },
-    [](const OneShot& question) { return listAnswering(question).sortFields(question); },
+    [](const Question& question) { return listAnswering(question).columns(question); },
+    [](const Question& question) { return listAnswering(question).sortFields(question); },
 };
 
 // The one day of a span of one day keeps the report's file name of old, without the code.
-std::string reportFile(const OneShot& question, Format format) {
+std::string reportFile(const Question& question, Format format) {
   if (const std::optional<Date> day = question.span.singleDay()) {
     return reportFileName(*day, format);
   }
@@ -179,7 +179,7 @@ std::string reportFile(const OneShot& question, Format format) {
 }
 
 // A chart of one day, of all days (the span open on both sides) or of a span.
-std::string chartFile(const OneShot& question, Format) {
+std::string chartFile(const Question& question, Format) {
   const DateSpan& span = question.span;
   if (span.singleDay() || (!span.first && !span.last)) {
     return chartFileName(*question.code, span.singleDay());
@@ -188,12 +188,12 @@ std::string chartFile(const OneShot& question, Format) {
 }
 
 // A chart is drawn into an SVG file; a plot on the terminal, as wide as it is.
-std::optional<PriceChart> findSvgChart(const AnswerSetting& setting, const OneShot& question) {
+std::optional<PriceChart> findSvgChart(const AnswerSetting& setting, const Question& question) {
   ChartLayout layout = svgChartLayout();
   layout.averageDays = setting.averageDays;
   return findPriceChart(setting.market, *question.code, question.span, layout);
 }
-std::optional<TerminalPlot> findPlot(const AnswerSetting& setting, const OneShot& question) {
+std::optional<TerminalPlot> findPlot(const AnswerSetting& setting, const Question& question) {
   const int width = terminalWidth();
   const bool ascii = setting.ascii || !terminalSpeaksUtf8();
   ChartLayout layout = terminalPlotLayout(width, ascii);
@@ -237,14 +237,14 @@ const AnswerOption kAnswerOptions[] = {
 };
 const std::size_t kAnswerOptionCount = sizeof kAnswerOptions / sizeof kAnswerOptions[0];
 
-bool writesToStandardOutput(const OneShot& question, const std::string& outputFolder) {
+bool writesToStandardOutput(const Question& question, const std::string& outputFolder) {
   return question.option->fileName == nullptr || outputFolder == "-";
 }
 
 namespace {
 
 // The answer as the command line asked for it, for messages: "--summary AXR", "--list".
-std::string askedAs(const OneShot& question) {
+std::string askedAs(const Question& question) {
   return "--" + std::string(question.option->name) + (question.code ? " " + *question.code : "");
 }
 
@@ -259,7 +259,7 @@ std::string listed(const std::vector<std::string_view>& names) {
 std::string orderedOptions() {
   std::vector<std::string> names;
   for (std::size_t i = 0; i < kAnswerOptionCount; ++i) {
-    const OneShot probe{&kAnswerOptions[i], std::nullopt, DateSpan{}};
+    const Question probe{&kAnswerOptions[i], std::nullopt, DateSpan{}};
     if (kAnswerOptions[i].answer.sortFields(probe))
       names.push_back("--" + std::string(kAnswerOptions[i].name));
   }
@@ -273,10 +273,10 @@ std::string orderedOptions() {
 }  // namespace
 
 std::optional<std::string> orderProblem(const RowOrder& order,
-                                        const std::vector<OneShot>& oneShots) {
+                                        const std::vector<Question>& questions) {
   if (!order.asked()) return std::nullopt;
   bool tabular = false;
-  for (const OneShot& question : oneShots) {
+  for (const Question& question : questions) {
     const std::optional<std::vector<std::string_view>> fields =
         question.option->answer.sortFields(question);
     if (!fields) continue;
@@ -293,14 +293,14 @@ std::optional<std::string> orderProblem(const RowOrder& order,
          " the rows of " + orderedOptions();
 }
 
-std::optional<std::string> oneTableProblem(const std::vector<OneShot>& oneShots, Format format,
+std::optional<std::string> oneTableProblem(const std::vector<Question>& questions, Format format,
                                            const std::string& outputFolder) {
   if (format == Format::text) return std::nullopt;
   const bool oneTable = format == Format::csv || format == Format::tsv;
   const char* formatName = reportExtension(format) + 1;  // "csv" of ".csv"
-  const OneShot* first = nullptr;
+  const Question* first = nullptr;
   std::optional<std::vector<std::string_view>> columns;
-  for (const OneShot& question : oneShots) {
+  for (const Question& question : questions) {
     if (!writesToStandardOutput(question, outputFolder)) continue;
     const std::optional<std::vector<std::string_view>> own =
         question.option->answer.columns(question);
@@ -311,7 +311,7 @@ std::optional<std::string> oneTableProblem(const std::vector<OneShot>& oneShots,
     }
     // A picture is text for a person: beside other answers it would break the data around it.
     if (!columns || !own) {
-      const OneShot& picture = !columns ? *first : question;
+      const Question& picture = !columns ? *first : question;
       return askedAs(picture) + " draws a picture, not data, and " + formatName +
              " cannot hold it beside " + askedAs(&picture == first ? question : *first) +
              ": ask for them in separate runs";

@@ -23,7 +23,7 @@
 #include "model/date.h"
 #include "model/date_span.h"
 
-struct OneShot;
+struct Question;
 
 // What the answers of one run share.
 struct AnswerSetting {
@@ -58,23 +58,23 @@ struct AnswerOption {
   bool inspectsLines;        // needs the loader to look at how each line reads
   // The file the answer writes unless the output folder is "-"; nullptr for answers that only
   // write to standard output.
-  std::string (*fileName)(const OneShot& question, Format format);
+  std::string (*fileName)(const Question& question, Format format);
   // How the answer is found and written, made from the answer's find function and its writers.
   struct Answering {
     // Finds the answer, writes it where it goes and tells whether it could be given.
-    bool (*findAndWrite)(const AnswerSetting& setting, const OneShot& question);
+    bool (*findAndWrite)(const AnswerSetting& setting, const Question& question);
     // The names of the columns of its rows, the same for every answer to the option's question
     // (columnsOf, format/answer_writers.h); nothing for a picture.
-    std::optional<std::vector<std::string_view>> (*columns)(const OneShot& question);
+    std::optional<std::vector<std::string_view>> (*columns)(const Question& question);
     // The fields --sort may order its rows by, its columns; nothing for an answer whose rows keep
     // their order.
-    std::optional<std::vector<std::string_view>> (*sortFields)(const OneShot& question);
+    std::optional<std::vector<std::string_view>> (*sortFields)(const Question& question);
   };
   Answering answer;
 };
 
 // One answer asked for on the command line, run after the market is loaded, in the order given.
-struct OneShot {
+struct Question {
   const AnswerOption* option;
   std::optional<std::string> code;  // absent when the option had none
   // The days asked about, checked on the command line: a DATE is the span of its day alone, and
@@ -87,19 +87,19 @@ struct OneShot {
 extern const AnswerOption kAnswerOptions[];
 extern const std::size_t kAnswerOptionCount;
 
-// Nothing when the keys and the cut of `order` fit the answers of `oneShots`, else why not:
+// Nothing when the keys and the cut of `order` fit the answers of `questions`, else why not:
 // --sort or --limit without an answer whose rows they order, or a field that one of them has not.
 std::optional<std::string> orderProblem(const RowOrder& order,
-                                        const std::vector<OneShot>& oneShots);
+                                        const std::vector<Question>& questions);
 
 // True iff the answer to `question` goes to standard output when files go to `outputFolder`:
 // it has no file of its own, or the folder is "-".
-bool writesToStandardOutput(const OneShot& question, const std::string& outputFolder);
+bool writesToStandardOutput(const Question& question, const std::string& outputFolder);
 
-// Nothing when the answers of `oneShots` fit into one run in `format`, else what does not fit,
+// Nothing when the answers of `questions` fit into one run in `format`, else what does not fit,
 // naming two answers to ask for in separate runs: in csv and tsv standard output is one table,
 // so every answer written there must have the same columns (json and ndjson rows name their
 // fields; text is for people), and in every machine format a picture on standard output (a plot,
 // a chart with -o -) must be the run's only answer there.
-std::optional<std::string> oneTableProblem(const std::vector<OneShot>& oneShots, Format format,
+std::optional<std::string> oneTableProblem(const std::vector<Question>& questions, Format format,
                                            const std::string& outputFolder);

@@ -36,17 +36,17 @@ bool commandLineHolds(const CommandLine& line) {
   }
   bool writesFiles = false;
   std::set<std::string> files;
-  for (const OneShot& oneShot : line.oneShots) {
-    if (oneShot.option->fileName == nullptr) continue;
+  for (const Question& question : line.questions) {
+    if (question.option->fileName == nullptr) continue;
     writesFiles = true;
-    const std::string name = oneShot.option->fileName(oneShot, line.format);
+    const std::string name = question.option->fileName(question, line.format);
     if (line.outputFolder != "-" && !files.insert(name).second) {
       printError("two answers would write " + name + "; nothing was written");
       return false;
     }
   }
   if (const std::optional<std::string> problem =
-          oneTableProblem(line.oneShots, line.format, line.outputFolder)) {
+          oneTableProblem(line.questions, line.format, line.outputFolder)) {
     printError(*problem);
     return false;
   }
@@ -95,7 +95,7 @@ int run(const CommandLine& line, const MarketPlan& plan, Stage& stage) {
   const std::unique_ptr<Market> opened = openMarket(line, plan);
   const Market& market = *opened;
   stage = Stage::answering;
-  if (line.oneShots.empty()) {
+  if (line.questions.empty()) {
     Console console(std::cin, std::cout, LineEditor::forTerminal(), stdin);
     StockMarket(market, console, line.outputFolder).runMenu();
     if (console.inputErrorNumber() != 0) {
@@ -115,8 +115,8 @@ int run(const CommandLine& line, const MarketPlan& plan, Stage& stage) {
                               line.order,  line.header,       line.averageDays};
   // Without a code index every answer is one about an empty market, which is not what was asked.
   int status = market.indexReport().codeIndexRead ? kAnswered : kNotAnswered;
-  for (const OneShot& oneShot : line.oneShots) {
-    if (!oneShot.option->answer.findAndWrite(setting, oneShot)) status = kNotAnswered;
+  for (const Question& question : line.questions) {
+    if (!question.option->answer.findAndWrite(setting, question)) status = kNotAnswered;
     if (console.outputFailed()) break;
   }
   return checkedOutput(status, console.outputErrorNumber());

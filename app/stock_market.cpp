@@ -61,7 +61,7 @@ void StockMarket::runMenu() {
   }
 }
 
-std::optional<StockMarket::Question> StockMarket::askCodeAndDate() {
+std::optional<StockMarket::CodeAndDate> StockMarket::askCodeAndDate() {
   std::optional<std::string> code = console.ask("Enter stock code: ", Prompt::code);
   if (!code) return std::nullopt;
   if (market.find(*code) == nullptr) {
@@ -72,7 +72,7 @@ std::optional<StockMarket::Question> StockMarket::askCodeAndDate() {
       console.ask("Enter date (dd/mm/yyyy): ", Prompt::date);
   if (!dateText) return std::nullopt;
   // The menu takes any date text as it always has: what cannot be read is 0.
-  return Question{std::move(*code), Date(*dateText)};
+  return CodeAndDate{std::move(*code), Date(*dateText)};
 }
 
 void StockMarket::showHighestPrice() { showExtremePrice(Extreme::highest); }
@@ -80,7 +80,7 @@ void StockMarket::showHighestPrice() { showExtremePrice(Extreme::highest); }
 void StockMarket::showLowestPrice() { showExtremePrice(Extreme::lowest); }
 
 void StockMarket::showExtremePrice(Extreme extreme) {
-  const std::optional<Question> question = askCodeAndDate();
+  const std::optional<CodeAndDate> question = askCodeAndDate();
   if (!question) return;
   const std::optional<ExtremePrice> answer =
       findExtremePrice(market, question->code, DateSpan::ofDay(question->date), extreme);
@@ -90,7 +90,7 @@ void StockMarket::showExtremePrice(Extreme extreme) {
 }
 
 void StockMarket::writePriceChangeReport() {
-  const std::optional<Question> question = askCodeAndDate();
+  const std::optional<CodeAndDate> question = askCodeAndDate();
   if (!question) return;
   const std::optional<PriceChangeReport> report =
       findPriceChangeReport(market, question->code, DateSpan::ofDay(question->date));

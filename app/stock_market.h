@@ -40,13 +40,13 @@ class StockMarket {
 
  private:
   // A stock code the market knows and the date asked for it.
-  struct Question {
+  struct CodeAndDate {
     std::string code;
     Date date;
   };
   // Asks for the code and then, for a known one, the date; says "Stock does not exist." for an
   // unknown code. No result for an unknown code or at the end of input.
-  std::optional<Question> askCodeAndDate();
+  std::optional<CodeAndDate> askCodeAndDate();
   void showExtremePrice(Extreme extreme);
 
   const Market& market;

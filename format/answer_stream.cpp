@@ -5,11 +5,11 @@
 #include "format/table.h"
 
 void AnswerStream::beginTable(const std::vector<std::string_view>& columns, Output& out) {
-  assert(kind == Format::csv || kind == Format::tsv);
+  assert(written == Format::csv || written == Format::tsv);
   if (columnsWritten) {
     assert(*columnsWritten == columns);
     return;
   }
   columnsWritten = columns;
-  if (header) writeDelimitedHeader(columns, kind, out);
+  if (header) writeDelimitedHeader(columns, written, out);
 }

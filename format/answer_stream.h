@@ -18,16 +18,16 @@
 class AnswerStream {
  public:
   // `header`: false when the run leaves the header row out.
-  explicit AnswerStream(Format format, bool header = true) : kind(format), header(header) {}
+  explicit AnswerStream(Format format, bool header = true) : written(format), header(header) {}
 
-  Format format() const { return kind; }
+  Format format() const { return written; }
 
   // Writes the header row of `columns` if no table was written here yet and headers are wanted.
   // REQUIRES: format is csv or tsv; `columns` are those of every table written here before.
   void beginTable(const std::vector<std::string_view>& columns, Output& out);
 
  private:
-  Format kind;
+  Format written;  // the format of everything written here
   bool header;
   std::optional<std::vector<std::string_view>> columnsWritten;  // of the first table here
 };
