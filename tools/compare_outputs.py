@@ -2,8 +2,9 @@
 """Runs two stockmarket programs on one market folder and compares everything they write: every
 one-shot answer in every format (standard output, standard error, exit status and the files
 written), for every stock and each of its trading days, a day without trades and an unknown code;
-plots at several widths in braille and ASCII; the whole market answers; the same with --lazy; and
-a menu session. Says which runs differ and exits 1 when any does.
+plots at several widths in braille and ASCII; the whole market answers; the same with --lazy; the
+answers over spans of the first stocks' days (closed, open on either side, without trades), the
+whole market's rows, bars and the orders of --sort and --limit; and a menu session. Says which runs differ and exits 1 when any does.
 
 usage: compare_outputs.py PROGRAM_A PROGRAM_B MARKET_FOLDER [--days N]
 
@@ -66,6 +67,34 @@ def one_table_runs(fmt, groups):
     return [("", [word for group in groups for word in group])]
 
 
+def span_cases(program, market, work, found):
+    """The runs over spans of days, of the whole market, of bars and of orders."""
+    days = trading_days(program, market, found[0], work) if found else []
+    spans = ["1/1/2000..2/1/2000"]  # no trades
+    if len(days) >= 3:
+        spans += [f"{days[0]}..{days[2]}", f"{days[1]}..", f"..{days[1]}"]
+    for fmt in FORMATS:
+        for span in spans + days[:1]:
+            for order in ([], ["--sort", "change", "--limit", "4"]):
+                yield (f"market {span} {fmt} {order}",
+                       ["-d", market, "--format", fmt, "--market", span] + order, b"", None)
+            for code in found:
+                groups = [["--highest", code, span, "--lowest", code, span],
+                          ["--summary", code, span], ["--bars", code, span, "--every", "1h",
+                                                      "--bars", code, span, "--every", "7s"]]
+                for part, asked in one_table_runs(fmt, groups):
+                    yield (f"{code} {span} {fmt}{part}",
+                           ["-d", market, "-o", ".", "--format", fmt, "--report", code, span,
+                            "--chart", code, span] + asked, b"", None)
+                for part, asked in one_table_runs(fmt, [["--summary", code, span],
+                                                        ["--bars", code, span]]):
+                    yield (f"{code} {span} {fmt} ordered{part}",
+                           ["-d", market, "--format", fmt, "--sort", "+vwap", "--limit",
+                            "5"] + asked, b"", None)
+        yield (f"orders {fmt}", ["-d", market, "--format", fmt, "--list", "--sort",
+                                 "+day_count"], b"", None)
+
+
 def cases(program, market, work, most_days):
     """(name, arguments, stdin, environment) of every run to compare."""
     found = codes(program, market, work)
@@ -101,6 +130,7 @@ def cases(program, market, work, most_days):
                     asked += ["--plot", code, day]
                 yield (f"{code} plot {width} {ascii_form}", ["-d", market] + ascii_form + asked,
                        b"", {"COLUMNS": width})
+    yield from span_cases(program, market, work, found[:4])
     session = b""
     for code in found[:5] + ["NO_SUCH_CODE"]:
         days = trading_days(program, market, code, work)[:2] + ["1/1/2000"]
