@@ -145,6 +145,10 @@ std::string volumeText(double volume) {
   return formatNumber(volume);
 }
 
+std::string dayCount(std::size_t days, const std::string& kind) {
+  return std::to_string(days) + " " + kind + (days == 1 ? "day" : "days");
+}
+
 std::string averageName(std::size_t days) { return std::to_string(days) + "-day average"; }
 
 TimeSpan wholeHourSpan(std::int64_t first, std::int64_t last) {

@@ -46,6 +46,10 @@ std::vector<std::string> sameDecimalTexts(const std::vector<double>& values);
 // thousand (750, 0.5), and the six-digit exponent form from 999.5T on; "inf" and "nan" as such.
 std::string volumeText(double volume);
 
+// A count of days in a chart's title, singular for one: "1 day", "15 trading days" with
+// `kind` "trading ".
+std::string dayCount(std::size_t days, const std::string& kind = "");
+
 // The name of a moving average of the close over `days` trading days in a chart's legend:
 // "20-day average".
 std::string averageName(std::size_t days);

@@ -650,7 +650,7 @@ std::string svgCandleChart(const PriceChart& chart) {
   }
   heading += "  " + days.front().date.toString() + " to " + days.back().date.toString();
   svg.title(heading,
-            std::to_string(days.size()) + " trading days" +
+            dayCount(days.size(), "trading ") +
                 (all.size() < days.size() ? ", " + std::to_string(all.size()) + " candles" : ""));
   double lowest = all.front().low, highest = all.front().high, largest = 0;
   for (const Candle& candle : all) {

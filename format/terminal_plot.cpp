@@ -400,7 +400,7 @@ std::string terminalDailyPlot(const PriceChart& chart, int width, bool ascii) {
   if (traded.empty()) return wrapped(title, width, ascii) + "No trades\n";
   title.insert(title.end(),
                {{" ", traded.front()->date.toString() + " to " + traded.back()->date.toString()},
-                {"  ", "(" + std::to_string(traded.size()) + " days)"}});
+                {"  ", "(" + dayCount(traded.size()) + ")"}});
   std::string text = wrapped(title, width, ascii);
   const auto [low, high] = priceRange(chart.days);
   const PlotFrame frame = plotFrame(low, high, width);

@@ -528,6 +528,12 @@ def check_days_off_the_calendar(program):
         plot = run(program, ["--plot", "ABC", "28/2/2017..1/3/2017", "--ascii"], work).stdout
         check("plot of a span", plot.startswith(
             b"ABC  daily candles 28/2/2017 to 1/3/2017  (2 days)\n"), repr(plot))
+        # A span that holds one trading day counts it in the singular, in the plot and the chart.
+        plot = run(program, ["--plot", "ABC", "1/3/2017..5/3/2017", "--ascii"], work).stdout
+        check("plot of a span of one trading day", plot.startswith(
+            b"ABC  daily candles 1/3/2017 to 1/3/2017  (1 day)\n"), repr(plot))
+        chart = run(program, ["-o", "-", "--chart", "ABC", "1/3/2017..5/3/2017"], work).stdout
+        check("chart of a span of one trading day", b">1 trading day<" in chart, repr(chart))
         for span in ("1/2/2017..1/3/2017", "2/3/2017.."):
             plot = run(program, ["--plot", "XYZ", span, "--ascii"], work).stdout
             check(f"plot of {span} without trades", plot == b"XYZ  daily candles\nNo trades\n",
