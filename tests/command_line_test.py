@@ -259,63 +259,32 @@ def check_one_table_per_run(program, sample):
             check(f"ndjson {key}: the csv value", same, repr((value, text)))
 
 
-# (arguments, status, what standard error says); {market} is the sample market.
+# (arguments, status, what standard error says); {market} is the sample market. Every message
+# of the parser is held in full by tests/unit/command_line_test.cpp; a line of each kind here
+# shows that the program refuses it before it loads or writes anything, beside the checks that
+# look at folders and at several answers at once.
 WRONG_COMMAND_LINES = [
     (["--highest", "AXR", "2024-01-02"], 2, "'2024-01-02' is not a date (day/month/year)"),
-    (["--lowest", "AXR", "abc"], 2, "'abc' is not a date"),
-    (["--report", "AXR", "2/1"], 2, "'2/1' is not a date"),
-    (["--highest", "AXR", "31/2/2024"], 2, "'31/2/2024' is not a date"),
-    (["--highest", "AXR", "29/2/2023"], 2, "'29/2/2023' is not a date"),
-    (["--highest", "AXR", "1/13/2017"], 2, "'1/13/2017' is not a date"),
-    (["--highest", "AXR", ""], 2, "'' is not a date"),
     (["--format", "xml", "--list"], 2, "invalid format 'xml' for --format"),
     (["-d", "typo", "--list"], 2, "cannot load the market from 'typo': no such folder"),
     (["-d", "{market}/code_index.txt", "--list"], 2, "'{market}/code_index.txt': not a folder"),
     (["-d", "", "--list"], 2, "option '-d' needs a folder name"),
-    (["-o", "", "--list"], 2, "option '-o' needs a folder name"),
     (["--report", "AXR", "6/3/2017", "--report", "BNQ", "06/03/2017"], 2,
      "two answers would write price-change-6-3-2017.csv; nothing was written"),
     (["--list", ""], 1, ""),
-    (["--summary", "AXR", "2017-03-06"], 2, "'2017-03-06' is not a date"),
     (["--memory", "64M", "--list"], 2, "option '--memory' works with --lazy only"),
-    (["--lazy", "--memory", "64X", "--list"], 2, "invalid memory size '64X' for --memory"),
-    (["--lazy", "--memory", "99999999999G", "--list"], 2, "invalid memory size"),
-    (["--lazy", "--memory", "0", "--list"], 2, "invalid memory size '0' for --memory"),
-    (["--lazy", "--memory", "0K", "--list"], 2, "invalid memory size '0K' for --memory"),
     (["--chart", "AXR", "6/3/2017", "--chart", "AXR", "06/03/2017"], 2,
      "two answers would write price-chart-AXR-6-3-2017.svg"),
     (["--chart", "NOPE"], 1, ""),
     (["--format", "csv", "--summary", "NOPE"], 1, "'NOPE': Stock does not exist."),
-    (["--summary", "AXR", "10/3/2017..6/3/2017"], 2,
-     "'10/3/2017..6/3/2017' is not a span of dates: its first day is after its last"),
-    (["--highest", "AXR", ".."], 2, "'..' is not a span of dates (FROM..TO, FROM.. or ..TO)"),
-    (["--report", "AXR", "6/3/2017..31/2/2017"], 2, "'6/3/2017..31/2/2017' is not a span"),
     (["--market"], 2, "option '--market' needs a date"),
-    (["--market", "6/3"], 2, "'6/3' is not a date"),
-    (["--bars", "AXR"], 2, "option '--bars' needs a stock code and a date"),
     (["--bars", "AXR", "6/3/2017", "--every", "90"], 2, "invalid width '90' for --every"),
-    (["--bars", "AXR", "6/3/2017", "--every=2d"], 2, "invalid width '2d' for --every"),
-    (["--bars", "AXR", "6/3/2017", "--every"], 2, "option '--every' needs a width"),
     (["--list", "--every", "5m"], 2, "option '--every' comes right after the DATE of --bars"),
-    (["--every=5m", "--bars", "AXR", "6/3/2017"], 2, "option '--every' comes right after the DATE"),
-    (["--bars", "AXR", "6/3/2017", "--every", "1h", "--every", "1d"], 2,
-     "option '--every' comes right after the DATE of --bars CODE DATE, once"),
     (["--market", "6/3/2017", "--sort", "colour"], 2,
      "unknown field 'colour' for --sort with --market"),
-    (["--market", "6/3/2017", "--summary", "AXR", "--sort", "change"], 2,
-     "unknown field 'change' for --sort with --summary"),
-    (["--bars", "AXR", "6/3/2017", "--sort", "trades"], 2, "unknown field 'trades' for --sort"),
     (["--highest", "AXR", "6/3/2017", "--sort", "close"], 2,
      "option '--sort' orders the rows of --list, --summary, --market or --bars"),
-    (["--list", "--sort", "vwap"], 2, "unknown field 'vwap' for --sort with --list: one of code day_count first_date last_date trade_count"),
-    # Each of several keys is a field; --list CODE has the columns of a stock's days.
-    (["--market", "6/3/2017", "--sort", "+date,,change"], 2, "unknown field '' for --sort with --market"),
-    (["--list", "AXR", "--sort", "day_count"], 2,
-     "unknown field 'day_count' for --sort with --list: one of code date trade_count"),
-    (["--report", "AXR", "6/3/2017", "--limit", "1"], 2,
-     "option '--limit' cuts the rows of --list, --summary, --market or --bars"),
     (["--market", "6/3/2017", "--limit", "-1"], 2, "invalid row count '-1' for --limit"),
-    (["--market", "6/3/2017", "--limit", "ten"], 2, "invalid row count 'ten' for --limit"),
     (["--report", "AXR", "6/3/2017..7/3/2017", "--report", "AXR", "06/03/2017..07/03/2017"], 2,
      "two answers would write price-change-AXR-6-3-2017-to-7-3-2017.csv"),
     # csv and tsv hold one table: answers of other columns on standard output are refused.
@@ -338,14 +307,8 @@ WRONG_COMMAND_LINES = [
      "--market and --summary AXR write different columns"),
     (["--format", "tsv", "--summary", "AXR", "--bars", "AXR", "6/3/2017"], 2,
      "--summary AXR and --bars AXR write different columns"),
-    (["--format", "ndjson", "--format", "xml", "--list"], 2,
-     "invalid format 'xml' for --format: text, csv, tsv, json or ndjson"),
     (["--plot", "AXR", "--average", "0"], 2,
      "invalid day count '0' for --average: a whole number from 1 up"),
-    (["--chart", "AXR", "--average=2.5"], 2, "invalid day count '2.5' for --average"),
-    (["--plot", "AXR", "--average", "-5"], 2, "invalid day count '-5' for --average"),
-    (["--plot", "AXR", "--average", "99999999999999999999"], 2, "invalid day count"),
-    (["--plot", "AXR", "--average"], 2, "option '--average' needs a value"),
 ]
 
 
