@@ -2,6 +2,8 @@
 
 #include <getopt.h>
 
+#include <algorithm>
+#include <cassert>
 #include <charconv>
 #include <cstdint>
 #include <cstring>
@@ -12,136 +14,89 @@
 
 namespace {
 
-// The options that set how the program runs rather than ask for an answer. getopt_long's table
-// is these, then one row per one-shot answer with the value kFirstAnswer + its row.
-enum Value {
-  kFormat = 256,
-  kNoHeader,
-  kAscii,
-  kLazy,
-  kMemory,
-  kSort,
-  kLimit,
-  kAverage,
-  kFirstAnswer = 512
+// What is wrong with the command line, for the user; nothing when all is well.
+using Problem = std::optional<std::string>;
+
+// The words of the command line as getopt_long reads them: the option it has just read, its
+// value, and the words after it, which the readers of an answer's words take from getopt's own
+// position (optind) on, so that getopt goes on after them.
+class Words {
+ public:
+  Words(int argc, char** argv) : argc_(argc), argv_(argv) {}
+
+  // Marks the position of the next option, before getopt_long reads it.
+  void startOption() { start_ = optind == 0 ? 1 : optind; }
+  // The word the option was read from: "--every=5m", "-j".
+  const char* optionWord() const { return argv_[start_]; }
+  // True iff the user wrote the option in its long form, for the messages.
+  bool longForm() const {
+    return start_ < argc_ && argv_[start_][0] == '-' && argv_[start_][1] == '-';
+  }
+  // The option's own value (getopt's optarg); nullptr when it has none.
+  const char* value() const { return optarg; }
+  // The next word without taking it; nullptr at the end.
+  const char* next() const { return optind < argc_ ? argv_[optind] : nullptr; }
+  // Takes the next word, whatever it is; nullptr at the end.
+  const char* take() { return optind < argc_ ? argv_[optind++] : nullptr; }
+  // Takes the next word if it is not an option ("" counts, so --list "" asks for the code "");
+  // nullptr else.
+  const char* takeUnlessOption() {
+    return next() != nullptr && next()[0] != '-' ? take() : nullptr;
+  }
+
+ private:
+  int argc_;
+  char** argv_;
+  int start_ = 1;
 };
 
-struct SettingOption {
-  option entry;
-  const char* usage;  // as --help shows it
-  const char* help;   // a '\n' starts another line
-};
+// Reads an option's value into `line`; `name` is the option as the user wrote it ("-j" or
+// "--threads"), for the messages.
+using Apply = Problem (*)(const char* value, const std::string& name, CommandLine& line);
 
-const SettingOption kSettingOptions[] = {
-    {{"data", required_argument, nullptr, 'd'},
-     "-d, --data DIR",
-     "load the market from DIR (default: the current folder)"},
-    {{"output-dir", required_argument, nullptr, 'o'},
-     "-o, --output-dir DIR",
-     "write file answers into DIR (default: the current\nfolder); '-' writes them to standard "
-     "output"},
-    {{"threads", required_argument, nullptr, 'j'},
-     "-j, --threads N",
-     "load with N threads (default: one per core)"},
-    {{"lazy", no_argument, nullptr, kLazy},
-     "    --lazy",
-     "read a stock's files when it is first asked for,\nnot the whole market at start"},
-    {{"memory", required_argument, nullptr, kMemory},
-     "    --memory SIZE",
-     "with --lazy, keep stocks read within SIZE bytes\n(K, M or G; default: half the memory)"},
-    {{"format", required_argument, nullptr, kFormat},
-     "    --format FMT",
-     "write answers as text (the default), csv, tsv,\njson or ndjson"},
-    {{"no-header", no_argument, nullptr, kNoHeader},
-     "    --no-header",
-     "leave the header row out of csv and tsv"},
-    {{"sort", required_argument, nullptr, kSort},
-     "    --sort [+]FIELD[,...]",
-     "order the rows of every tabular answer by FIELD,\nany of its columns, the largest first (+: "
-     "the\nsmallest); a FIELD after a comma orders ties"},
-    {{"limit", required_argument, nullptr, kLimit},
-     "    --limit N",
-     "keep the first N rows of every tabular answer"},
-    {{"ascii", no_argument, nullptr, kAscii},
-     "    --ascii",
-     "draw plots in plain ASCII (the default where the\nlocale is not UTF-8)"},
-    {{"average", required_argument, nullptr, kAverage},
-     "    --average N",
-     "draw the candles of charts and plots with the\nmoving average of N days' closes (default "
-     "20)"},
-    {{"help", no_argument, nullptr, 'h'}, "-h, --help", "show this help and exit"},
-    {{"version", no_argument, nullptr, 'V'}, "-V, --version", "show the version and exit"},
-};
+template <bool CommandLine::*flag, bool set>
+Problem setFlag(const char*, const std::string&, CommandLine& line) {
+  line.*flag = set;
+  return std::nullopt;
+}
 
-// "+": options end at the first word that is not one, so the words after a stock code are
-// never taken for options; ":": a missing value is told apart from an unknown option.
-const char kShortOptions[] = "+:hVj:d:o:";
-
-std::vector<option> longOptions() {
-  std::vector<option> options;
-  for (const SettingOption& setting : kSettingOptions) options.push_back(setting.entry);
-  for (std::size_t i = 0; i < kAnswerOptionCount; ++i) {
-    const Operands operands = kAnswerOptions[i].operands;
-    // An optional code is getopt's optional argument: --list=CODE takes any code, one that
-    // begins with '-' too, while --list CODE is read here from the next word.
-    const int argument = operands == Operands::none           ? no_argument
-                         : operands == Operands::optionalCode ? optional_argument
-                                                              : required_argument;
-    options.push_back(
-        {kAnswerOptions[i].name, argument, nullptr, kFirstAnswer + static_cast<int>(i)});
+Problem readThreads(const char* value, const std::string& name, CommandLine& line) {
+  const std::optional<std::int32_t> count = leadingIntInRange(value);
+  if (!count || !isWholeInt(value) || *count < 1) {
+    return "invalid thread count '" + std::string(value) + "' for " + name +
+           ": a whole number from 1 up";
   }
-  options.push_back({nullptr, 0, nullptr, 0});
-  return options;
+  line.load.threads = static_cast<unsigned>(*count);
+  return std::nullopt;
 }
 
-const AnswerOption* answerOf(int value) {
-  if (value < kFirstAnswer || value >= kFirstAnswer + static_cast<int>(kAnswerOptionCount)) {
-    return nullptr;
-  }
-  return &kAnswerOptions[value - kFirstAnswer];
+Problem folderNameProblem(const char* value, const std::string& name) {
+  if (value[0] != '\0') return std::nullopt;
+  return "option '" + name + "' needs a folder name";
 }
 
-// The option as the user would write it, for messages: "-d" or "--data".
-std::string nameOf(int value, bool longForm) {
-  if (const AnswerOption* answer = answerOf(value)) return std::string("--") + answer->name;
-  for (const SettingOption& setting : kSettingOptions) {
-    if (setting.entry.val == value) {
-      if (longForm || value >= 256) return std::string("--") + setting.entry.name;
-      return std::string("-") + static_cast<char>(value);
-    }
-  }
-  return "?";
+Problem readDataFolder(const char* value, const std::string& name, CommandLine& line) {
+  if (Problem problem = folderNameProblem(value, name)) return problem;
+  line.load.folder = value;
+  return std::nullopt;
 }
 
-ParsedCommandLine failure(std::string error) { return {std::nullopt, std::move(error)}; }
-
-std::optional<unsigned> threadCount(const char* text) {
-  const std::optional<std::int32_t> count = leadingIntInRange(text);
-  if (!count || !isWholeInt(text) || *count < 1) return std::nullopt;
-  return static_cast<unsigned>(*count);
+Problem readOutputFolder(const char* value, const std::string& name, CommandLine& line) {
+  if (Problem problem = folderNameProblem(value, name)) return problem;
+  line.outputFolder = value;
+  line.outputFolderGiven = true;
+  return std::nullopt;
 }
 
-// A size such as "64M": a whole number, optionally followed by K, M or G (powers of 1024).
+// The power of 1024 that a size's last letter names: K, M or G, in either case; 0 for none.
+unsigned sizeShift(char unit) {
+  const std::size_t letter = std::string_view("KkMmGg").find(unit);
+  return letter == std::string_view::npos ? 0 : 10 * static_cast<unsigned>(letter / 2 + 1);
+}
+
+// A size such as "64M": a whole number, optionally followed by K, M or G.
 std::optional<std::uint64_t> memorySize(std::string_view text) {
-  std::uint64_t shift = 0;
-  if (!text.empty()) {
-    switch (text.back()) {
-      case 'K':
-      case 'k':
-        shift = 10;
-        break;
-      case 'M':
-      case 'm':
-        shift = 20;
-        break;
-      case 'G':
-      case 'g':
-        shift = 30;
-        break;
-      default:
-        break;
-    }
-  }
+  const unsigned shift = text.empty() ? 0 : sizeShift(text.back());
   if (shift != 0) text.remove_suffix(1);
   std::uint64_t value = 0;
   const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), value);
@@ -151,27 +106,144 @@ std::optional<std::uint64_t> memorySize(std::string_view text) {
   return value << shift;
 }
 
-std::string notADate(const std::string& text) {
-  return "'" + text + "' is not a date (day/month/year)";
+Problem readMemory(const char* value, const std::string&, CommandLine& line) {
+  line.memoryLimit = memorySize(value);
+  if (line.memoryLimit) return std::nullopt;
+  return "invalid memory size '" + std::string(value) +
+         "' for --memory: a whole number of bytes, or of K, M or G, from 1 up";
 }
+
+Problem readFormat(const char* value, const std::string&, CommandLine& line) {
+  const std::optional<Format> format = formatNamed(value);
+  if (!format) {
+    return "invalid format '" + std::string(value) +
+           "' for --format: text, csv, tsv, json or ndjson";
+  }
+  line.format = *format;
+  return std::nullopt;
+}
+
+// The keys of "+date,change": each field the largest first, or the smallest with "+"; they
+// are checked against the answers once they are all read (orderOfRowsProblem).
+Problem readSort(const char* value, const std::string&, CommandLine& line) {
+  line.order.keys = RowOrder::keysFromText(value);
+  return std::nullopt;
+}
+
+// A whole number of the text, from 0 up; nothing when it is not one or is too large.
+std::optional<std::size_t> wholeNumber(const char* text) {
+  std::size_t number = 0;
+  const char* end = text + std::strlen(text);
+  const auto [last, error] = std::from_chars(text, end, number);
+  if (text == end || error != std::errc() || last != end) return std::nullopt;
+  return number;
+}
+
+Problem readLimit(const char* value, const std::string&, CommandLine& line) {
+  line.order.limit = wholeNumber(value);
+  if (line.order.limit) return std::nullopt;
+  return "invalid row count '" + std::string(value) + "' for --limit: a whole number from 0 up";
+}
+
+Problem readAverage(const char* value, const std::string&, CommandLine& line) {
+  const std::optional<std::size_t> days = wholeNumber(value);
+  if (!days || *days == 0) {
+    return "invalid day count '" + std::string(value) + "' for --average: a whole number from 1 up";
+  }
+  line.averageDays = *days;
+  return std::nullopt;
+}
+
+// A limit that would bound nothing is more likely a forgotten --lazy than a wish.
+Problem memoryProblem(const CommandLine& line) {
+  if (!line.memoryLimit || line.lazy) return std::nullopt;
+  return std::string("option '--memory' works with --lazy only");
+}
+
+// Why --sort and --limit do not fit the answers asked for; nothing when they do.
+Problem orderOfRowsProblem(const CommandLine& line) {
+  return orderProblem(line.order, line.questions);
+}
+
+// An option that sets how the program runs rather than asks for an answer.
+struct SettingOption {
+  const char* name;       // the long option, without its "--"
+  char shortName;         // '\0' for none
+  const char* valueName;  // as --help names its value, "DIR"; nullptr for an option without one
+  const char* help;       // the --help text; a '\n' starts another line of it
+  Apply apply;            // reads its value into the run's settings
+  // Checks it against the whole command line once every option is read; nullptr when it needs
+  // no check. The checks run in the order of the table.
+  Problem (*check)(const CommandLine& line);
+};
+
+// In the order of --help, where the answers come before help and version.
+const SettingOption kSettingOptions[] = {
+    {"data", 'd', "DIR", "load the market from DIR (default: the current folder)", readDataFolder,
+     nullptr},
+    {"output-dir", 'o', "DIR",
+     "write file answers into DIR (default: the current\nfolder); '-' writes them to standard "
+     "output",
+     readOutputFolder, nullptr},
+    {"threads", 'j', "N", "load with N threads (default: one per core)", readThreads, nullptr},
+    {"lazy", '\0', nullptr,
+     "read a stock's files when it is first asked for,\nnot the whole market at start",
+     setFlag<&CommandLine::lazy, true>, nullptr},
+    {"memory", '\0', "SIZE",
+     "with --lazy, keep stocks read within SIZE bytes\n(K, M or G; default: half the memory)",
+     readMemory, memoryProblem},
+    {"format", '\0', "FMT", "write answers as text (the default), csv, tsv,\njson or ndjson",
+     readFormat, nullptr},
+    {"no-header", '\0', nullptr, "leave the header row out of csv and tsv",
+     setFlag<&CommandLine::header, false>, nullptr},
+    {"sort", '\0', "[+]FIELD[,...]",
+     "order the rows of every tabular answer by FIELD,\nany of its columns, the largest first (+: "
+     "the\nsmallest); a FIELD after a comma orders ties",
+     readSort, orderOfRowsProblem},
+    {"limit", '\0', "N", "keep the first N rows of every tabular answer", readLimit, nullptr},
+    {"ascii", '\0', nullptr,
+     "draw plots in plain ASCII (the default where the\nlocale is not UTF-8)",
+     setFlag<&CommandLine::ascii, true>, nullptr},
+    {"average", '\0', "N",
+     "draw the candles of charts and plots with the\n"
+     "moving average of N days' closes (default 20)",
+     readAverage, nullptr},
+    {"help", 'h', nullptr, "show this help and exit", setFlag<&CommandLine::help, true>, nullptr},
+    {"version", 'V', nullptr, "show the version and exit", setFlag<&CommandLine::version, true>,
+     nullptr},
+};
+
+// getopt's argument of a setting option.
+int argumentOf(const SettingOption& setting) {
+  return setting.valueName != nullptr ? required_argument : no_argument;
+}
+
+// Reads the words of an answer after its option into `question`.
+using ReadWords = Problem (*)(Words& words, Question& question);
+
+// How the words of one kind are read.
+struct OperandKind {
+  Operands operands;
+  // getopt's argument of the option: its first word, when it has one, is the option's value.
+  int argument;
+  const char* missing;  // what the option needs when that word is missing; nullptr if never
+  ReadWords read;
+};
+
+const OperandKind& kindOf(Operands operands);
 
 // What an answer's option lacks when its words are missing.
 std::string missingWords(const AnswerOption& answer) {
-  const char* needs = "' needs a stock code";
-  if (answer.operands == Operands::codeAndDate || answer.operands == Operands::codeDateAndWidth) {
-    needs = "' needs a stock code and a date";
-  } else if (answer.operands == Operands::date) {
-    needs = "' needs a date";
-  }
-  return "option '--" + std::string(answer.name) + needs;
+  const char* missing = kindOf(answer.operands).missing;
+  assert(missing != nullptr);
+  return "option '--" + std::string(answer.name) + "' needs " + missing;
 }
 
-// Reads a DATE operand, a calendar date or a span of them, into `question`; the error text when
-// it is neither.
-std::optional<std::string> readDays(const char* word, Question& question) {
+// Reads a DATE, a calendar date or a span of them, into `question`.
+Problem readDays(const char* word, Question& question) {
   if (!DateSpan::looksLikeSpan(word)) {
     const std::optional<Date> date = Date::fromCalendarText(word);
-    if (!date) return notADate(word);
+    if (!date) return "'" + std::string(word) + "' is not a date (day/month/year)";
     question.span = DateSpan::ofDay(*date);
     return std::nullopt;
   }
@@ -186,21 +258,49 @@ std::optional<std::string> readDays(const char* word, Question& question) {
   return std::nullopt;
 }
 
-// Reads "--every WIDTH" or "--every=WIDTH" after the words of --bars, when it is there.
-std::optional<std::string> readBarWidth(int argc, char** argv, Question& question) {
-  if (optind >= argc) return std::nullopt;
-  const std::string_view word = argv[optind];
-  std::string_view width;
-  if (word == "--every") {
-    if (optind + 1 >= argc) return std::string("option '--every' needs a width");
-    width = argv[optind + 1];
-    optind += 2;
-  } else if (word.substr(0, 8) == "--every=") {
-    width = word.substr(8);
-    ++optind;
-  } else {
-    return std::nullopt;
-  }
+Problem readNothing(Words&, Question&) { return std::nullopt; }
+
+// An optional code is getopt's optional argument: --list=CODE takes any code, one that begins
+// with '-' too, while --list CODE is read from the next word.
+Problem readOptionalCode(Words& words, Question& question) {
+  const char* code = words.value() != nullptr ? words.value() : words.takeUnlessOption();
+  if (code != nullptr) question.code = code;
+  return std::nullopt;
+}
+
+Problem readDate(Words& words, Question& question) { return readDays(words.value(), question); }
+
+// The DATE is the word after the code, whatever it is.
+Problem readCodeAndDate(Words& words, Question& question) {
+  const char* days = words.take();
+  if (days == nullptr) return missingWords(*question.option);
+  question.code = words.value();
+  return readDays(days, question);
+}
+
+Problem readCodeAndOptionalDate(Words& words, Question& question) {
+  question.code = words.value();
+  const char* days = words.takeUnlessOption();
+  return days != nullptr ? readDays(days, question) : std::nullopt;
+}
+
+// The WIDTH of "--every WIDTH" or "--every=WIDTH" when the word after the DATE is one, taken
+// with it; nullptr when it is neither, or when --every ends the line (told in `problem`).
+const char* takeBarWidth(Words& words, Problem& problem) {
+  const std::string_view word = words.next() != nullptr ? words.next() : "";
+  if (word.substr(0, 8) == "--every=") return words.take() + 8;
+  if (word != "--every") return nullptr;
+  words.take();
+  const char* width = words.take();
+  if (width == nullptr) problem = "option '--every' needs a width";
+  return width;
+}
+
+Problem readCodeDateAndWidth(Words& words, Question& question) {
+  if (Problem problem = readCodeAndDate(words, question)) return problem;
+  Problem problem;
+  const char* width = takeBarWidth(words, problem);
+  if (width == nullptr) return problem;
   const std::optional<std::int32_t> seconds = barWidthFromText(width);
   if (!seconds) {
     return "invalid width '" + std::string(width) +
@@ -210,170 +310,149 @@ std::optional<std::string> readBarWidth(int argc, char** argv, Question& questio
   return std::nullopt;
 }
 
-// Reads the words of a one-shot answer after its option; the error text when they are wrong.
-std::optional<std::string> readOperands(const AnswerOption& answer, int argc, char** argv,
-                                        std::vector<Question>& questions) {
-  Question question{&answer, std::nullopt, DateSpan{}};
-  // A following word that is not an option; "" counts, so --list "" asks for the code "".
-  const auto nextWord = [&]() -> const char* {
-    return optind < argc && argv[optind][0] != '-' ? argv[optind] : nullptr;
-  };
-  std::optional<std::string> error;
-  switch (answer.operands) {
-    case Operands::none:
-      break;
-    case Operands::optionalCode:
-      if (optarg != nullptr) {
-        question.code = optarg;
-      } else if (nextWord() != nullptr) {
-        question.code = argv[optind++];
-      }
-      break;
-    case Operands::date:
-      error = readDays(optarg, question);
-      break;
-    case Operands::codeAndDate:
-    case Operands::codeDateAndWidth:
-      if (optind >= argc) return missingWords(answer);
-      question.code = optarg;
-      error = readDays(argv[optind++], question);
-      if (!error && answer.operands == Operands::codeDateAndWidth) {
-        error = readBarWidth(argc, argv, question);
-      }
-      break;
-    case Operands::codeAndOptionalDate:
-      question.code = optarg;
-      if (const char* word = nextWord()) {
-        error = readDays(word, question);
-        ++optind;
-      }
-      break;
+const OperandKind kOperandKinds[] = {
+    {Operands::none, no_argument, nullptr, readNothing},
+    {Operands::optionalCode, optional_argument, nullptr, readOptionalCode},
+    {Operands::codeAndDate, required_argument, "a stock code and a date", readCodeAndDate},
+    {Operands::codeAndOptionalDate, required_argument, "a stock code", readCodeAndOptionalDate},
+    {Operands::date, required_argument, "a date", readDate},
+    {Operands::codeDateAndWidth, required_argument, "a stock code and a date",
+     readCodeDateAndWidth},
+};
+
+const OperandKind& kindOf(Operands operands) {
+  const OperandKind* kind =
+      std::find_if(std::begin(kOperandKinds), std::end(kOperandKinds),
+                   [operands](const OperandKind& row) { return row.operands == operands; });
+  assert(kind != std::end(kOperandKinds));
+  return *kind;
+}
+
+// The value getopt_long returns for an option: a setting's short name, or its row from
+// kFirstSetting on when it has none; an answer's row from kFirstAnswer on.
+constexpr int kFirstSetting = 256;
+constexpr int kFirstAnswer = 512;
+constexpr std::size_t kSettingCount = sizeof kSettingOptions / sizeof kSettingOptions[0];
+
+int valueOf(std::size_t settingRow) {
+  const char shortName = kSettingOptions[settingRow].shortName;
+  return shortName != '\0' ? shortName : kFirstSetting + static_cast<int>(settingRow);
+}
+
+std::vector<option> longOptions() {
+  std::vector<option> options;
+  for (std::size_t i = 0; i < kSettingCount; ++i) {
+    const SettingOption& setting = kSettingOptions[i];
+    options.push_back({setting.name, argumentOf(setting), nullptr, valueOf(i)});
   }
-  if (error) return error;
+  for (std::size_t i = 0; i < kAnswerOptionCount; ++i) {
+    options.push_back({kAnswerOptions[i].name, kindOf(kAnswerOptions[i].operands).argument, nullptr,
+                       kFirstAnswer + static_cast<int>(i)});
+  }
+  options.push_back({nullptr, 0, nullptr, 0});
+  return options;
+}
+
+// "+": options end at the first word that is not one, so the words after a stock code are
+// never taken for options; ":": a missing value is told apart from an unknown option. Then
+// each short name, with ':' when it takes a value.
+std::string shortOptions() {
+  std::string text = "+:";
+  for (const SettingOption& setting : kSettingOptions) {
+    if (setting.shortName == '\0') continue;
+    text += setting.shortName;
+    if (setting.valueName != nullptr) text += ':';
+  }
+  return text;
+}
+
+const AnswerOption* answerOf(int value) {
+  if (value < kFirstAnswer || value >= kFirstAnswer + static_cast<int>(kAnswerOptionCount)) {
+    return nullptr;
+  }
+  return &kAnswerOptions[value - kFirstAnswer];
+}
+
+const SettingOption* settingOf(int value) {
+  for (std::size_t i = 0; i < kSettingCount; ++i) {
+    if (valueOf(i) == value) return &kSettingOptions[i];
+  }
+  return nullptr;
+}
+
+// The option as the user would write it, for messages: "-d" or "--data".
+std::string nameOf(int value, bool longForm) {
+  if (const AnswerOption* answer = answerOf(value)) return std::string("--") + answer->name;
+  const SettingOption* setting = settingOf(value);
+  if (setting == nullptr) return "?";
+  if (longForm || setting->shortName == '\0') return std::string("--") + setting->name;
+  return std::string("-") + setting->shortName;
+}
+
+Problem readAnswer(const AnswerOption& answer, Words& words, std::vector<Question>& questions) {
+  Question question{&answer, std::nullopt, DateSpan{}};
+  if (Problem problem = kindOf(answer.operands).read(words, question)) return problem;
   questions.push_back(std::move(question));
   return std::nullopt;
 }
+
+// What getopt_long's ':' means: the option `optopt` lacks its value.
+std::string missingValue(const Words& words) {
+  if (const AnswerOption* answer = answerOf(optopt)) return missingWords(*answer);
+  return "option '" + nameOf(optopt, words.longForm()) + "' needs a value";
+}
+
+// What getopt_long's '?' means: an option given a value it does not take, or one unknown.
+std::string unknownOption(const Words& words) {
+  if (optopt >= kFirstSetting) return "option '" + nameOf(optopt, true) + "' takes no value";
+  if (optopt != 0) return std::string("unknown option '-") + static_cast<char>(optopt) + "'";
+  // --every is read with the words of --bars, so anywhere else it is out of place.
+  const std::string_view word = words.optionWord();
+  if (word == "--every" || word.substr(0, 8) == "--every=") {
+    return "option '--every' comes right after the DATE of --bars CODE DATE, once";
+  }
+  return "unknown option '" + std::string(word) + "'";
+}
+
+// Reads the option getopt_long returned as `choice`, with its value and words, into `line`.
+Problem readOption(int choice, Words& words, CommandLine& line) {
+  if (const AnswerOption* answer = answerOf(choice)) {
+    return readAnswer(*answer, words, line.questions);
+  }
+  if (const SettingOption* setting = settingOf(choice)) {
+    return setting->apply(words.value(), nameOf(choice, words.longForm()), line);
+  }
+  return choice == ':' ? missingValue(words) : unknownOption(words);
+}
+
+// The checks of the settings against the whole command line, in the order of the table.
+Problem settingsProblem(const CommandLine& line) {
+  for (const SettingOption& setting : kSettingOptions) {
+    if (setting.check == nullptr) continue;
+    if (Problem problem = setting.check(line)) return problem;
+  }
+  return std::nullopt;
+}
+
+ParsedCommandLine failure(std::string error) { return {std::nullopt, std::move(error)}; }
 
 }  // namespace
 
 ParsedCommandLine parseCommandLine(int argc, char** argv) {
   CommandLine line;
   const std::vector<option> options = longOptions();
+  const std::string shortNames = shortOptions();
+  Words words(argc, argv);
   opterr = 0;  // the messages are the program's own
   optind = 0;  // 0 rather than 1 makes glibc start afresh, so parsing can be repeated
   for (;;) {
-    const int previous = optind == 0 ? 1 : optind;
-    const int choice = getopt_long(argc, argv, kShortOptions, options.data(), nullptr);
+    words.startOption();
+    const int choice = getopt_long(argc, argv, shortNames.c_str(), options.data(), nullptr);
     if (choice == -1) break;
-    // Whether the user wrote the option in its long form, for the messages.
-    const bool longForm = previous < argc && argv[previous][0] == '-' && argv[previous][1] == '-';
-    if (const AnswerOption* answer = answerOf(choice)) {
-      if (std::optional<std::string> error = readOperands(*answer, argc, argv, line.questions)) {
-        return failure(std::move(*error));
-      }
-      continue;
-    }
-    switch (choice) {
-      case 'h':
-        line.help = true;
-        break;
-      case 'V':
-        line.version = true;
-        break;
-      case 'j': {
-        const std::optional<unsigned> threads = threadCount(optarg);
-        if (!threads) {
-          return failure("invalid thread count '" + std::string(optarg) + "' for " +
-                         nameOf('j', longForm) + ": a whole number from 1 up");
-        }
-        line.load.threads = *threads;
-        break;
-      }
-      case 'd':
-      case 'o':
-        if (optarg[0] == '\0') {
-          return failure("option '" + nameOf(choice, longForm) + "' needs a folder name");
-        }
-        if (choice == 'd') {
-          line.load.folder = optarg;
-        } else {
-          line.outputFolder = optarg;
-          line.outputFolderGiven = true;
-        }
-        break;
-      case kNoHeader:
-        line.header = false;
-        break;
-      case kAscii:
-        line.ascii = true;
-        break;
-      case kLazy:
-        line.lazy = true;
-        break;
-      case kMemory: {
-        line.memoryLimit = memorySize(optarg);
-        if (!line.memoryLimit) {
-          return failure("invalid memory size '" + std::string(optarg) +
-                         "' for --memory: a whole number of bytes, or of K, M or G, from 1 up");
-        }
-        break;
-      }
-      case kSort:
-        line.order.keys = RowOrder::keysFromText(optarg);
-        break;
-      case kLimit: {
-        std::size_t limit = 0;
-        const char* end = optarg + std::strlen(optarg);
-        const auto [last, error] = std::from_chars(optarg, end, limit);
-        if (optarg == end || error != std::errc() || last != end) {
-          return failure("invalid row count '" + std::string(optarg) +
-                         "' for --limit: a whole number from 0 up");
-        }
-        line.order.limit = limit;
-        break;
-      }
-      case kAverage: {
-        std::size_t days = 0;
-        const char* end = optarg + std::strlen(optarg);
-        const auto [last, error] = std::from_chars(optarg, end, days);
-        if (optarg == end || error != std::errc() || last != end || days == 0) {
-          return failure("invalid day count '" + std::string(optarg) +
-                         "' for --average: a whole number from 1 up");
-        }
-        line.averageDays = days;
-        break;
-      }
-      case kFormat: {
-        const std::optional<Format> format = formatNamed(optarg);
-        if (!format) {
-          return failure("invalid format '" + std::string(optarg) +
-                         "' for --format: text, csv, tsv, json or ndjson");
-        }
-        line.format = *format;
-        break;
-      }
-      case ':':
-        if (const AnswerOption* answer = answerOf(optopt)) return failure(missingWords(*answer));
-        return failure("option '" + nameOf(optopt, longForm) + "' needs a value");
-      default:
-        if (optopt >= 256) return failure("option '" + nameOf(optopt, true) + "' takes no value");
-        if (optopt != 0) {
-          return failure(std::string("unknown option '-") + static_cast<char>(optopt) + "'");
-        }
-        // --every is read with the words of --bars, so anywhere else it is out of place.
-        if (std::string_view word = argv[previous];
-            word == "--every" || word.substr(0, 8) == "--every=") {
-          return failure("option '--every' comes right after the DATE of --bars CODE DATE, once");
-        }
-        return failure("unknown option '" + std::string(argv[previous]) + "'");
-    }
+    if (Problem problem = readOption(choice, words, line)) return failure(std::move(*problem));
   }
   if (optind < argc) return failure("unexpected argument '" + std::string(argv[optind]) + "'");
-  // A limit that would bound nothing is more likely a forgotten --lazy than a wish.
-  if (line.memoryLimit && !line.lazy) return failure("option '--memory' works with --lazy only");
-  if (std::optional<std::string> problem = orderProblem(line.order, line.questions)) {
-    return failure(std::move(*problem));
-  }
+  if (Problem problem = settingsProblem(line)) return failure(std::move(*problem));
   return {std::move(line), ""};
 }
 
@@ -393,6 +472,36 @@ void appendHelpEntry(std::string& text, const std::string& usage, const char* he
   text += entry + '\n';
 }
 
+// How --help shows an option and its value: "-d, --data DIR", "    --lazy".
+std::string usageOf(const SettingOption& setting) {
+  std::string usage =
+      setting.shortName != '\0' ? std::string("-") + setting.shortName + ", " : "    ";
+  usage += std::string("--") + setting.name;
+  if (setting.valueName != nullptr) usage += std::string(" ") + setting.valueName;
+  return usage;
+}
+
+// How --help shows an answer's option and its words: "    --highest CODE DATE".
+std::string usageOf(const AnswerOption& answer) {
+  std::string usage = std::string("    --") + answer.name;
+  if (answer.operandsHelp[0] != '\0') usage += std::string(" ") + answer.operandsHelp;
+  return usage;
+}
+
+// The entries of --help, one an option.
+std::string optionsHelp() {
+  std::string text;
+  for (const SettingOption& setting : kSettingOptions) {
+    if (setting.shortName == 'h') {  // the answers come before help and version
+      for (std::size_t i = 0; i < kAnswerOptionCount; ++i) {
+        appendHelpEntry(text, usageOf(kAnswerOptions[i]), kAnswerOptions[i].help);
+      }
+    }
+    appendHelpEntry(text, usageOf(setting), setting.help);
+  }
+  return text;
+}
+
 }  // namespace
 
 std::string usageText() {
@@ -404,17 +513,7 @@ std::string usageText() {
       "whole market. Without options it shows a menu and reads the answers to its\n"
       "prompts from standard input.\n"
       "\n";
-  for (const SettingOption& setting : kSettingOptions) {
-    if (setting.entry.val == 'h') {  // the answers come before help and version
-      for (std::size_t i = 0; i < kAnswerOptionCount; ++i) {
-        const AnswerOption& answer = kAnswerOptions[i];
-        std::string usage = std::string("    --") + answer.name;
-        if (answer.operandsHelp[0] != '\0') usage += std::string(" ") + answer.operandsHelp;
-        appendHelpEntry(text, usage, answer.help);
-      }
-    }
-    appendHelpEntry(text, setting.usage, setting.help);
-  }
+  text += optionsHelp();
   text +=
       "\n"
       "The answers may be given several times; they run in the order given, after one\n"

@@ -3,7 +3,9 @@
 // The program's command line: options in the usual GNU form (short and long, "--" ends them),
 // read with getopt_long from the C library, which every user of a Linux tool already knows the
 // conventions of. The answers it can ask for come from the one-shot table; without any, the
-// program runs the menu dialogue. Parsing only reads the arguments (a DATE is checked to be a
+// program runs the menu dialogue. The options that set how it runs are a table of their own
+// (app/command_line.cpp), each row with how its value is read and checked, and getopt's tables
+// and --help are made from the two. Parsing only reads the arguments (a DATE is checked to be a
 // calendar date or a span of them here, before anything is loaded); it opens no file and writes
 // nothing.
 
