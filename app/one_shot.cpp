@@ -227,8 +227,9 @@ const AnswerOption kAnswerOptions[] = {
      "print the summary of every stock on DATE, with the\nclose of its day before and the change",
      false, nullptr, answered<findMarketRows, kMarketRowsWriters>},
     {"bars", Operands::codeDateAndWidth, "CODE DATE [--every WIDTH]",
-     "print the bars of CODE on DATE, WIDTH wide (30s,\n1m, 5m, 15m, 1h, 1d; default 1m)", false,
-     nullptr, answered<findBars, kStockBarsWriters>},
+     "print the bars of CODE on DATE, WIDTH wide (any\n"
+     "width from 1s to 1d, such as 5m; default 1m)",
+     false, nullptr, answered<findBars, kStockBarsWriters>},
     {"chart", Operands::codeAndOptionalDate, "CODE [DATE]",
      "draw the prices of CODE on DATE, or the candles of\nall its days, into an SVG file", false,
      chartFile, answered<findSvgChart, kSvgChartWriters>},
