@@ -11,7 +11,7 @@
 namespace {
 
 class BarsWriterTest : public SmallMarketTest {};
-STOCKMARKET_ON_EVERY_MARKET(BarsWriterTest);
+STOCKMARKET_ON_ONE_MARKET(BarsWriterTest);
 
 TEST_P(BarsWriterTest, TimesAsTheClockShowsThemInTextAndOnTheTwentyFourHourClockForPrograms) {
   const std::optional<StockBars> bars =

@@ -11,7 +11,7 @@
 namespace {
 
 class ExtremePriceWriterTest : public SmallMarketTest {};
-STOCKMARKET_ON_EVERY_MARKET(ExtremePriceWriterTest);
+STOCKMARKET_ON_ONE_MARKET(ExtremePriceWriterTest);
 
 TEST_P(ExtremePriceWriterTest, TextIsTheMenusBlockWithEveryTimeAtThePrice) {
   const std::optional<ExtremePrice> highest =

@@ -12,7 +12,7 @@
 namespace {
 
 class LoadCheckWriterTest : public SmallMarketTest {};
-STOCKMARKET_ON_EVERY_MARKET(LoadCheckWriterTest);
+STOCKMARKET_ON_ONE_MARKET(LoadCheckWriterTest);
 
 TEST_P(LoadCheckWriterTest, ASkippedFileMakesTheLoadUncleanInEveryFormat) {
   const LoadCheck check = checkLoad(*market);

@@ -11,7 +11,7 @@
 namespace {
 
 class MarketWriterTest : public SmallMarketTest {};
-STOCKMARKET_ON_EVERY_MARKET(MarketWriterTest);
+STOCKMARKET_ON_ONE_MARKET(MarketWriterTest);
 
 // ACME's first day has no day before it, its second has: prev_close and change are absent on the
 // first row only, '-' in text, empty in csv, null in json.

@@ -17,7 +17,7 @@
 namespace {
 
 class ReportWriterTest : public SmallMarketTest {};
-STOCKMARKET_ON_EVERY_MARKET(ReportWriterTest);
+STOCKMARKET_ON_ONE_MARKET(ReportWriterTest);
 
 const Date& kDay = kSmallMarketDay;
 

@@ -54,3 +54,8 @@ std::string nameOfKind(const ::testing::TestParamInfo<MarketKind>& kind);
       Markets, Suite,                                                                              \
       ::testing::Values(MarketKind::full, MarketKind::lazyHoldingAll, MarketKind::lazyHoldingOne), \
       nameOfKind)
+
+// Runs every test of `Suite`, a SmallMarketTest of writers, on the full load alone: a writer reads
+// only the answer's value, which the answer tests hold the same on every kind of market.
+#define STOCKMARKET_ON_ONE_MARKET(Suite) \
+  INSTANTIATE_TEST_SUITE_P(Market, Suite, ::testing::Values(MarketKind::full), nameOfKind)

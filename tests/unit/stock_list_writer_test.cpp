@@ -12,7 +12,7 @@
 namespace {
 
 class StockListWriterTest : public SmallMarketTest {};
-STOCKMARKET_ON_EVERY_MARKET(StockListWriterTest);
+STOCKMARKET_ON_ONE_MARKET(StockListWriterTest);
 
 TEST_P(StockListWriterTest, ListsEveryStockAndItsDaysInEveryFormat) {
   EXPECT_EQ(written(listStocks(*market), Format::text, kStockListWriters),

@@ -12,7 +12,7 @@
 namespace {
 
 class SummaryWriterTest : public SmallMarketTest {};
-STOCKMARKET_ON_EVERY_MARKET(SummaryWriterTest);
+STOCKMARKET_ON_ONE_MARKET(SummaryWriterTest);
 
 TEST_P(SummaryWriterTest, DayWithoutTradesShowsNoPricesInEveryFormat) {
   const std::optional<StockSummary> quiet =
