@@ -65,3 +65,10 @@ std::string chartFileName(std::string_view code, const std::optional<Date>& date
 std::string spanChartFileName(std::string_view code, const DateSpan& span) {
   return spanFileName("price-chart", code, span, ".svg");
 }
+
+std::string withWindow(std::string name, const std::optional<ClockWindow>& window) {
+  if (!window) return name;
+  const std::size_t dot = name.rfind('.');
+  name.insert(dot == std::string::npos ? name.size() : dot, "-" + window->fileNamePart());
+  return name;
+}

@@ -9,7 +9,8 @@
 // %XX (two upper-case hex digits):
 // "/" as %2F, NUL as %00, "%" itself as %25 (so the name reads back to one code), and a leading "."
 // as %2E. Every other byte stays as it is. A date is integers only, so it never names a folder.
-// O(length of the code).
+// An answer that reads the trades of a window of the clock only says the window before the
+// extension: "price-change-5-3-2017-0930-1000.csv". O(length of the code).
 
 #include <optional>
 #include <string>
@@ -18,6 +19,7 @@
 #include "format/format.h"
 #include "model/date.h"
 #include "model/date_span.h"
+#include "model/trade_filter.h"
 
 // `code` with the bytes above escaped.
 std::string escapeCodeForFileName(std::string_view code);
@@ -34,3 +36,6 @@ std::string chartFileName(std::string_view code, const std::optional<Date>& date
 
 // The chart's file name for `code` over `span`: "price-chart-AXR-from-6-3-2017.svg".
 std::string spanChartFileName(std::string_view code, const DateSpan& span);
+
+// `name` with the part that says `window` before its extension; `name` as it is without one.
+std::string withWindow(std::string name, const std::optional<ClockWindow>& window);

@@ -412,7 +412,14 @@ MarketIndex readMarketIndex(const LoadSettings& settings, LoadReport& report) {
   report.codeIndexRead = noteIndex(report, codeIndex);
   std::vector<std::string>& codes = index.codes;
   codes.reserve(codeIndex.names.size());
-  for (std::size_t e = 0; e < codeIndex.names.size(); ++e) codes.emplace_back(codeIndex.names[e]);
+  for (std::size_t e = 0; e < codeIndex.names.size(); ++e) {
+    const std::string_view code = codeIndex.names[e];
+    if (settings.onlyCodes &&
+        !std::binary_search(settings.onlyCodes->begin(), settings.onlyCodes->end(), code)) {
+      continue;
+    }
+    codes.emplace_back(code);
+  }
   index.firstFileOf.assign(codes.size() + 1, 0);
   const unsigned started = produceInParallelConsumeInOrder<IndexFile>(
       codes.size(), threads, kBatching,

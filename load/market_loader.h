@@ -50,6 +50,9 @@ struct LoadSettings {
   bool inspectLines = false;
   // The most trades one day of one stock may hold: a tree's positions are 32-bit.
   std::size_t maxTradesPerDay = StoredDay::kMaxSize;
+  // The codes of code_index.txt to read, sorted as plain bytes; the entries of others are left
+  // as if the index did not list them. Nothing: every code.
+  std::optional<std::vector<std::string>> onlyCodes;
   // Called on the loading thread after each sales file's results are filed, with the files
   // done and all.
   std::function<void(std::size_t, std::size_t)> onProgress;

@@ -18,6 +18,15 @@ void Stock::addTrades(StoredDay trades) {
   day = std::move(trades);
 }
 
+Stock Stock::keeping(const TradeFilter& filter) const {
+  Stock kept;
+  forEachTradingDay([&](const Date&, const StoredDay& day) {
+    StoredDay trades = day.keeping(filter);
+    if (trades.size() > 0) kept.addTrades(std::move(trades));
+  });
+  return kept;
+}
+
 const StoredDay& Stock::tradesOn(const Date& date) const {
   static const StoredDay kNoTrades;
   const auto entry = transactionsByDate.find(date);

@@ -45,6 +45,10 @@ class Stock {
   // Inserts the date of every entry, those with an empty tree included, into `result`.
   void getDates(BinarySearchTree<Date>& result) const;
 
+  // The trades `filter` keeps of every day, as a stock of their own; a day it keeps none of has
+  // no entry. O(d + n) for n trades in all.
+  Stock keeping(const TradeFilter& filter) const;
+
   // The bytes the stock holds on the heap: every day's trades and the map node it lives in. O(d).
   std::size_t heapBytes() const;
 

@@ -188,3 +188,17 @@ std::uint64_t StoredDay::codeFor(const Time& time) {
   }
   return TimeCode::ofOffClockTime(time, entry);
 }
+
+StoredDay StoredDay::keeping(const TradeFilter& filter) const {
+  std::vector<StoredTrade> kept;
+  for (std::int32_t i = 0; i < trades.size(); ++i) {
+    const StoredTrade& trade = trades.getAt(i);
+    if (filter.keeps(timeOf(trade.time).secondsSinceMidnight(), trade.volume))
+      kept.push_back(trade);
+  }
+  StoredDay day(date);
+  day.trades = BinarySearchTree<StoredTrade>(std::move(kept));
+  // The codes kept name entries of the whole table, so it goes along whole.
+  if (day.trades.size() > 0) day.offClockTimes = offClockTimes;
+  return day;
+}

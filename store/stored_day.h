@@ -10,8 +10,9 @@
 // the finished day, read back by ascending position as a Transaction, exactly as read.
 // Costs: TradeRun::add O(1) amortized; sortKeepingFirst O(n log r) for r ascending stretches,
 // plus O(k log k) for k off-clock times; mergeKeepingFirst O(n log m) for m runs;
-// StoredDay::getAt O(1) while the day is a sorted run; insert as BinarySearchTree::insert, plus
-// O(n) when a new off-clock time joins the table; size and heapBytes O(1).
+// StoredDay::getAt O(1) while the day is a sorted run; keeping O(n); insert as
+// BinarySearchTree::insert, plus O(n) when a new off-clock time joins the table; size and heapBytes
+// O(1).
 
 #include <cassert>
 #include <cstdint>
@@ -19,6 +20,7 @@
 
 #include "model/date.h"
 #include "model/time_of_day.h"
+#include "model/trade_filter.h"
 #include "model/transaction.h"
 #include "store/binary_search_tree.h"
 
@@ -161,6 +163,10 @@ class StoredDay {
     const StoredTrade& trade = trades.getAt(index);
     return Transaction(date, timeOf(trade.time), trade.price, trade.volume);
   }
+
+  // The trades `filter` keeps, by their stored times, on the same date and in the same order,
+  // as a day of their own. O(n).
+  StoredDay keeping(const TradeFilter& filter) const;
 
   // The bytes the day holds on the heap: its trades and its table, as allocated. O(1).
   std::size_t heapBytes() const {
