@@ -10,6 +10,7 @@
 #include <string_view>
 
 #include "answer/bars.h"
+#include "app/trade_choice.h"
 #include "model/numeric_text.h"
 
 namespace {
@@ -208,6 +209,15 @@ const SettingOption kSettingOptions[] = {
      "draw the candles of charts and plots with the\n"
      "moving average of N days' closes (default 20)",
      readAverage, nullptr},
+    {"codes", '\0', "FILE",
+     "go through only the stocks FILE lists, one code a\nline, in --market, --list and --check "
+     "('-':\nstandard input)",
+     readCodesFile, tradeChoiceProblem},
+    {"between", '\0', "FROM..TO",
+     "read only the trades at clock times from FROM up\nto, not including, TO: 9:30..10:00, "
+     "13:00..16:00,\n9:30 AM..10:00 AM (24:00 is the end of the day)",
+     readClockWindow, nullptr},
+    {"min-volume", '\0', "N", "read only the trades of at least N shares", readMinVolume, nullptr},
     {"help", 'h', nullptr, "show this help and exit", setFlag<&CommandLine::help, true>, nullptr},
     {"version", 'V', nullptr, "show the version and exit", setFlag<&CommandLine::version, true>,
      nullptr},

@@ -17,6 +17,7 @@
 #include "app/one_shot.h"
 #include "format/format.h"
 #include "load/market_loader.h"
+#include "model/trade_filter.h"
 
 struct CommandLine {
   bool help = false;
@@ -33,6 +34,8 @@ struct CommandLine {
   std::vector<Question> questions;           // none: the menu dialogue
   // The days of the moving average of the candles of charts and plots (--average).
   std::size_t averageDays = kDefaultAverageDays;
+  TradeFilter filter;                    // --between and --min-volume, for every answer
+  std::optional<std::string> codesFile;  // --codes: the stocks of the whole-market answers
 };
 
 // The parsed command line, or the text of what is wrong with it in `error`.
