@@ -119,7 +119,8 @@ bool deliver(const AnswerSetting& setting, const Question& question,
   if (!writesToStandardOutput(question, setting.outputFolder)) {
     AnswerStream file(setting.format, setting.header);
     return writeAnswerFile(setting.console, setting.outputFolder,
-                           question.option->fileName(question, setting.format), fileNotice(setting),
+                           answerFileName(question, setting.format, setting.window),
+                           fileNotice(setting),
                            [&](Output& out) { writeAnswer(writers, answer, file, out); });
   }
   Output out = consoleOutput(setting.console);
@@ -237,6 +238,11 @@ const AnswerOption kAnswerOptions[] = {
      false, nullptr, answered<findPlot, kTerminalPlotWriters>},
 };
 const std::size_t kAnswerOptionCount = sizeof kAnswerOptions / sizeof kAnswerOptions[0];
+
+std::string answerFileName(const Question& question, Format format,
+                           const std::optional<ClockWindow>& window) {
+  return withWindow(question.option->fileName(question, format), window);
+}
 
 bool writesToStandardOutput(const Question& question, const std::string& outputFolder) {
   return question.option->fileName == nullptr || outputFolder == "-";

@@ -22,6 +22,7 @@
 #include "market/market.h"
 #include "model/date.h"
 #include "model/date_span.h"
+#include "model/trade_filter.h"
 
 struct Question;
 
@@ -37,6 +38,8 @@ struct AnswerSetting {
   bool header = true;        // csv and tsv: a header row above the rows
   // The days of the moving average of the candles of charts and plots.
   std::size_t averageDays = kDefaultAverageDays;
+  // The window of --between, which the names of file answers say.
+  std::optional<ClockWindow> window;
 };
 
 // The words that follow an answer's option on the command line.
@@ -91,6 +94,11 @@ extern const std::size_t kAnswerOptionCount;
 // --sort or --limit without an answer whose rows they order, or a field that one of them has not.
 std::optional<std::string> orderProblem(const RowOrder& order,
                                         const std::vector<Question>& questions);
+
+// The name of the file the answer to `question` writes in `format`, saying the window of the
+// trades it reads, if any. REQUIRES: question.option->fileName.
+std::string answerFileName(const Question& question, Format format,
+                           const std::optional<ClockWindow>& window);
 
 // True iff the answer to `question` goes to standard output when files go to `outputFolder`:
 // it has no file of its own, or the folder is "-".

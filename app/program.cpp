@@ -1,22 +1,28 @@
 #include "app/program.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <csignal>
 #include <cstring>
+#include <fstream>
 #include <iostream>
+#include <iterator>
 #include <memory>
 #include <new>
 #include <optional>
 #include <set>
 #include <string>
 #include <system_error>
+#include <vector>
 
 #include "app/command_line.h"
 #include "app/console.h"
 #include "app/diagnostics.h"
 #include "app/market_opening.h"
 #include "app/stock_market.h"
+#include "load/filtered_market.h"
 #include "load/market_loader.h"
+#include "os/data_file.h"
 #include "os/folder.h"
 #include "os/memory.h"
 #include "os/terminal.h"
@@ -39,7 +45,7 @@ bool commandLineHolds(const CommandLine& line) {
   for (const Question& question : line.questions) {
     if (question.option->fileName == nullptr) continue;
     writesFiles = true;
-    const std::string name = question.option->fileName(question, line.format);
+    const std::string name = answerFileName(question, line.format, line.filter.window);
     if (line.outputFolder != "-" && !files.insert(name).second) {
       printError("two answers would write " + name + "; nothing was written");
       return false;
@@ -60,6 +66,51 @@ bool commandLineHolds(const CommandLine& line) {
     }
   }
   return true;
+}
+
+// The text of the stream `in` to its end; nothing when reading it failed.
+std::optional<std::string> wholeText(std::istream& in) {
+  std::string text{std::istreambuf_iterator<char>(in), {}};
+  if (in.bad()) return std::nullopt;
+  return text;
+}
+
+// The codes of the file of --codes, nothing without one; nothing after telling why it could not
+// be read. "-" reads them from standard input, and a pipe (a FIFO, /dev/stdin) is read as it
+// comes.
+std::optional<std::vector<std::string>> codesOf(const CommandLine& line) {
+  if (!line.codesFile) return std::nullopt;
+  const std::string& path = *line.codesFile;
+  const std::string from = path == "-" ? "standard input" : path;
+  std::optional<std::string> text;
+  errno = 0;
+  if (path == "-") {
+    text = wholeText(std::cin);
+  } else if (DataFile file = readDataFile(path); file.status == DataFile::Status::read) {
+    text = std::string(file.text());
+  } else if (file.status == DataFile::Status::notAFile) {
+    std::ifstream in(path, std::ios::binary);
+    if (in.is_open()) text = wholeText(in);
+  } else {
+    errno = file.status == DataFile::Status::folder ? EISDIR : file.error;
+  }
+  if (!text) {
+    printError("cannot read the codes of --codes from " + from +
+               (errno != 0 ? std::string(": ") + std::strerror(errno) : ""));
+    return std::nullopt;
+  }
+  return codesListedIn(*text);
+}
+
+// The codes a run with --codes loads: those listed, which the whole-market answers go through,
+// and those its answers about one stock name, in order and distinct.
+std::vector<std::string> codesToLoad(const CommandLine& line, std::vector<std::string> codes) {
+  for (const Question& question : line.questions) {
+    if (question.code) codes.push_back(*question.code);
+  }
+  std::sort(codes.begin(), codes.end());
+  codes.erase(std::unique(codes.begin(), codes.end()), codes.end());
+  return codes;
 }
 
 // Output that could not be written is a failure of the run, said where it can still be read.
@@ -90,11 +141,15 @@ const char* stageText(Stage stage) {
 
 // Loads the market as `plan` says and gives the answers the command line asks for, or runs the
 // menu.
-int run(const CommandLine& line, const MarketPlan& plan, Stage& stage) {
+int run(const CommandLine& line, const MarketPlan& plan,
+        const std::optional<std::vector<std::string>>& codes, Stage& stage) {
   stage = Stage::loading;
   const std::unique_ptr<Market> opened = openMarket(line, plan);
-  const Market& market = *opened;
   stage = Stage::answering;
+  // Without a choice of trades or stocks the answers read the market as it was opened.
+  std::optional<FilteredMarket> filtered;
+  if (!line.filter.keepsAll() || codes) filtered.emplace(*opened, line.filter, codes);
+  const Market& market = filtered ? static_cast<const Market&>(*filtered) : *opened;
   if (line.questions.empty()) {
     Console console(std::cin, std::cout, LineEditor::forTerminal(), stdin);
     StockMarket(market, console, line.outputFolder).runMenu();
@@ -110,14 +165,20 @@ int run(const CommandLine& line, const MarketPlan& plan, Stage& stage) {
   // Text is for a person; a code's control bytes must not reach a terminal raw.
   console.maskControlBytes(line.format == Format::text && isTerminal(stdout));
   AnswerStream standardOutput(line.format, line.header);
-  const AnswerSetting setting{market,      console,           standardOutput,
-                              line.format, line.outputFolder, line.ascii,
-                              line.order,  line.header,       line.averageDays};
+  const AnswerSetting setting{
+      market,     console,    standardOutput, line.format,      line.outputFolder,
+      line.ascii, line.order, line.header,    line.averageDays, line.filter.window};
   // Without a code index every answer is one about an empty market, which is not what was asked.
   int status = market.indexReport().codeIndexRead ? kAnswered : kNotAnswered;
   for (const Question& question : line.questions) {
     if (!question.option->answer.findAndWrite(setting, question)) status = kNotAnswered;
     if (console.outputFailed()) break;
+  }
+  if (filtered) {
+    for (const std::string& code : filtered->absentCodes()) {
+      printError("'" + code + "' of --codes: Stock does not exist.");
+      status = kNotAnswered;
+    }
   }
   return checkedOutput(status, console.outputErrorNumber());
 }
@@ -148,8 +209,11 @@ int runProgram(int argc, char** argv) {
   Stage stage = Stage::starting;
   std::optional<MarketPlan> plan;
   try {
+    const std::optional<std::vector<std::string>> codes = codesOf(line);
+    if (line.codesFile && !codes) return kWrongCommandLine;
     plan = planMarket(line);
-    return run(line, *plan, stage);
+    if (codes) plan->load.onlyCodes = codesToLoad(line, *codes);
+    return run(line, *plan, codes, stage);
   } catch (const std::bad_alloc&) {
     if (line.lazy && plan) {
       printError(lazyMarketTooLarge(*plan, stageText(stage)));
