@@ -309,6 +309,9 @@ WRONG_COMMAND_LINES = [
      "--summary AXR and --bars AXR write different columns"),
     (["--plot", "AXR", "--average", "0"], 2,
      "invalid day count '0' for --average: a whole number from 1 up"),
+    # The list of --codes is read before loading: one that cannot be read is a wrong line.
+    (["--codes", "{market}/none.txt", "--list"], 2, "cannot read the codes of --codes from"),
+    (["--codes", "{market}", "--list"], 2, "from {market}: Is a directory"),
 ]
 
 
@@ -363,6 +366,72 @@ def check_list_codes(program):
             out = run(program, ["-d", market] + args, work)
             check(f"{args}: output", out.stdout.decode() == stdout, repr(out))
             check(f"{args}: status", out.returncode == status, repr(out))
+
+
+# Codes that a careless reader of the list would split, take for an option or trim.
+CHOSEN_TRADES = ["5/3/2017 12:00:00 AM,1,100", "5/3/2017 9:29:59 AM,2,99",
+                 "5/3/2017 9:30:00 AM,3,100", "5/3/2017 9:59:59 AM,4,100",
+                 "5/3/2017 10:00:00 AM,5,100", "5/3/2017 12:30:00 PM,6,100"]
+CODES_FILE = "X,Y\"Z\tW\r\n\n-dash\nABSENT\n-dash\n"
+# (arguments after -d MARKET, the rows of standard output, status); csv rows whole without the
+# header, code and date; a run with --codes reads CODES_FILE as a file and on standard input.
+CHOSEN_CASES = [
+    # At FROM is in, at TO out; 12:00 AM is midnight, 12:30 PM after noon.
+    (["--report", "ONE", "5/3/2017", "--between", "9:30..10:00"],
+     ["09:30:00,3,100,300", "09:59:59,4,100,400"], 0),
+    (["--report", "ONE", "5/3/2017", "--between", "12:00 AM..9:30 AM"],
+     ["00:00:00,1,100,100", "09:29:59,2,99,198"], 0),
+    (["--report", "ONE", "5/3/2017", "--between", "12:30 PM..24:00"], ["12:30:00,6,100,600"], 0),
+    (["--report", "ONE", "5/3/2017", "--between", "10:00..12:30"], ["10:00:00,5,100,500"], 0),
+    # At least N shares: N itself is in.
+    (["--report", "ONE", "5/3/2017", "--min-volume", "100", "--between", "9:00..10:00"],
+     ["09:30:00,3,100,300", "09:59:59,4,100,400"], 0),
+    (["--summary", "ONE", "5/3/2017", "--min-volume", "100.5"],
+     [",,,,0,0,,0,,"], 0),
+    # The listed codes a market has, each once, in code order; the one it lacks is told.
+    (["--list", "--codes", "CODES"], ["-dash,1,2017-03-05,2017-03-05,1",
+                                      '"X,Y""Z\tW",1,2017-03-05,2017-03-05,1'], 1),
+    (["--market", "5/3/2017", "--min-volume", "2", "--codes", "CODES"],
+     ['"X,Y""Z\tW",2017-03-05,8,8,8,8,2,16,8,1,12:00:00,12:00:00,,'], 1),
+]
+
+
+def check_chosen_trades_and_codes(program):
+    with tempfile.TemporaryDirectory() as work:
+        market = os.path.join(work, "market")
+        write_market(market, {"ONE": {"a.csv": CHOSEN_TRADES},
+                              "-dash": {"a.csv": ["5/3/2017 9:00:00 AM,7,1"]},
+                              HOSTILE_CODE: {"a.csv": ["5/3/2017 12:00:00 PM,8,2"]}})
+        codes = os.path.join(work, "codes.txt")
+        with open(codes, "w", newline="") as listed:
+            listed.write(CODES_FILE)
+        for args, rows, status in CHOSEN_CASES:
+            for kind in ([], ["--lazy"]):
+                for source in ([codes, None] if "CODES" in args else [None]):
+                    asked = ["-d", market, "--format", "csv", "--no-header", "-o", "-"] + kind + [
+                        (source or "-") if arg == "CODES" else arg for arg in args]
+                    out = subprocess.run([program] + asked, cwd=work, capture_output=True,
+                                         timeout=60, input=CODES_FILE.encode())
+                    said = out.stderr.decode()
+                    got = [line.split(",", 2)[2] if "--report" in args or "--summary" in args
+                           else line for line in out.stdout.decode("utf-8").splitlines()]
+                    check(f"{asked}: rows", got == rows, repr((got, said)))
+                    check(f"{asked}: status", out.returncode == status, said)
+                    told = said.count("'ABSENT' of --codes: Stock does not exist.")
+                    check(f"{asked}: absent told once", told == (1 if status else 0), said)
+        # The check tells of the listed codes' files alone, ONE's left unread.
+        for kind in ([], ["--lazy"]):
+            out = run(program, ["-d", market, "--check", "--codes", codes] + kind, work)
+            said = out.stderr.decode()
+            check(f"{kind} check of the listed codes", "Sales indexes read: 2\n" in
+                  out.stdout.decode() and "Trades kept: 2 " in out.stdout.decode(), repr(out))
+            check(f"{kind} check tells the absent code", out.returncode == 1 and said.count(
+                "'ABSENT' of --codes: Stock does not exist.") == 1, said)
+        # A file answer of a window says it in its name.
+        out = run(program, ["-d", market, "--report", "ONE", "5/3/2017", "--between",
+                            "9:30:15 AM..16:00"], work)
+        check("a window's report file", os.path.exists(
+            os.path.join(work, "price-change-5-3-2017-093015-1600.csv")), repr(out))
 
 
 # One stock of three trading days, the first of three trades over two minutes.
@@ -533,6 +602,7 @@ def main():
     check_wrong_command_lines(program, sample)
     check_list_codes(program)
     check_gap_answers(program)
+    check_chosen_trades_and_codes(program)
     check_long_chart_names(program)
     check_plot_characters(program, sample)
     check_days_off_the_calendar(program)

@@ -79,6 +79,11 @@ std::string described(const CommandLine& line) {
   add(!line.order.keys.empty(), "sort=" + keysOf(line.order));
   add(line.order.limit.has_value(), "limit=" + std::to_string(line.order.limit.value_or(0)));
   add(line.averageDays != kDefaultAverageDays, "average=" + std::to_string(line.averageDays));
+  add(line.codesFile.has_value(), "codes=" + line.codesFile.value_or(""));
+  add(line.filter.window.has_value(),
+      "between=" + (line.filter.window ? line.filter.window->fileNamePart() : ""));
+  add(line.filter.minVolume.has_value(),
+      "min-volume=" + std::to_string(line.filter.minVolume.value_or(0)));
   for (const Question& question : line.questions) text += described(question) + " ";
   if (line.questions.empty()) text += "menu ";
   text.pop_back();
@@ -248,6 +253,31 @@ const Case kCases[] = {
      "error: option '--sort' orders" + kNoRows},
     {{"--sort", "close", "--limit", "1"}, "error: option '--sort' orders" + kNoRows},
     {{"--report", "AXR", "6/3/2017", "--limit", "1"}, "error: option '--limit' cuts" + kNoRows},
+    // What the answers read: a window of the clock, a least volume, a list of stocks.
+    {{"--between", "9:30..10:00", "--min-volume=100000", "--market", "6/3/2017"},
+     "between=0930-1000 min-volume=100000.000000 --market 6/3/2017"},
+    {{"--codes", "-", "--between=1:00 PM..24:00", "--list"}, "codes=- between=1300-2400 --list"},
+    {{"--codes", "a", "--check", "--summary", "AXR"}, "codes=a --check --summary 'AXR'"},
+    {{"--summary", "AXR", "--between", "10:00..10:00"},
+     "error: invalid window '10:00..10:00' for --between: FROM is not before TO"},
+    {{"--summary", "AXR", "--between", "24:00..24:00"},
+     "error: invalid window '24:00..24:00' for --between: FROM is not before TO"},
+    {{"--summary", "AXR", "--between", "13:00 AM..14:00"},
+     "error: invalid window '13:00 AM..14:00' for --between: FROM..TO, each H:MM or H:MM:SS on "
+     "the 24-hour clock or with AM or PM"},
+    {{"--summary", "AXR", "--min-volume", "-1"},
+     "error: invalid share count '-1' for --min-volume: a number from 0 up"},
+    {{"--summary", "AXR", "--min-volume", "nan"},
+     "error: invalid share count 'nan' for --min-volume: a number from 0 up"},
+    {{"--check", "--between", "9:30..10:00"},
+     "error: option '--between' does not go with --check, which tells about the files and all "
+     "their trades"},
+    {{"--min-volume", "1"},
+     "error: option '--min-volume' chooses the trades of the answers asked for, not of the menu"},
+    {{"--codes", "a"}, "error: option '--codes' chooses the stocks of --market, --list or --check"},
+    {{"--codes", "a", "--list", "AXR"},
+     "error: option '--codes' chooses the stocks of --market, --list or --check"},
+    {{"--codes=", "--list"}, "error: option '--codes' needs a file name"},
     // The first thing wrong is the one told.
     {{"--format", "ndjson", "--format", "xml", "--list"},
      "error: invalid format 'xml' for --format: text, csv, tsv, json or ndjson"},
