@@ -1,8 +1,9 @@
 # bash completion for stockmarket                          -*- shell-script -*-
 #
-# Completes the options; folders for -d/--data and -o/--output-dir (and "-" for the latter); the
-# formats after --format; after --sort the fields (after a "+" or a comma too) that every answer
-# of rows named before it has, or those of any of them when none is named; the widths after the --every of --bars; and
+# Completes the options; folders for -d/--data and -o/--output-dir (and "-" for the latter), files
+# for --codes (and "-"); the formats after --format; after --sort the fields (after a "+" or a
+# comma too) that every answer of rows named before it has, or those of any of them when none is
+# named; the widths after the --every of --bars; and
 # for --highest, --lowest, --report, --list, --summary, --bars, --chart and --plot the stock codes
 # of the market that the command line loads: the folder of the last -d/--data before the word,
 # else the current folder.
@@ -62,8 +63,8 @@ _stockmarket()
     fi
 
     # Reads the words before the current one. `pending` lists what the option at hand still takes:
-    # data (the market folder), folder, number, code, date, field, width, maybe-code (--list's
-    # optional code), maybe-date (the optional date of --summary, --chart and --plot) or
+    # data (the market folder), folder, file, number, window, code, date, field, width,
+    # maybe-code (--list's optional code), maybe-date (the optional date of --summary, --chart and --plot) or
     # maybe-every (the optional --every of --bars). `tables` lists the answers of rows named.
     local data=. pending=() tables=() i word ended=false
     for ((i = 1; i < cword; i++)); do
@@ -86,7 +87,9 @@ _stockmarket()
             -o | --output-dir) pending=(folder) ;;
             -j | --threads) pending=(number) ;;
             --format) pending=(format) ;;
-            --memory | --limit | --average) pending=(number) ;;
+            --memory | --limit | --average | --min-volume) pending=(number) ;;
+            --codes) pending=(file) ;;
+            --between) pending=(window) ;;
             --sort) pending=(field) ;;
             --every) pending=(width) ;;
             --highest | --lowest | --report) pending=(code date) ;;
@@ -105,7 +108,9 @@ _stockmarket()
         case $prev in
             --data) want=data ;;
             --output-dir) want=folder ;;
-            --threads | --memory | --limit | --average) want=number ;;
+            --threads | --memory | --limit | --average | --min-volume) want=number ;;
+            --codes) want=file ;;
+            --between) want=window ;;
             --format) want=format ;;
             --sort) want=field ;;
             --every) want=width ;;
@@ -121,7 +126,16 @@ _stockmarket()
             [[ -z $cur || $cur == - ]] && COMPREPLY+=(-)
             _stockmarket_folders
             ;;
-        number | date | maybe-date) ;;
+        file)
+            [[ -z $cur || $cur == - ]] && COMPREPLY+=(-)
+            if declare -F _filedir >/dev/null 2>&1; then
+                _filedir
+            else
+                compopt -o filenames 2>/dev/null
+                mapfile -t -O "${#COMPREPLY[@]}" COMPREPLY < <(compgen -f -- "$cur")
+            fi
+            ;;
+        number | window | date | maybe-date) ;;
         format)
             mapfile -t -O "${#COMPREPLY[@]}" COMPREPLY < <(compgen -W "text csv tsv json ndjson" -- "$cur")
             ;;
@@ -157,7 +171,7 @@ _stockmarket()
     esac
     if [[ -z $want || ($want == maybe-* && (-z $cur || $cur == -*)) ]]; then
         local options="-h --help -V --version -j --threads -d --data -o --output-dir --format
-            --no-header --ascii --average --lazy --memory --sort --limit
+            --no-header --ascii --average --lazy --memory --sort --limit --codes --between --min-volume
             --highest --lowest --report --list --check --summary --market --bars --chart --plot --"
         mapfile -t -O "${#COMPREPLY[@]}" COMPREPLY < <(compgen -W "$options" -- "$cur")
     fi

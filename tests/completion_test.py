@@ -92,6 +92,11 @@ CASES = [
     ("stockmarket --data=fol", {"folders"}, False),
     ("stockmarket -o folders/", {"folders/alpha", "folders/beta"}, False),
     ("stockmarket -o ", {"-", "folders", "market"}, False),
+    # Files and "-" (standard input) for --codes; nothing to offer for a window or a volume.
+    ("stockmarket --codes ", {"-", "folders", "market"}, True),
+    ("stockmarket --codes market/code", {"market/code_index.txt"}, False),
+    ("stockmarket --between ", set(), False),
+    ("stockmarket --min-volume=", set(), False),
 ]
 
 
