@@ -9,6 +9,7 @@
 // others are read as, of any numbers, and the days at its ends: exactly the calendar days from
 // its first to its last. Any difference aborts with the input and both answers shown.
 
+#include <algorithm>
 #include <cstddef>
 #include <cstdint>
 #include <optional>
@@ -203,19 +204,16 @@ std::string described(const ParsedCommandLine& parsed) {
       std::to_string(line.lazy) + " memory " +
       (line.memoryLimit ? std::to_string(*line.memoryLimit) : "none") + " average " +
       std::to_string(line.averageDays);
-  if (line.order.field) {
-    text += " sort " + std::string(line.order.field->ascending ? "+" : "") +
-            escaped(line.order.field->name);
+  for (const RowOrder::Key& key : line.order.keys) {
+    text += " sort " + std::string(key.ascending ? "+" : "") + escaped(key.field);
   }
   if (line.order.limit) text += " limit " + std::to_string(*line.order.limit);
-  for (const OneShot& oneShot : line.oneShots) {
-    text += std::string(" | ") + oneShot.option->name;
-    if (oneShot.code) text += " code " + escaped(*oneShot.code);
-    if (oneShot.date) text += " date " + oneShot.date->toString();
-    if (oneShot.span) {
-      text += " span " + shown(oneShot.span->first) + ".." + shown(oneShot.span->last);
-    }
-    text += " width " + std::to_string(oneShot.barWidth);
+  if (line.codesFile) text += " codes " + escaped(*line.codesFile);
+  for (const Question& question : line.questions) {
+    text += std::string(" | ") + question.option->name;
+    if (question.code) text += " code " + escaped(*question.code);
+    text += " span " + shown(question.span.first) + ".." + shown(question.span.last);
+    text += " width " + std::to_string(question.barWidth);
   }
   return text;
 }
@@ -256,12 +254,12 @@ std::optional<CommandLine> readAsExpected(const char* what, const std::vector<st
   return std::move(parsed.commandLine);
 }
 
-void checkDays(const std::string& word, const OneShot& oneShot, const PlainDays& days) {
-  const bool same = days.date
-                        ? oneShot.date && !oneShot.span && shown(oneShot.date) == shown(days.date)
-                        : oneShot.span && !oneShot.date &&
-                              shown(oneShot.span->first) == shown(days.span->first) &&
-                              shown(oneShot.span->last) == shown(days.span->last);
+// A DATE is asked as the span of its day alone.
+void checkDays(const std::string& word, const Question& question, const PlainDays& days) {
+  const std::optional<PlainDate>& first = days.date ? days.date : days.span->first;
+  const std::optional<PlainDate>& last = days.date ? days.date : days.span->last;
+  const bool same =
+      shown(question.span.first) == shown(first) && shown(question.span.last) == shown(last);
   if (!same) fail("the days of " + escaped(word) + " differ from the plain reading");
 }
 
@@ -299,7 +297,7 @@ void checkWordInEveryPlace(const std::string& word, const std::vector<Date>& pro
 
   const std::optional<PlainDays> days = plainDays(word);
   if (const auto line = readAsExpected("--market", {"--market", word}, days.has_value())) {
-    checkDays(word, line->oneShots.at(0), *days);
+    checkDays(word, line->questions.at(0), *days);
   }
 
   const std::optional<std::int64_t> width = plainWidth(word);
@@ -307,8 +305,8 @@ void checkWordInEveryPlace(const std::string& word, const std::vector<Date>& pro
        {std::vector<std::string>{"--bars", "ABC", "1/3/2017", "--every", word},
         std::vector<std::string>{"--bars", "ABC", "1/3/2017", "--every=" + word}}) {
     if (const auto line = readAsExpected("--every", bars, width.has_value())) {
-      if (line->oneShots.at(0).barWidth != *width) {
-        fail("width " + escaped(word) + ": " + std::to_string(line->oneShots.at(0).barWidth) +
+      if (line->questions.at(0).barWidth != *width) {
+        fail("width " + escaped(word) + ": " + std::to_string(line->questions.at(0).barWidth) +
              " s, plain " + std::to_string(*width) + " s");
       }
     }
@@ -325,19 +323,35 @@ void checkWordInEveryPlace(const std::string& word, const std::vector<Date>& pro
     if (line->order.limit != limit) fail("limit " + escaped(word) + " read as another count");
   }
 
-  // The fields of --sort are the answer's columns: trade_count is one of --list's, and a name
-  // of anything but small letters and '_' is no column's.
-  const std::string_view name = std::string_view(word).substr(!word.empty() && word[0] == '+');
-  std::optional<bool> known;
-  if (name == "trade_count") known = true;
-  if (name.find_first_not_of("abcdefghijklmnopqrstuvwxyz_") != std::string_view::npos) {
-    known = false;
+  // The fields of --sort are the answer's columns, split by commas, each ascending after a '+':
+  // every field one of --list's columns is taken, and an empty name or one of anything but small
+  // letters and '_' is no column's.
+  std::vector<RowOrder::Key> keys;
+  std::optional<bool> known = true;
+  for (std::size_t start = 0;;) {
+    const std::size_t comma = std::min(word.find(',', start), word.size());
+    std::string_view piece = std::string_view(word).substr(start, comma - start);
+    const bool ascending = !piece.empty() && piece[0] == '+';
+    piece.remove_prefix(ascending);
+    keys.push_back({std::string(piece), ascending});
+    if (piece.empty() ||
+        piece.find_first_not_of("abcdefghijklmnopqrstuvwxyz_") != std::string_view::npos) {
+      known = false;
+    } else if (known && piece != "code" && piece != "day_count" && piece != "first_date" &&
+               piece != "last_date" && piece != "trade_count") {
+      known = std::nullopt;
+    }
+    if (comma == word.size()) break;
+    start = comma + 1;
   }
   if (const auto line = readAsExpected("--sort", {"--sort", word, "--list"}, known)) {
-    const RowOrder& order = line->order;
-    if (!order.field || order.field->name != name || order.field->ascending != (name != word)) {
-      fail("sort " + escaped(word) + " read as another field or direction");
-    }
+    const std::vector<RowOrder::Key>& read = line->order.keys;
+    const bool same =
+        read.size() == keys.size() &&
+        std::equal(read.begin(), read.end(), keys.begin(), [](const auto& a, const auto& b) {
+          return a.field == b.field && a.ascending == b.ascending;
+        });
+    if (!same) fail("sort " + escaped(word) + " read as other fields or directions");
   }
 }
 
