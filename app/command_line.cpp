@@ -155,10 +155,18 @@ Problem readAverage(const char* value, const std::string&, CommandLine& line) {
   return std::nullopt;
 }
 
-// A limit that would bound nothing is more likely a forgotten --lazy than a wish.
+// The whole market loaded first and read a stock at a time are two ways of one run, not both.
+Problem fullProblem(const CommandLine& line) {
+  if (!line.full || !line.lazy) return std::nullopt;
+  return std::string("options '--full' and '--lazy' do not go together");
+}
+
+// A limit that would bound nothing is more likely a slip than a wish.
 Problem memoryProblem(const CommandLine& line) {
-  if (!line.memoryLimit || line.lazy) return std::nullopt;
-  return std::string("option '--memory' works with --lazy only");
+  if (!line.memoryLimit || line.readsLazily()) return std::nullopt;
+  return std::string(
+      "option '--memory' bounds the stocks read as they are asked for: with the answers (not "
+      "--full), or with --lazy");
 }
 
 // Why --sort and --limit do not fit the answers asked for; nothing when they do.
@@ -187,11 +195,16 @@ const SettingOption kSettingOptions[] = {
      "output",
      readOutputFolder, nullptr},
     {"threads", 'j', "N", "load with N threads (default: one per core)", readThreads, nullptr},
+    {"full", '\0', nullptr,
+     "load the whole market before the answers, as the\nmenu does (by default they read only the "
+     "stocks\nthey ask about)",
+     setFlag<&CommandLine::full, true>, fullProblem},
     {"lazy", '\0', nullptr,
-     "read a stock's files when it is first asked for,\nnot the whole market at start",
+     "read a stock's files when it is first asked for,\nin the menu too (the answers' default)",
      setFlag<&CommandLine::lazy, true>, nullptr},
     {"memory", '\0', "SIZE",
-     "with --lazy, keep stocks read within SIZE bytes\n(K, M or G; default: half the memory)",
+     "keep the stocks read within SIZE bytes, unless\n--full (K, M or G; default: half the "
+     "memory)",
      readMemory, memoryProblem},
     {"format", '\0', "FMT", "write answers as text (the default), csv, tsv,\njson or ndjson",
      readFormat, nullptr},
@@ -526,8 +539,9 @@ std::string usageText() {
   text += optionsHelp();
   text +=
       "\n"
-      "The answers may be given several times; they run in the order given, after one\n"
-      "load, and no menu is shown. DATE is day/month/year, such as 6/3/2017, or a\n"
+      "The answers may be given several times; they run in the order given, reading\n"
+      "only the stocks they ask about (--full: after one load of the whole market),\n"
+      "and no menu is shown. DATE is day/month/year, such as 6/3/2017, or a\n"
       "span of days FROM..TO, FROM.. or ..TO, such as 6/3/2017..10/3/2017. In csv and\n"
       "tsv the answers written to standard output are one table under one header, so\n"
       "they must have the same columns.\n"

@@ -28,7 +28,8 @@ struct CommandLine {
   Format format = Format::text;
   bool header = true;                        // csv and tsv: a header row above the rows
   bool ascii = false;                        // plots in plain ASCII
-  bool lazy = false;                         // read a stock when it is first asked for
+  bool full = false;                         // --full: load the whole market before answering
+  bool lazy = false;                         // --lazy: the menu too reads stocks as asked
   std::optional<std::uint64_t> memoryLimit;  // what the stocks of a lazy market may hold
   RowOrder order;                            // --sort and --limit, for every tabular answer
   std::vector<Question> questions;           // none: the menu dialogue
@@ -36,6 +37,11 @@ struct CommandLine {
   std::size_t averageDays = kDefaultAverageDays;
   TradeFilter filter;                    // --between and --min-volume, for every answer
   std::optional<std::string> codesFile;  // --codes: the stocks of the whole-market answers
+
+  // True iff the market is read a stock at a time, each when first asked for: the answers read
+  // only what they ask about unless --full says otherwise; the menu, whose dialogue starts from
+  // the whole market loaded, only with --lazy.
+  bool readsLazily() const { return lazy || (!full && !questions.empty()); }
 };
 
 // The parsed command line, or the text of what is wrong with it in `error`.

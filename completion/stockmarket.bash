@@ -171,7 +171,7 @@ _stockmarket()
     esac
     if [[ -z $want || ($want == maybe-* && (-z $cur || $cur == -*)) ]]; then
         local options="-h --help -V --version -j --threads -d --data -o --output-dir --format
-            --no-header --ascii --average --lazy --memory --sort --limit --codes --between --min-volume
+            --no-header --ascii --average --full --lazy --memory --sort --limit --codes --between --min-volume
             --highest --lowest --report --list --check --summary --market --bars --chart --plot --"
         mapfile -t -O "${#COMPREPLY[@]}" COMPREPLY < <(compgen -W "$options" -- "$cur")
     fi

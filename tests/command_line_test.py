@@ -272,7 +272,6 @@ WRONG_COMMAND_LINES = [
     (["--report", "AXR", "6/3/2017", "--report", "BNQ", "06/03/2017"], 2,
      "two answers would write price-change-6-3-2017.csv; nothing was written"),
     (["--list", ""], 1, ""),
-    (["--memory", "64M", "--list"], 2, "option '--memory' works with --lazy only"),
     (["--chart", "AXR", "6/3/2017", "--chart", "AXR", "06/03/2017"], 2,
      "two answers would write price-chart-AXR-6-3-2017.svg"),
     (["--chart", "NOPE"], 1, ""),
@@ -542,7 +541,7 @@ NO_TRADE_CASES = [
 def check_days_off_the_calendar(program):
     with tempfile.TemporaryDirectory() as work:
         write_market(work, OFF_CALENDAR_MARKET)
-        for load in ([], ["--lazy"]):
+        for load in (["--full"], ["--lazy"]):
             for args, column, fields in OFF_CALENDAR_CASES:
                 out = run(program, load + ["-o", "-", "--format", "csv"] + args, work)
                 rows = list(csv.DictReader(io.StringIO(out.stdout.decode(), newline="")))

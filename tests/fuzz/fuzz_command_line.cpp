@@ -200,8 +200,8 @@ std::string described(const ParsedCommandLine& parsed) {
       " folder " + escaped(line.load.folder) + " threads " + std::to_string(line.load.threads) +
       " output " + escaped(line.outputFolder) + " given " + std::to_string(line.outputFolderGiven) +
       " format " + std::to_string(static_cast<int>(line.format)) + " header " +
-      std::to_string(line.header) + " ascii " + std::to_string(line.ascii) + " lazy " +
-      std::to_string(line.lazy) + " memory " +
+      std::to_string(line.header) + " ascii " + std::to_string(line.ascii) + " full " +
+      std::to_string(line.full) + " lazy " + std::to_string(line.lazy) + " memory " +
       (line.memoryLimit ? std::to_string(*line.memoryLimit) : "none") + " average " +
       std::to_string(line.averageDays);
   for (const RowOrder::Key& key : line.order.keys) {

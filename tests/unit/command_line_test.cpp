@@ -74,6 +74,7 @@ std::string described(const CommandLine& line) {
   add(line.format != Format::text, std::string("format=") + (reportExtension(line.format) + 1));
   add(!line.header, "no-header");
   add(line.ascii, "ascii");
+  add(line.full, "full");
   add(line.lazy, "lazy");
   add(line.memoryLimit.has_value(), "memory=" + std::to_string(line.memoryLimit.value_or(0)));
   add(!line.order.keys.empty(), "sort=" + keysOf(line.order));
@@ -111,6 +112,9 @@ const std::string kBadMemory =
 const std::string kDayFields =
     "code date open high low close volume value vwap trade_count high_time low_time";
 const std::string kListFields = "code day_count first_date last_date trade_count";
+const std::string kMemoryUnbound =
+    "error: option '--memory' bounds the stocks read as they are asked for: with the answers (not "
+    "--full), or with --lazy";
 const std::string kBadDays = "' for --average: a whole number from 1 up";
 const std::string kOutOfPlace =
     "error: option '--every' comes right after the DATE of --bars CODE DATE, once";
@@ -133,6 +137,9 @@ const Case kCases[] = {
     {{"--lazy", "--memory", "3"}, "lazy memory=3 menu"},
     {{"--lazy", "--memory", "2g"}, "lazy memory=2147483648 menu"},
     {{"--lazy", "--memory", "8589934592G"}, "lazy memory=9223372036854775808 menu"},
+    {{"--memory", "64M", "--list"}, "memory=67108864 --list"},
+    {{"--full", "--list"}, "full --list"},
+    {{"--full"}, "full menu"},
     {{"--sort", "+trade_count", "--limit", "0", "--list"}, "sort=+trade_count limit=0 --list"},
     {{"--sort", "+date,change,+code", "--market", "6/3/2017.."},
      "sort=+date,change,+code --market 6/3/2017.."},
@@ -231,7 +238,10 @@ const Case kCases[] = {
     {{"--every=5m", "--bars", "AXR", "6/3/2017"}, kOutOfPlace},
     {{"--bars", "AXR", "6/3/2017", "--every", "1h", "--every", "1d"}, kOutOfPlace},
     // Settings that do not fit the rest of the line.
-    {{"--memory", "64M", "--list"}, "error: option '--memory' works with --lazy only"},
+    // --memory bounds a market read as asked: the answers' default, or the menu with --lazy.
+    {{"--full", "--memory", "64M", "--list"}, kMemoryUnbound},
+    {{"--memory", "64M"}, kMemoryUnbound},
+    {{"--full", "--lazy", "--list"}, "error: options '--full' and '--lazy' do not go together"},
     {{"--market", "6/3/2017", "--sort", "colour"},
      "error: unknown field 'colour' for --sort with --market: one of " + kDayFields +
          " prev_close change"},
@@ -284,7 +294,9 @@ const Case kCases[] = {
     {{"--format", "xml", "--frob"},
      "error: invalid format 'xml' for --format: text, csv, tsv, json or ndjson"},
     {{"--memory", "1M", "--check", "stray"}, "error: unexpected argument 'stray'"},
-    {{"--sort", "z", "--memory", "1M"}, "error: option '--memory' works with --lazy only"},
+    {{"--sort", "z", "--memory", "1M"}, kMemoryUnbound},
+    {{"--memory", "1M", "--lazy", "--full"},
+     "error: options '--full' and '--lazy' do not go together"},
     {{"--limit", "3", "--sort", "zz", "--list"},
      "error: unknown field 'zz' for --sort with --list: one of " + kListFields},
 };
