@@ -119,6 +119,9 @@ std::unique_ptr<Market> openLazily(const MarketPlan& plan) {
   LazySettings lazy;
   lazy.load = plan.load;
   lazy.memoryLimit = plan.memoryLimit;
+  // The answers read their stocks at once: stamping every file of the market would be work for
+  // a change that could come only in the moments before the read.
+  lazy.stampAtOpening = plan.menu;
   lazy.onReadError = warnReadError;
   lazy.onProgress = [progress = std::make_shared<LoadProgress>("reading stock")](
                         std::size_t done, std::size_t all) { (*progress)(done, all); };
@@ -157,7 +160,10 @@ MarketPlan planMarket(const CommandLine& line) {
   for (const Question& question : line.questions) {
     if (question.option->inspectsLines) plan.load.inspectLines = true;
   }
-  if (line.lazy) {
+  plan.lazy = line.readsLazily();
+  plan.fullAsked = line.full;
+  plan.menu = line.questions.empty();
+  if (plan.lazy) {
     plan.memoryLimit = line.memoryLimit.value_or(defaultMemoryLimit(plan.load));
     plan.threads = planThreads(plan.load, plan.memoryLimit, kLazyMarketOwnThreads);
   } else {
@@ -169,13 +175,13 @@ MarketPlan planMarket(const CommandLine& line) {
                (plan.threads.threads == 1 ? " thread" : " threads") + ", not " +
                std::to_string(plan.threads.asked) + ": the address space limit of " +
                sizeText(*plan.threads.limit, false) + " leaves room for no more beside " +
-               (line.lazy ? "--memory " + sizeText(plan.memoryLimit, true) : "the market"));
+               (plan.lazy ? "--memory " + sizeText(plan.memoryLimit, true) : "the market"));
   }
   return plan;
 }
 
-std::unique_ptr<Market> openMarket(const CommandLine& line, const MarketPlan& plan) {
-  std::unique_ptr<Market> market = line.lazy ? openLazily(plan) : openWhole(plan.load);
+std::unique_ptr<Market> openMarket(const MarketPlan& plan) {
+  std::unique_ptr<Market> market = plan.lazy ? openLazily(plan) : openWhole(plan.load);
   warnAboutIndexes(market->indexReport(), plan.load.folder);
   return market;
 }
@@ -193,7 +199,10 @@ std::string fullLoadTooLarge(const MarketPlan& plan) {
   } catch (const OutOfDescriptors&) {
     // Nor without a descriptor to count their lines.
   }
-  return "out of memory while loading the market" + needed + "; --lazy loads one stock at a time" +
+  // The answers read a stock at a time but for --full; the menu does with --lazy.
+  const char* lazily = plan.fullAsked ? "; without --full the answers read one stock at a time"
+                                      : "; --lazy loads one stock at a time";
+  return "out of memory while loading the market" + needed + lazily +
          (threads > 1 ? ", and a smaller -j starts fewer threads" : "");
 }
 

@@ -144,7 +144,7 @@ const char* stageText(Stage stage) {
 int run(const CommandLine& line, const MarketPlan& plan,
         const std::optional<std::vector<std::string>>& codes, Stage& stage) {
   stage = Stage::loading;
-  const std::unique_ptr<Market> opened = openMarket(line, plan);
+  const std::unique_ptr<Market> opened = openMarket(plan);
   stage = Stage::answering;
   // Without a choice of trades or stocks the answers read the market as it was opened.
   std::optional<FilteredMarket> filtered;
@@ -215,7 +215,7 @@ int runProgram(int argc, char** argv) {
     if (codes) plan->load.onlyCodes = codesToLoad(line, *codes);
     return run(line, *plan, codes, stage);
   } catch (const std::bad_alloc&) {
-    if (line.lazy && plan) {
+    if (plan && plan->lazy) {
       printError(lazyMarketTooLarge(*plan, stageText(stage)));
     } else if (stage == Stage::loading && plan) {
       printError(fullLoadTooLarge(*plan));

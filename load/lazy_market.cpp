@@ -43,7 +43,7 @@ std::uint64_t indexBytes(const MarketIndex& index, std::size_t codes) {
 
 LazyMarket::LazyMarket(LazySettings settings) : settings(std::move(settings)) {
   index = readMarketIndex(this->settings.load, fromIndexes);
-  stamps = std::make_unique<SalesFileStamps>(index);
+  stamps = std::make_unique<SalesFileStamps>(index, this->settings.stampAtOpening);
   entryReports.resize(index.codes.size());
   firstCounts.assign(index.salesFiles.size(), 0);
   toldChanged.assign(index.salesFiles.size(), false);

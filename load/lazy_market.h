@@ -11,9 +11,10 @@
 // ahead in parallel meanwhile, as many as the limit leaves room for beside the stocks held. What
 // each code entry's files gave is kept from its first read (a few counts and lists), so the load
 // report comes out as the full load's, in load order. Each sales file's stamp is taken as the
-// market opens (its kind, size, modification time and inode; load/sales_file_stamps.h) and what
-// it gave is kept from its first read: a read that finds either different says so once per file,
-// and the stock is built from the file as it is then.
+// market opens (its kind, size, modification time and inode; load/sales_file_stamps.h), or at
+// its stock's first read when the settings say so, and what it gave is kept from its first read:
+// a read that finds either different says so once per file, and the stock is built from the
+// file as it is then.
 // Owns the index, the stocks held and the thread that stamps the files; called from the dialogue's
 // thread only. Not copyable.
 // Costs: start O(size of the indexes), a stat a sales file following on the stamps' thread; find
@@ -48,6 +49,11 @@ struct LazySettings {
   // Told after each code of a walk through the whole market (forEachStock, the first
   // loadReport), with the codes gone through and all; the last call of a walk has done == all.
   std::function<void(std::size_t done, std::size_t all)> onProgress;
+  // Whether every sales file is stamped as the market opens, on a thread of its own, so that a
+  // change before its stock's first read is seen (a session, whose questions come later); else
+  // each stock's files are stamped at its first read, as a run of answers that reads a few
+  // stocks at once needs, which then like the full load answers from the files as it reads them.
+  bool stampAtOpening = true;
 };
 
 class LazyMarket final : public Market {

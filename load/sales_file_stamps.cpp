@@ -7,12 +7,13 @@
 
 #include "os/thread_name.h"
 
-SalesFileStamps::SalesFileStamps(const MarketIndex& index)
+SalesFileStamps::SalesFileStamps(const MarketIndex& index, bool inBackground)
     : index(index),
       stamps(index.salesFiles.size()),
       states(index.codes.size()),
       asked(index.codes.size()) {
   for (std::atomic<std::uint8_t>& state : states) state.store(kFree, std::memory_order_relaxed);
+  if (!inBackground) return;
   try {
     background = std::thread([this] {
       nameThisThread("file-stamps");

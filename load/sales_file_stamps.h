@@ -4,11 +4,13 @@
 // for the lazy market to see a file changed since then. Stamping 50,000 files takes some 100 ms of
 // stat calls, longer than the indexes take to read, so it runs on a thread of its own, code entry
 // by code entry in index order, while the dialogue starts; a question about a code whose files
-// are not stamped yet stamps them first on the asking thread. A file changed before its stamp is
-// taken is so not seen to have changed, a window of moments after the start. A failure on the
-// background thread (memory for a path) stops it and is thrown on the asking thread at its next
-// question, as if it had met it there. Not copyable; the background thread ends when the stamps
-// are done, when it fails or when the object goes. Each stamp is one stat.
+// are not stamped yet stamps them first on the asking thread. Without the background (a run that
+// reads a few stocks and ends), each entry is stamped only when it is first asked about. A file
+// changed before its stamp is taken is so not seen to have changed, a window of moments after the
+// start. A failure on the background thread (memory for a path) stops it and is thrown on the
+// asking thread at its next question, as if it had met it there. Not copyable; the background
+// thread ends when the stamps are done, when it fails or when the object goes. Each stamp is one
+// stat.
 
 #include <atomic>
 #include <cassert>
@@ -21,8 +23,9 @@
 
 class SalesFileStamps {
  public:
-  // Starts stamping the sales files of `index`, which must outlive this object.
-  explicit SalesFileStamps(const MarketIndex& index);
+  // Starts stamping the sales files of `index`, which must outlive this object, on a thread of
+  // its own when `inBackground`.
+  explicit SalesFileStamps(const MarketIndex& index, bool inBackground = true);
   ~SalesFileStamps();
   SalesFileStamps(const SalesFileStamps&) = delete;
   SalesFileStamps& operator=(const SalesFileStamps&) = delete;

@@ -405,7 +405,7 @@ def check_chosen_trades_and_codes(program):
         with open(codes, "w", newline="") as listed:
             listed.write(CODES_FILE)
         for args, rows, status in CHOSEN_CASES:
-            for kind in ([], ["--lazy"]):
+            for kind in (["--full"], [], ["--lazy"]):
                 for source in ([codes, None] if "CODES" in args else [None]):
                     asked = ["-d", market, "--format", "csv", "--no-header", "-o", "-"] + kind + [
                         (source or "-") if arg == "CODES" else arg for arg in args]
@@ -419,7 +419,7 @@ def check_chosen_trades_and_codes(program):
                     told = said.count("'ABSENT' of --codes: Stock does not exist.")
                     check(f"{asked}: absent told once", told == (1 if status else 0), said)
         # The check tells of the listed codes' files alone, ONE's left unread.
-        for kind in ([], ["--lazy"]):
+        for kind in (["--full"], [], ["--lazy"]):
             out = run(program, ["-d", market, "--check", "--codes", codes] + kind, work)
             said = out.stderr.decode()
             check(f"{kind} check of the listed codes", "Sales indexes read: 2\n" in

@@ -76,8 +76,8 @@ def case_memory(program: str, work: str) -> list:
     questions = []
     for code in codes:
         questions += ["--highest", code, DAY, "--lowest", code, DAY]
-    full = subprocess.run([program, "-j", "1"] + questions, cwd=work, capture_output=True,
-                          timeout=120)
+    full = subprocess.run([program, "-j", "1", "--full"] + questions, cwd=work,
+                          capture_output=True, timeout=120)
     lazy = subprocess.run([program, "-j", "1", "--lazy", "--memory", "12M"] + questions, cwd=work,
                           capture_output=True, timeout=120, preexec_fn=limit_memory)
     if lazy.returncode != 0 or lazy.stderr or lazy.stdout != full.stdout:
@@ -456,8 +456,8 @@ def case_descriptors(program: str, work: str) -> list:
     write_wide_market(work, 24, 200)
     failures = []
     answers = [["--list"], ["--check"], ["--list", "S7"]]
-    expected = [subprocess.run([program, "-j", "1"] + args, cwd=work, capture_output=True,
-                               timeout=60) for args in answers]
+    expected = [subprocess.run([program, "-j", "1", "--full"] + args, cwd=work,
+                               capture_output=True, timeout=60) for args in answers]
 
     def runs_with(limit: int, args: list):
         def limit_descriptors():
@@ -470,7 +470,7 @@ def case_descriptors(program: str, work: str) -> list:
                   expected[0].stdout)(runs_with(n, ["-j", "1", "--list"]))), None)
     if limit is None:
         return ["no descriptor limit below 64 lets one thread load the market"]
-    for mode in ([], ["--lazy"]):
+    for mode in (["--full"], ["--lazy"]):
         for threads in ("4", "16"):
             for args, whole in zip(answers, expected):
                 for _ in range(3):
@@ -534,9 +534,9 @@ def case_threads_under_limit(program: str, work: str) -> list:
     cases = [  # market, limit in KB, arguments
         (busy, 60000, ["--lazy", "-j", "4"] + walk + ["--format", "csv"]),
         (wide, 100000, ["--lazy", "--memory", "1", "-j", "15"] + walk),
-        (small, 200000, ["-j", "15"] + walk),
+        (small, 200000, ["--full", "-j", "15"] + walk),
         (small, 250000, ["--lazy", "-j", "15"] + walk),
-        (small, 300000, walk),
+        (small, 300000, ["--full"] + walk),
     ]
     cut = re.compile(rb"stockmarket: loading with \d+ threads?, not \d+: the address space limit "
                      rb"of \d+ MB leaves room for no more beside (the market|--memory \d+ [KM]B)\n")
@@ -566,9 +566,9 @@ def case_threads_under_limit(program: str, work: str) -> list:
         (["--lazy", "--memory", "1", "-j", "1"],
          rb"stockmarket: out of memory while answering \(--memory 1 KB\); reading its largest "
          rb"stock needs about (\d+) MB\n"),
-        (["-j", "1"],
+        (["--full", "-j", "1"],
          rb"stockmarket: out of memory while loading the market \(about (\d+) MB needed\); "
-         rb"--lazy loads one stock at a time\n"),
+         rb"without --full the answers read one stock at a time\n"),
     ]
     for args, told in needs:
         result = subprocess.run([program, "-d", large] + args + walk, capture_output=True,
@@ -597,23 +597,29 @@ def case_thread_allocation(program: str, work: str) -> list:
     write_market(work, {code: {name: trading_day(40, lambda i, n=n: 20 + (i + n) % 9)}
                         for n, code in enumerate(codes)})
     walk = ["--market", "1/1/2017..", "--format", "csv"]
-    beside = b"; --lazy loads one stock at a time, and a smaller -j starts fewer threads\n"
-    kinds = [
-        ("loader", ["-j", "4"] + walk,
+    # The stamps' thread stamps the files as a lazy menu opens (the answers stamp a stock's files
+    # at its read); the failure reaches the next question, of many.
+    questions = "".join("1\n%s\n5/3/2017\n" % code for code in codes) + "5\n"
+    beside = (b"; without --full the answers read one stock at a time, and a smaller -j starts "
+              b"fewer threads\n")
+    kinds = [  # thread, arguments, standard input, what standard error must say
+        ("loader", ["--full", "-j", "4"] + walk, "",
          lambda err: err.startswith(b"stockmarket: out of memory while loading the market (about ")
          and err.endswith(b" MB needed with 4 threads)" + beside)),
-        ("read-ahead", ["--lazy", "--memory", "64M", "-j", "4"] + walk,
+        ("read-ahead", ["--lazy", "--memory", "64M", "-j", "4"] + walk, "",
          lambda err: err == b"stockmarket: out of memory while answering (--memory 64 MB, 4 "
          b"threads); a smaller --memory holds fewer stocks, and a smaller -j starts fewer "
          b"threads\n"),
-        ("file-stamps", ["--lazy", "--memory", "64M", "-j", "1"] + walk,
+        ("file-stamps", ["--lazy", "--memory", "64M", "-j", "1"], questions,
          lambda err: err == b"stockmarket: out of memory while answering (--memory 64 MB); a "
          b"smaller --memory holds fewer stocks\n"),
     ]
-    whole = subprocess.run([program] + walk, cwd=work, capture_output=True, timeout=60)
     failures = []
     mark = os.path.join(work, "failed")
-    for thread, args, told in kinds:
+    for thread, args, stdin, told in kinds:
+        # The answers of an ordinary run: those of the full load, of the walk or of the menu.
+        whole = subprocess.run([program, "--full"] + ([] if stdin else walk), cwd=work,
+                               input=stdin.encode(), capture_output=True, timeout=60)
         for after in (0, 25):
             # Whether the stamps' thread stamps a file before the dialogue does is up to the
             # scheduler: a run whose thread allocated nothing is an ordinary run, and is tried
@@ -623,8 +629,8 @@ def case_thread_allocation(program: str, work: str) -> list:
                     os.unlink(mark)
                 environment = dict(os.environ, LD_PRELOAD=library, FAIL_ALLOCATION_THREAD=thread,
                                    FAIL_ALLOCATION_AFTER=str(after), FAIL_ALLOCATION_MARK=mark)
-                result = subprocess.run([program] + args, cwd=work, capture_output=True,
-                                        timeout=60, env=environment)
+                result = subprocess.run([program] + args, cwd=work, input=stdin.encode(),
+                                        capture_output=True, timeout=60, env=environment)
                 failed = os.path.exists(mark)
                 if failed and (result.returncode != 1 or not told(result.stderr)):
                     failures.append("%s, allocation %d failed: status %d, %r" % (

@@ -2,7 +2,9 @@
 """The lazy market against the full load: on a market with repeats across files, a day spread
 over files, a code listed twice, a code without trades, missing files, a folder and a FIFO named
 as files, every answer, report and listing must be byte-identical, with 1 and several threads,
-and with a memory limit so small that stocks are dropped and read again while the dialogue runs.
+and with a memory limit so small that stocks are dropped and read again while the dialogue runs;
+so must the answers read the lazy way by default, unless --full. What the default reads is the
+stocks asked about: a read error in the files of another stock goes untold, as it goes unread.
 
 usage: lazy_market_test.py PROGRAM
 """
@@ -84,6 +86,42 @@ def run(program, folder, args, stdin=b""):
     return result.returncode, result.stdout, result.stderr
 
 
+# (answers, whether they read the stock BAD, whose second file fails part way): the full load
+# reads it and tells of it whatever is asked; the default only when BAD's files are read.
+READ_ERROR_CASES = [
+    (["--highest", "GOOD", "6/3/2017"], False),
+    (["--summary", "GOOD", "--list", "GOOD"], False),
+    (["--highest", "BAD", "6/3/2017", "--lowest", "BAD", "6/3/2017"], True),
+    (["--market", "6/3/2017"], True),
+    (["--list"], True),
+    (["--check"], True),
+]
+
+
+def read_only_what_is_asked(program):
+    failures = []
+    with tempfile.TemporaryDirectory() as folder:
+        day = ["06/03/2017 10:00:00 AM,12.5,%d" % volume for volume in (1, 2, 3)]
+        write_stock(folder, "GOOD", {"g.csv": day})
+        write_stock(folder, "BAD", {"b.csv": day}, listed=["b.csv", "mem"])
+        write_file(folder, "code_index.txt", lines_text(["GOOD", "BAD"]))
+        # Reading the program's own memory fails part way.
+        os.symlink("/proc/self/mem", os.path.join(folder, "BAD", "mem"))
+        told = ("stockmarket: error reading %s/BAD/mem: Input/output error; the lines before it "
+                "are kept\n" % folder).encode()
+        for args, reads_bad in READ_ERROR_CASES:
+            full = run(program, folder, ["--full"] + args)
+            default = run(program, folder, args)
+            if full[2] != told:
+                failures.append("--full %s: standard error %r" % (args, full[2]))
+            if default[2] != (told if reads_bad else b""):
+                failures.append("%s: standard error %r" % (args, default[2]))
+            if default[:2] != full[:2]:
+                failures.append("%s: status %d/%d, output %s" % (
+                    args, default[0], full[0], "same" if default[1] == full[1] else "differs"))
+    return failures
+
+
 def main():
     program = os.path.abspath(sys.argv[1])
     failures = []
@@ -109,11 +147,14 @@ def main():
         menu = b"".join(b"1\n%s\n6/3/2017\n2\n%s\n7/3/2017\n3\n%s\n6/3/2017\n" % (c, c, c)
                         for c in [b"AAA", b"BBB", b"AAA", b"NOPE", b"EMPTY", b"CCC", b"AAA"])
         for args, stdin in [(a, b"") for a in one_shots] + [(["-o", "-"], menu + b"5\n")]:
-            full = run(program, folder, ["-j", "1"] + args, stdin)
+            full = run(program, folder, ["-j", "1", "--full"] + args, stdin)
             # 24K leaves the two larger stocks less than they take, though each is under 24K.
-            for lazy_args in (["-j", "1"], ["-j", "4"], ["-j", "4", "--memory", "1K"],
-                              ["-j", "1", "--memory", "20K"], ["-j", "1", "--memory", "24K"]):
-                lazy = run(program, folder, lazy_args + ["--lazy"] + args, stdin)
+            # Without --lazy the answers read lazily all the same, and the menu loads whole.
+            for lazy_args in (["--lazy", "-j", "1"], ["--lazy", "-j", "4"],
+                              ["--lazy", "-j", "4", "--memory", "1K"],
+                              ["--lazy", "-j", "1", "--memory", "20K"],
+                              ["--lazy", "-j", "1", "--memory", "24K"], ["-j", "4"]):
+                lazy = run(program, folder, lazy_args + args, stdin)
                 # A stock over the limit is said so on standard error; nothing else may differ.
                 over = [line for line in lazy[2].splitlines(True) if b"held all the same" in line]
                 lazy_stderr = b"".join(line for line in lazy[2].splitlines(True)
@@ -133,6 +174,7 @@ def main():
         if b"Stock does not exist." not in run(program, folder,
                                                ["--lazy", "--highest", "EMPTY", "6/3/2017"])[1]:
             failures.append("a code without trades is a stock in the lazy market")
+    failures += read_only_what_is_asked(program)
     for failure in failures:
         print("FAILED:", failure)
     return 1 if failures else 0

@@ -44,6 +44,28 @@ TEST(SalesFileStamps, BackgroundAndAskingThreadShareTheEntriesAndAgreeWithTheFil
   fs::remove_all(folder);
 }
 
+// Without the background a file is stamped when its entry is first asked about, so a file
+// written after the start is stamped as it is then; and asked again, the stamp stays.
+TEST(SalesFileStamps, WithoutTheBackgroundAFileIsStampedWhenFirstAsked) {
+  const fs::path folder = fs::temp_directory_path() / ("asked-" + std::to_string(::getpid()));
+  fs::remove_all(folder);
+  fs::create_directories(folder);
+  const fs::path path = folder / "s.csv";
+  std::ofstream(path) << "x";
+  MarketIndex index;
+  index.codes.push_back("C");
+  index.firstFileOf = {0, 1};
+  index.salesFiles.add("", path.string());
+  SalesFileStamps stamps(index, false);
+  std::ofstream(path) << "longer";
+  stamps.stampEntry(0);
+  EXPECT_EQ(stamps.stamp(0).size, 6u);
+  std::ofstream(path) << "longer still";
+  stamps.stampEntry(0);
+  EXPECT_EQ(stamps.stamp(0).size, 6u);
+  fs::remove_all(folder);
+}
+
 // The files of entries 0, 1 and 2 are 0-1, none and 2; only entry 2 is asked for. The background
 // may have stamped entry 0 already: the requirement is the asking, which nothing else stands for.
 TEST(SalesFileStampsDeathTest, AStampOfAnEntryNotAskedForBreaksTheRequirement) {
