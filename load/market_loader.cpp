@@ -374,6 +374,10 @@ constexpr Batching kBatching{std::uint64_t{1} << 20, 4};
 constexpr std::uint64_t kFileCost = 4096;
 // Building a stock costs some allocations besides its trades.
 constexpr std::uint64_t kStockCost = 1024;
+// A sales index is a few lines: reading one costs some 10 us, starting a worker and its arena
+// about as much as reading a hundred. The indexes of a market of a hundred codes are read on
+// the calling thread (a one-shot about one stock spent more starting workers than reading).
+constexpr std::size_t kIndexesPerWorker = 128;
 
 }  // namespace
 
@@ -407,7 +411,6 @@ ThreadPlan planThreads(const LoadSettings& settings, std::optional<std::uint64_t
 
 MarketIndex readMarketIndex(const LoadSettings& settings, LoadReport& report) {
   MarketIndex index;
-  const unsigned threads = threadsAsked(settings);
   const IndexFile codeIndex = readIndex(pathIn(settings.folder, "code_index.txt"), "");
   report.codeIndexRead = noteIndex(report, codeIndex);
   std::vector<std::string>& codes = index.codes;
@@ -421,6 +424,8 @@ MarketIndex readMarketIndex(const LoadSettings& settings, LoadReport& report) {
     codes.emplace_back(code);
   }
   index.firstFileOf.assign(codes.size() + 1, 0);
+  const unsigned threads = static_cast<unsigned>(std::min<std::size_t>(
+      threadsAsked(settings), std::max<std::size_t>(1, codes.size() / kIndexesPerWorker)));
   const unsigned started = produceInParallelConsumeInOrder<IndexFile>(
       codes.size(), threads, kBatching,
       [&](std::size_t entry) {
