@@ -319,17 +319,25 @@ def alternate(bench, folder, commands):
 
 
 def market_rows(bench, folder, days, threads):
-    """--market DATE on the whole market against the load alone, both with the default threads;
-    and with --lazy, its peak over the lazy start against the largest stock's and the rows'."""
+    """--full --market DATE on the whole market against the load alone, both with the default
+    threads, and the answers' default way, a stock at a time, against --full; and with --lazy,
+    its peak over the lazy start against the largest stock's and the rows'."""
     program = bench.program
     date = market_dates(days)[days // 2]
     codes = open(os.path.join(folder, "code_index.txt")).read().split()
-    loaded, answered = alternate(bench, folder, [([program], "5\n"),
-                                                 ([program, "--market", date], "")])
-    if answered[0].output.count("\n") != len(codes) + 1:
-        sys.exit(f"run_bench: --market {date} did not give a row per stock")
-    rows = [(f"--market one day, {threads} threads, over the load alone",
-             median_time(answered) / median_time(loaded), "x", 1.2, None)]
+    loaded, answered, walked = alternate(bench, folder, [
+        ([program], "5\n"), ([program, "--full", "--market", date], ""),
+        ([program, "--market", date], "")])
+    for runs in (answered, walked):
+        if runs[0].output.count("\n") != len(codes) + 1:
+            sys.exit(f"run_bench: --market {date} did not give a row per stock")
+    if walked[0].output != answered[0].output:
+        sys.exit(f"run_bench: --market {date} differs from --full --market {date}")
+    rows = [(f"--full --market one day, {threads} threads, over the load alone",
+             median_time(answered) / median_time(loaded), "x", 1.2, None),
+            ("--market one day (a stock at a time), time", median_time(walked), "s", None, None),
+            ("--market one day over --full --market, side by side",
+             median_time(walked) / median_time(answered), "x", 1.0, None)]
     # The largest stock by its sales files, read alone, is what the lazy market holds at most.
     def file_bytes(code):
         index = open(os.path.join(folder, code, "sales_index.txt")).read().split()
@@ -358,13 +366,52 @@ def market_rows(bench, folder, days, threads):
     return rows
 
 
+def stock_week_rows(bench, folder, days):
+    """One stock's week, `--summary CODE WEEK`, answered the default way (its files read alone)
+    against `cat` of that stock's sales files and against --full, side by side in one
+    alternation; and the peak of the default one-shot under --memory 16M, held to it."""
+    program = bench.program
+    codes = open(os.path.join(folder, "code_index.txt")).read().split()
+    code = codes[len(codes) // 2]
+    dates = market_dates(days)
+    first = 5 * (days // 10)  # a Monday: the dates are weekdays from one
+    week = f"{dates[first]}..{dates[first + 4]}"
+    files = [os.path.join(code, name) for name in
+             open(os.path.join(folder, code, "sales_index.txt")).read().split()]
+    commands = [([program, "--summary", code, week], ""),
+                ([program, "--full", "--summary", code, week], ""),
+                ([program, "--memory", "16M", "--market", dates[first]], "")]
+    cat, default, full, bounded = [], [], [], []
+    for round_ in range(bench.runs + 1):  # round 0 warms up
+        # cat writes nowhere, as it does in the other rows of cat.
+        read = run(["cat", *files], folder, "", bench.timeout, keep_output=False)
+        answers = [run(args, folder, stdin, bench.timeout) for args, stdin in commands]
+        if round_:
+            cat.append(read)
+            for runs, result in zip((default, full, bounded), answers):
+                runs.append(result)
+    if default[0].output.count("\n") != 6 or default[0].output != full[0].output:
+        sys.exit(f"run_bench: --summary {code} {week} is not the five days of --full's answer")
+    ratios = [d.seconds / c.seconds for d, c in zip(default, cat)]
+    return [(f"--summary CODE WEEK, {len(files)} files of one stock, time",
+             median_time(default) * 1e3, "ms", None, None),
+            ("--summary CODE WEEK, cat of the stock's files", median_time(cat) * 1e3, "ms", None,
+             None),
+            ("--summary CODE WEEK over cat of its files, side by side",
+             statistics.median(ratios), "x", 2, None),
+            ("--full --summary CODE WEEK, time", median_time(full) * 1e3, "ms", None, None),
+            ("--memory 16M --market one day (no --lazy), peak", median_peak(bounded) / 2**20,
+             "MB", 16, None)]
+
+
 def bars_rows(bench, folder, size):
     """--bars and --summary of the busy day, each over the load alone, and their ratio."""
     code, date = busy_day(folder)
     program = bench.program
     loaded, summary, bars = alternate(bench, folder, [
-        ([program, "-j", "1"], "5\n"), ([program, "-j", "1", "--summary", code, date], ""),
-        ([program, "-j", "1", "--bars", code, date], "")])
+        ([program, "-j", "1"], "5\n"),
+        ([program, "-j", "1", "--full", "--summary", code, date], ""),
+        ([program, "-j", "1", "--full", "--bars", code, date], "")])
     summary_cost, summary_noise = cost(summary, loaded)
     bars_cost, bars_noise = cost(bars, loaded)
     rows = [(f"--summary, busy day of {size:,}", summary_cost * 1e3, "ms", None,
@@ -434,7 +481,7 @@ def large_rows(bench, folder, size, empty, runs):
     limited = [run([program, "--lazy", "--memory", "64M", *thousand], folder, "", bench.timeout)
                for _ in range(few)]
     check_answers(limited[0], 1000)
-    whole = run([program, *thousand], folder, "", bench.timeout)
+    whole = run([program, "--full", *thousand], folder, "", bench.timeout)
     rows.append(("large: --lazy --memory 64M, 1,000 questions on 1,000 stocks",
                  median_time(limited), "s", None, None))
     rows.append(("large: --lazy --memory 64M, peak over empty market",
@@ -457,13 +504,15 @@ def large_rows(bench, folder, size, empty, runs):
     if listed[0].output.count("\n") != len(codes):
         sys.exit(f"run_bench: --lazy --list listed {listed[0].output.count(chr(10))} stocks")
     rows.append(("large: --lazy --list of every stock", median_time(listed), "s", None, None))
-    whole_list = [run([program, "--list"], folder, "", bench.timeout) for _ in range(few)]
+    whole_list = [run([program, "--full", "--list"], folder, "", bench.timeout)
+                  for _ in range(few)]
     if whole_list[0].output != listed[0].output:
         sys.exit("run_bench: --lazy --list differs from the full load's --list")
     rows.append(("large: --lazy --list over the full load's --list",
                  median_time(listed) / median_time(whole_list), "x", 1.2, None))
     checked = [run([program, "--lazy", "--check"], folder, "", bench.timeout) for _ in range(few)]
-    whole_check = [run([program, "--check"], folder, "", bench.timeout) for _ in range(few)]
+    whole_check = [run([program, "--full", "--check"], folder, "", bench.timeout)
+                   for _ in range(few)]
     if whole_check[0].output != checked[0].output:
         sys.exit("run_bench: --lazy --check differs from the full load's --check")
     rows.append(("large: --lazy --check of every stock", median_time(checked), "s", None, None))
@@ -554,6 +603,7 @@ def main():
         rows.append((f"load {what}, default over -j 1", default / one, "x", 0.5, None))
 
     rows.extend(market_rows(bench, market, days, threads))
+    rows.extend(stock_week_rows(bench, market, days))
     rows.extend(bars_rows(bench, busy, sizes["busy"]))
 
     size = sizes["busy"]
