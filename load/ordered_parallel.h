@@ -36,6 +36,197 @@ struct Batching {
   unsigned sharesPerWorker = 4;
 };
 
+namespace ordered_parallel_detail {
+
+// The whole job on the calling thread, one task after another: the same order without threads.
+template <typename Produce, typename Consume>
+void runInOrder(std::size_t count, Produce& produce, Consume& consume) {
+  for (std::size_t i = 0; i < count; ++i) consume(i, produce(i));
+}
+
+// Consecutive tasks handed to one worker, and what came of them.
+template <typename Result>
+struct Batch {
+  std::size_t first = 0;
+  std::vector<Result> results;  // of tasks first, first + 1, ...
+  std::exception_ptr failure;   // of the task after the last result, if one failed
+  bool done = false;
+};
+
+// The workers and the window of batches between them and the consumer. What follows `mutex_` is
+// shared and read or written only under it, but for `workers_`, the calling thread's alone; a
+// batch's results are made without the lock and filed under it. The destructor stops and joins
+// the workers however the run is left.
+template <typename Result, typename Produce, typename Cost, typename Consume>
+class OrderedRun {
+ public:
+  OrderedRun(std::size_t count, unsigned threads, Batching batching, Produce& produce, Cost& cost,
+             Consume& consume, const char* workerName)
+      : count_(count),
+        threads_(threads),
+        batching_(batching),
+        produce_(produce),
+        cost_(cost),
+        consume_(consume),
+        workerName_(workerName),
+        window_(2 * static_cast<std::size_t>(threads)) {}
+  OrderedRun(const OrderedRun&) = delete;
+  OrderedRun& operator=(const OrderedRun&) = delete;
+  ~OrderedRun() { stopAndJoin(); }
+
+  // Starts up to `threads` workers and returns how many started. Fewer workers than asked for
+  // still do the whole job; with none to be had (no room for a stack under an address space
+  // limit) the caller does it alone.
+  unsigned startWorkers() {
+    try {
+      for (unsigned i = 0; i < threads_; ++i) workers_.emplace_back([this] { work(); });
+    } catch (const std::system_error&) {
+    }
+    return static_cast<unsigned>(workers_.size());
+  }
+
+  // Hands every result to consume, in task order, as the batches come in.
+  void consumeAll() {
+    for (std::size_t consumed = 0; consumed < count_;) {
+      Batch<Result> batch = takeOldestBatch();
+      for (Result& result : batch.results) consume_(consumed++, std::move(result));
+      if (batch.failure) std::rethrow_exception(batch.failure);
+    }
+  }
+
+ private:
+  // What a worker made of one batch, before it takes the lock to hand it over.
+  struct Produced {
+    std::vector<Result> results;
+    std::exception_ptr failure;
+    std::uint64_t cost = 0;
+  };
+
+  // An exception that leaves a thread's body ends the program; the worker's own failures (a batch
+  // it could not make room for) go to the consumer instead.
+  void work() {
+    nameThisThread(workerName_);
+    try {
+      workOnBatches();
+    } catch (...) {
+      const std::lock_guard<std::mutex> lock(mutex_);
+      if (!workerFailure_) workerFailure_ = std::current_exception();
+      batchDone_.notify_one();
+    }
+  }
+
+  void workOnBatches() {
+    std::unique_lock<std::mutex> lock(mutex_);
+    for (;;) {
+      roomMade_.wait(lock,
+                     [&] { return stopping_ || next_ >= count_ || batches_.size() < window_; });
+      if (stopping_ || next_ >= count_) return;
+      Batch<Result>& batch = handOutBatch();
+      const std::size_t first = batch.first;
+      const std::size_t end = next_;
+      lock.unlock();
+      Produced produced = produceBatch(first, end);
+      lock.lock();
+      handOver(batch, std::move(produced));
+    }
+  }
+
+  // Puts the next tasks in a batch at the back of the window. REQUIRES: the lock is held and
+  // next_ < count_.
+  Batch<Result>& handOutBatch() {
+    Batch<Result>& batch = batches_.emplace_back();  // a deque keeps references across it
+    batch.first = next_;
+    next_ += batchSize();
+    return batch;
+  }
+
+  // The size of the next batch. REQUIRES: the lock is held and next_ < count_.
+  std::size_t batchSize() const {
+    assert(next_ < count_);
+    const std::size_t left = count_ - next_;
+    const std::size_t share =
+        left / (static_cast<std::size_t>(batching_.sharesPerWorker) * threads_);
+    std::size_t size = 1;  // until a task is done nothing is known of the costs
+    if (tasksDone_ > 0) {
+      const double mean = static_cast<double>(costDone_) / static_cast<double>(tasksDone_);
+      const double fits = static_cast<double>(batching_.budget) / std::max(mean, 1.0);
+      size = fits >= static_cast<double>(left) ? left : static_cast<std::size_t>(fits);
+    }
+    return std::max<std::size_t>(1, std::min({size, share, left}));
+  }
+
+  // Runs tasks first to end - 1 without the lock; a task's failure ends the batch there.
+  Produced produceBatch(std::size_t first, std::size_t end) {
+    Produced produced;
+    try {
+      produced.results.reserve(end - first);
+      for (std::size_t task = first; task < end; ++task) {
+        produced.results.push_back(produce_(task));
+        produced.cost += cost_(produced.results.back());
+      }
+    } catch (...) {
+      produced.failure = std::current_exception();
+    }
+    return produced;
+  }
+
+  // Files a finished batch and wakes the consumer if it is the one it waits for. REQUIRES: the
+  // lock is held.
+  void handOver(Batch<Result>& batch, Produced produced) {
+    costDone_ += produced.cost;
+    tasksDone_ += produced.results.size();
+    batch.results = std::move(produced.results);
+    batch.failure = produced.failure;
+    batch.done = true;
+    if (&batch == &batches_.front()) batchDone_.notify_one();
+  }
+
+  // Waits for the oldest batch to be done and takes it out of the window, making room for the
+  // workers; a worker's own failure reaches the caller here unless that batch is already done.
+  Batch<Result> takeOldestBatch() {
+    std::unique_lock<std::mutex> lock(mutex_);
+    const auto oldestDone = [&] { return !batches_.empty() && batches_.front().done; };
+    batchDone_.wait(lock, [&] { return workerFailure_ || oldestDone(); });
+    if (!oldestDone()) std::rethrow_exception(workerFailure_);
+    Batch<Result> batch = std::move(batches_.front());
+    batches_.pop_front();
+    lock.unlock();
+    roomMade_.notify_one();
+    return batch;
+  }
+
+  void stopAndJoin() {
+    {
+      const std::lock_guard<std::mutex> lock(mutex_);
+      stopping_ = true;
+    }
+    roomMade_.notify_all();
+    for (std::thread& worker : workers_) worker.join();
+  }
+
+  const std::size_t count_;
+  const unsigned threads_;
+  const Batching batching_;
+  Produce& produce_;
+  Cost& cost_;
+  Consume& consume_;
+  const char* const workerName_;
+  const std::size_t window_;  // of batches handed out and not yet consumed
+
+  std::mutex mutex_;
+  std::condition_variable batchDone_;  // the consumer waits on it, for the oldest batch
+  std::condition_variable roomMade_;   // workers wait on it while the window is full
+  std::deque<Batch<Result>> batches_;  // handed out and not yet consumed, oldest first
+  std::size_t next_ = 0;               // the first task not yet handed out
+  std::uint64_t costDone_ = 0;         // of all tasks done so far
+  std::uint64_t tasksDone_ = 0;
+  bool stopping_ = false;
+  std::exception_ptr workerFailure_;  // the first of a worker's own, outside a task
+  std::vector<std::thread> workers_;  // joined by the destructor
+};
+
+}  // namespace ordered_parallel_detail
+
 // Runs produce(0), ..., produce(count - 1) on at most `threads` workers (never more than there
 // are tasks) and hands each result to consume(index, result) on the calling thread, in index
 // order. cost(result) tells what a task cost, for the sizes of the batches. An exception from
@@ -49,125 +240,17 @@ unsigned produceInParallelConsumeInOrder(std::size_t count, unsigned threads, Ba
                                          Produce produce, Cost cost, Consume consume,
                                          const char* workerName = "loader") {
   if (count < static_cast<std::size_t>(threads)) threads = static_cast<unsigned>(count);
-  if (threads <= 1) {  // no threads at all: the same order, one after another
-    for (std::size_t i = 0; i < count; ++i) consume(i, produce(i));
+  if (threads <= 1) {
+    ordered_parallel_detail::runInOrder(count, produce, consume);
     return 0;
   }
-  struct Batch {
-    std::size_t first = 0;
-    std::vector<Result> results;  // of tasks first, first + 1, ...
-    std::exception_ptr failure;   // of the task after the last result, if one failed
-    bool done = false;
-  };
-  const std::size_t window = 2 * static_cast<std::size_t>(threads);
-  std::mutex mutex;
-  std::condition_variable batchDone;  // the consumer waits on it, for the oldest batch
-  std::condition_variable roomMade;   // workers wait on it while the window is full
-  std::deque<Batch> batches;          // handed out and not yet consumed, oldest first
-  std::size_t next = 0;               // the first task not yet handed out
-  std::uint64_t costDone = 0;         // of all tasks done so far
-  std::uint64_t tasksDone = 0;
-  bool stopping = false;
-  std::exception_ptr workerFailure;  // the first of a worker's own, outside a task
-
-  // The size of the next batch. REQUIRES: the lock is held and next < count.
-  const auto batchSize = [&]() -> std::size_t {
-    assert(next < count);
-    const std::size_t left = count - next;
-    const std::size_t share = left / (static_cast<std::size_t>(batching.sharesPerWorker) * threads);
-    std::size_t size = 1;  // until a task is done nothing is known of the costs
-    if (tasksDone > 0) {
-      const double mean = static_cast<double>(costDone) / static_cast<double>(tasksDone);
-      const double fits = static_cast<double>(batching.budget) / std::max(mean, 1.0);
-      size = fits >= static_cast<double>(left) ? left : static_cast<std::size_t>(fits);
-    }
-    return std::max<std::size_t>(1, std::min({size, share, left}));
-  };
-
-  const auto workOnBatches = [&] {
-    std::unique_lock<std::mutex> lock(mutex);
-    for (;;) {
-      roomMade.wait(lock, [&] { return stopping || next >= count || batches.size() < window; });
-      if (stopping || next >= count) return;
-      Batch& batch = batches.emplace_back();  // a deque keeps references across emplace_back
-      batch.first = next;
-      const std::size_t end = next + batchSize();
-      next = end;
-      lock.unlock();
-      std::vector<Result> results;
-      std::exception_ptr failure;
-      std::uint64_t batchCost = 0;
-      try {
-        results.reserve(end - batch.first);
-        for (std::size_t task = batch.first; task < end; ++task) {
-          results.push_back(produce(task));
-          batchCost += cost(results.back());
-        }
-      } catch (...) {
-        failure = std::current_exception();
-      }
-      lock.lock();
-      costDone += batchCost;
-      tasksDone += results.size();
-      batch.results = std::move(results);
-      batch.failure = failure;
-      batch.done = true;
-      if (&batch == &batches.front()) batchDone.notify_one();
-    }
-  };
-  // An exception that leaves a thread's body ends the program; the worker's own failures (a batch
-  // it could not make room for) go to the consumer instead.
-  const auto work = [&] {
-    nameThisThread(workerName);
-    try {
-      workOnBatches();
-    } catch (...) {
-      const std::lock_guard<std::mutex> lock(mutex);
-      if (!workerFailure) workerFailure = std::current_exception();
-      batchDone.notify_one();
-    }
-  };
-
-  std::vector<std::thread> workers;
-  // Stops and joins the workers however this function is left.
-  struct Joiner {
-    std::vector<std::thread>& workers;
-    std::mutex& mutex;
-    std::condition_variable& roomMade;
-    bool& stopping;
-    ~Joiner() {
-      {
-        const std::lock_guard<std::mutex> lock(mutex);
-        stopping = true;
-      }
-      roomMade.notify_all();
-      for (std::thread& worker : workers) worker.join();
-    }
-  } joiner{workers, mutex, roomMade, stopping};
-  try {
-    for (unsigned i = 0; i < threads; ++i) workers.emplace_back(work);
-  } catch (const std::system_error&) {
-    // Fewer workers than asked for still do the whole job; with none to be had (no room for a
-    // stack under an address space limit) the calling thread does it, as with one thread.
-  }
-  if (workers.empty()) {
-    for (std::size_t i = 0; i < count; ++i) consume(i, produce(i));
+  ordered_parallel_detail::OrderedRun<Result, Produce, Cost, Consume> run(
+      count, threads, batching, produce, cost, consume, workerName);
+  const unsigned started = run.startWorkers();
+  if (started == 0) {
+    ordered_parallel_detail::runInOrder(count, produce, consume);
     return 0;
   }
-
-  for (std::size_t consumed = 0; consumed < count;) {
-    std::unique_lock<std::mutex> lock(mutex);
-    batchDone.wait(lock,
-                   [&] { return workerFailure || (!batches.empty() && batches.front().done); });
-    if (workerFailure && (batches.empty() || !batches.front().done)) {
-      std::rethrow_exception(workerFailure);
-    }
-    Batch batch = std::move(batches.front());
-    batches.pop_front();
-    lock.unlock();
-    roomMade.notify_one();
-    for (Result& result : batch.results) consume(consumed++, std::move(result));
-    if (batch.failure) std::rethrow_exception(batch.failure);
-  }
-  return static_cast<unsigned>(workers.size());
+  run.consumeAll();
+  return started;
 }
