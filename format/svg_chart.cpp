@@ -514,41 +514,55 @@ std::string volumeTitle(const PriceChart& chart) {
   return "volume per " + std::to_string(width / 3600) + " h";
 }
 
-std::string svgDayChart(const PriceChart& chart) {
-  const DaySummary& summary = chart.day;
+// A chart of a day or a span without trades: its heading and a word in the middle.
+std::string noTradesSvg(const std::string& heading) {
   Svg svg;
-  const std::string heading = chart.code + "  " + summary.date.toString();
-  if (summary.tradeCount == 0) {
-    svg.title(heading, "");
-    svg.text(kWidth / 2, kHeight / 2, "No trades", "middle");
-    return svg.finish();
-  }
-  svg.title(heading, summaryLine(summary));
-  const PriceEnvelope& envelope = chart.envelope;
-  DayFrame frame;
-  frame.span = {envelope.start, envelope.end};
-  // A previous close beyond the day's range widens the axis: the gap to it is what it shows.
-  const bool hasPrevClose = chart.prevClose && std::isfinite(*chart.prevClose);
+  svg.title(heading, "");
+  svg.text(kWidth / 2, kHeight / 2, "No trades", "middle");
+  return svg.finish();
+}
+
+bool hasPrevClose(const PriceChart& chart) {
+  return chart.prevClose && std::isfinite(*chart.prevClose);
+}
+
+// The axes of a day chart: the time of its envelope, its prices, its volumes. A previous close
+// beyond the day's range widens the price axis: the gap to it is what it shows.
+DayFrame dayFrame(const PriceChart& chart) {
+  const DaySummary& summary = chart.day;
+  const bool prevClose = hasPrevClose(chart);
   const double low =
-      hasPrevClose ? std::min(summary.low->price, *chart.prevClose) : summary.low->price;
+      prevClose ? std::min(summary.low->price, *chart.prevClose) : summary.low->price;
   const double high =
-      hasPrevClose ? std::max(summary.high->price, *chart.prevClose) : summary.high->price;
+      prevClose ? std::max(summary.high->price, *chart.prevClose) : summary.high->price;
+  DayFrame frame;
+  frame.span = {chart.envelope.start, chart.envelope.end};
   frame.price = paddedPriceAxis(low, high);
   frame.volume = volumeAxis(largestVolume(chart.volumes));
+  return frame;
+}
+
+// A trade's bar two pixels wide, so one stands out; a busy day's bars a little apart. The
+// answer keeps the trades only of a day this small.
+double dayVolumeBarWidth(const PriceChart& chart) {
+  if (!chart.trades.empty()) return 2;
+  return std::max((kRight - kLeft) / static_cast<double>(chart.volumes.size()) * 0.8, 1.0);
+}
+
+// The three axes with their titles, and the volume bars under the prices.
+void drawDayAxes(Svg& svg, const DayFrame& frame, const PriceChart& chart) {
   timeAxis(svg, frame.span, frame);
   svg.valueAxis(frame.price, kPriceTop, kPriceBottom);
   svg.valueAxis(frame.volume, kVolumeTop, kVolumeBottom, true);
   svg.text(kLeft + 4, kVolumeTop - 4, volumeTitle(chart), "start", "#666666");
-  const bool fewTrades = !chart.trades.empty();  // the answer kept them for a day this small
-  // A trade's bar two pixels wide, so one stands out; a busy day's bars a little apart.
-  drawVolume(
-      svg, frame, chart.volumes,
-      fewTrades
-          ? 2
-          : std::max((kRight - kLeft) / static_cast<double>(chart.volumes.size()) * 0.8, 1.0));
-  LabelLayout layout({kLeft, kPriceTop, kRight, kPriceBottom});
+  drawVolume(svg, frame, chart.volumes, dayVolumeBarWidth(chart));
+}
+
+// The previous close and the running VWAP, where there are; returns their legend.
+std::vector<LegendEntry> drawDayLines(Svg& svg, const DayFrame& frame, const PriceChart& chart,
+                                      LabelLayout& layout) {
   std::vector<LegendEntry> legend;
-  if (hasPrevClose) {
+  if (hasPrevClose(chart)) {
     drawPrevClose(svg, frame, *chart.prevClose, layout);
     legend.push_back({nullptr, kPrevCloseColour,
                       "previous close " + formatPlainNumber(*chart.prevClose), kPrevCloseDashes});
@@ -556,56 +570,78 @@ std::string svgDayChart(const PriceChart& chart) {
   if (drawRunningVwap(svg, frame, chart.runningVwap, layout)) {
     legend.insert(legend.begin(), {nullptr, kVwapColour, "VWAP"});
   }
-  if (fewTrades) {
+  return legend;
+}
+
+// Each trade of a small day, or the envelope of a busy one.
+void drawDayPrices(Svg& svg, const DayFrame& frame, const PriceChart& chart, LabelLayout& layout) {
+  if (!chart.trades.empty()) {
     drawTrades(svg, frame, chart.trades, layout);
   } else {
-    drawEnvelope(svg, frame, envelope, layout);
+    drawEnvelope(svg, frame, chart.envelope, layout);
   }
-  const auto at = [&frame](const TimedPrice& trade) {
-    return std::make_pair(frame.x(trade.time.secondsSinceMidnight()),
-                          priceY(frame.price, trade.price));
-  };
-  const auto [openX, openY] = at(*summary.open);
-  const auto [closeX, closeY] = at(*summary.close);
-  const auto [highX, highY] = at(*summary.high);
-  const auto [lowX, lowY] = at(*summary.low);
-  for (const auto& [x, y] : {at(*summary.open), at(*summary.close)}) {
+}
+
+// Where a trade stands on the frame.
+std::pair<double, double> markAt(const DayFrame& frame, const TimedPrice& trade) {
+  return {frame.x(trade.time.secondsSinceMidnight()), priceY(frame.price, trade.price)};
+}
+
+// The open and the close as squares, the high and the low as rings, each kept clear of labels.
+void drawDayMarks(Svg& svg, const DayFrame& frame, const DaySummary& summary, LabelLayout& layout) {
+  for (const auto& [x, y] : {markAt(frame, *summary.open), markAt(frame, *summary.close)}) {
     svg.rect(x - 3.5, y - 3.5, 7, 7, "#ffffff", kMarkColour);
     layout.addBox({x - 4, y - 4, x + 4, y + 4});
   }
+  const auto [highX, highY] = markAt(frame, *summary.high);
+  const auto [lowX, lowY] = markAt(frame, *summary.low);
   for (const auto& [x, y, colour] :
        {std::make_tuple(highX, highY, kHighColour), std::make_tuple(lowX, lowY, kLowColour)}) {
     svg.circle(x, y, 4, "#ffffff", colour);
     svg.circle(x, y, 2, colour);
     layout.addBox({x - 4.5, y - 4.5, x + 4.5, y + 4.5});
   }
-  // The extremes first: above the high and below the low there is always room.
+}
+
+// The label `text` of the mark at `trade`, of radius `markRadius`, on its `side` if it can be.
+MarkLabel labelAt(const DayFrame& frame, const TimedPrice& trade, double markRadius,
+                  LabelLayout::Side side, std::string text, const char* colour) {
+  const auto [x, y] = markAt(frame, trade);
+  return {x, y, markRadius, side, {{std::move(text), colour}}};
+}
+
+std::string extremeText(const char* name, const TimedPrice& trade) {
+  return std::string(name) + " " + formatPlainNumber(trade.price) + " at " +
+         clockTimeText(trade.time);
+}
+
+// The labels of the marks, the extremes first: above the high and below the low there is
+// always room.
+std::vector<MarkLabel> dayMarkLabels(const DayFrame& frame, const DaySummary& summary) {
   using Side = LabelLayout::Side;
-  drawLabels(svg, layout,
-             {{highX,
-               highY,
-               4.5,
-               Side::above,
-               {{"high " + formatPlainNumber(summary.high->price) + " at " +
-                     clockTimeText(summary.high->time),
-                 kHighColour}}},
-              {lowX,
-               lowY,
-               4.5,
-               Side::below,
-               {{"low " + formatPlainNumber(summary.low->price) + " at " +
-                     clockTimeText(summary.low->time),
-                 kLowColour}}},
-              {openX,
-               openY,
-               4,
-               Side::left,
-               {{"open " + formatPlainNumber(summary.open->price), kMarkColour}}},
-              {closeX,
-               closeY,
-               4,
-               Side::right,
-               {{"close " + formatPlainNumber(summary.close->price), kMarkColour}}}});
+  const std::string open = "open " + formatPlainNumber(summary.open->price);
+  const std::string close = "close " + formatPlainNumber(summary.close->price);
+  return {
+      labelAt(frame, *summary.high, 4.5, Side::above, extremeText("high", *summary.high),
+              kHighColour),
+      labelAt(frame, *summary.low, 4.5, Side::below, extremeText("low", *summary.low), kLowColour),
+      labelAt(frame, *summary.open, 4, Side::left, open, kMarkColour),
+      labelAt(frame, *summary.close, 4, Side::right, close, kMarkColour)};
+}
+
+std::string svgDayChart(const PriceChart& chart) {
+  const DaySummary& summary = chart.day;
+  const std::string heading = chart.code + "  " + summary.date.toString();
+  if (summary.tradeCount == 0) return noTradesSvg(heading);
+  Svg svg;
+  svg.title(heading, summaryLine(summary));
+  const DayFrame frame = dayFrame(chart);
+  drawDayAxes(svg, frame, chart);
+  LabelLayout layout({kLeft, kPriceTop, kRight, kPriceBottom});
+  const std::vector<LegendEntry> legend = drawDayLines(svg, frame, chart, layout);
+  drawDayPrices(svg, frame, chart, layout);
+  drawDayMarks(svg, frame, summary, layout);
+  drawLabels(svg, layout, dayMarkLabels(frame, summary));
   drawLegend(svg, legend);
   return svg.finish();
 }
@@ -641,13 +677,9 @@ constexpr auto kMostCandles = static_cast<std::size_t>((kRight - kLeft) / 3);
 std::string svgCandleChart(const PriceChart& chart) {
   const std::vector<DaySummary>& days = chart.days;
   const std::vector<Candle>& all = chart.candles;
-  Svg svg;
   std::string heading = chart.code;
-  if (all.empty()) {
-    svg.title(heading, "");
-    svg.text(kWidth / 2, kHeight / 2, "No trades", "middle");
-    return svg.finish();
-  }
+  if (all.empty()) return noTradesSvg(heading);
+  Svg svg;
   heading += "  " + days.front().date.toString() + " to " + days.back().date.toString();
   svg.title(heading,
             dayCount(days.size(), "trading ") +
