@@ -283,27 +283,35 @@ std::pair<std::int64_t, std::int64_t> daySpan(const DaySummary& summary) {
   return {first, last};
 }
 
-std::string terminalDayPlot(const PriceChart& chart, int width, bool ascii) {
+// A line of `cells` blanks with `first` at its start and `last` at its end where it fits.
+std::string endLabels(int cells, const std::string& first, const std::string& last) {
+  std::string line(static_cast<std::size_t>(cells), ' ');
+  placeLabel(line, 0, first);
+  if (last.size() <= line.size()) placeLabel(line, line.size() - last.size(), last);
+  return line;
+}
+
+// A line of labels under the axis rule, past the y labels' column, without its trailing blanks.
+std::string underRule(std::string line, std::size_t labelWidth) {
+  while (!line.empty() && line.back() == ' ') line.pop_back();
+  return std::string(labelWidth + 2, ' ') + line + "\n";
+}
+
+// The code and date, and for a day with trades its open, close and volume.
+Pieces dayTitle(const PriceChart& chart) {
   const DaySummary& summary = chart.day;
-  width = std::max(width, kMinWidth);
   Pieces title = {{"", cleanCode(chart.code)}, {"  ", summary.date.toString()}};
-  if (summary.tradeCount == 0) return wrapped(title, width, ascii) + "No trades\n";
+  if (summary.tradeCount == 0) return title;
   title.insert(title.end(), {{"  ", "open " + formatPlainNumber(summary.open->price)},
                              {"  ", "close " + formatPlainNumber(summary.close->price)},
                              {"  ", "volume " + volumeText(summary.volume)}});
-  std::string text = wrapped(title, width, ascii);
-  const auto [low, high] = dayRange(summary, chart.prevClose);
-  const PlotFrame frame = plotFrame(low, high, width);
-  const std::string& highLabel = frame.highLabel;
-  const std::string& lowLabel = frame.lowLabel;
-  const std::size_t labelWidth = frame.labelWidth;
-  const int cells = frame.cells;
+  return title;
+}
 
-  DotGrid grid(cells, ascii);
-  const PriceEnvelope& envelope = chart.envelope;
+// The day's trades column by column: each column's range, joined to the price held before it,
+// and the held price through a column without trades.
+void drawDayPrices(DotGrid& grid, const PriceEnvelope& envelope, double low, double high) {
   assert(envelope.columns.size() == static_cast<std::size_t>(grid.width()));
-  const std::int64_t first = envelope.start;
-  const std::int64_t last = envelope.end;
   std::optional<int> held;  // the row of the last price drawn
   for (int x = 0; x < grid.width(); ++x) {
     const EnvelopeColumn& column = envelope.columns[static_cast<std::size_t>(x)];
@@ -317,36 +325,42 @@ std::string terminalDayPlot(const PriceChart& chart, int width, bool ascii) {
               rowOf(column.high, low, high, grid.rows()));
     held = rowOf(column.last, low, high, grid.rows());
   }
-  const bool vwapDrawn = markLines(grid, chart, low, high, ascii);
-  text += framedRows(grid, highLabel, lowLabel, labelWidth, ascii);
+}
 
-  // Hours between the first and the last time, each at the cell where it falls.
+// The hours between the envelope's first and last time, each at the cell where it falls.
+std::vector<std::pair<int, std::string>> hourMarks(const PriceEnvelope& envelope, int dotsWide) {
   std::vector<std::pair<int, std::string>> hours;
-  for (std::int64_t hour = (first / 3600 + 1) * 3600; hour < last; hour += 3600) {
-    hours.emplace_back(envelope.columnOf(hour) / grid.dotsWide(), clockHourText(hour));
+  for (std::int64_t hour = (envelope.start / 3600 + 1) * 3600; hour < envelope.end; hour += 3600) {
+    hours.emplace_back(envelope.columnOf(hour) / dotsWide, clockHourText(hour));
   }
+  return hours;
+}
+
+// The rule under a day plot with a tick at each hour, and under it the times of the first and
+// the last trade at its ends and the hours between where they leave room.
+std::string dayTimeAxis(const PriceChart& chart, const PlotFrame& frame, int dotsWide, bool ascii) {
+  const std::vector<std::pair<int, std::string>> hours = hourMarks(chart.envelope, dotsWide);
   std::vector<int> ticks;
   for (const auto& hour : hours) ticks.push_back(hour.first);
-  text += axisRule(labelWidth, cells, ticks, ascii);
-  std::string times(static_cast<std::size_t>(cells), ' ');
-  const std::string firstText = clockTimeText(summary.open->time);
-  const std::string lastText = clockTimeText(summary.close->time);
-  placeLabel(times, 0, firstText);
-  if (lastText.size() <= times.size()) {
-    placeLabel(times, times.size() - lastText.size(), lastText);
-  }
+  std::string times = endLabels(frame.cells, clockTimeText(chart.day.open->time),
+                                clockTimeText(chart.day.close->time));
   for (const auto& [cell, label] : hours) {
     const auto at =
         static_cast<std::size_t>(std::max(cell - static_cast<int>(label.size()) / 2, 0));
     placeLabel(times, at, label);
   }
-  while (!times.empty() && times.back() == ' ') times.pop_back();
-  text += std::string(labelWidth + 2, ' ') + times + "\n";
-  text += wrapped({{"", "high " + formatPlainNumber(summary.high->price) + " at " +
-                            clockTimeText(summary.high->time)},
-                   {"  ", "low " + formatPlainNumber(summary.low->price) + " at " +
-                              clockTimeText(summary.low->time)}},
-                  width, ascii);
+  return axisRule(frame.labelWidth, frame.cells, ticks, ascii) +
+         underRule(std::move(times), frame.labelWidth);
+}
+
+// The day's high and low with their times, then the legend of the lines drawn, if any.
+std::string dayFooter(const PriceChart& chart, bool vwapDrawn, int width, bool ascii) {
+  const DaySummary& summary = chart.day;
+  std::string text = wrapped({{"", "high " + formatPlainNumber(summary.high->price) + " at " +
+                                       clockTimeText(summary.high->time)},
+                              {"  ", "low " + formatPlainNumber(summary.low->price) + " at " +
+                                         clockTimeText(summary.low->time)}},
+                             width, ascii);
   Pieces legend;
   if (vwapDrawn) legend.push_back({"", std::string(averageGlyph(ascii)) + " VWAP"});
   if (chart.prevClose && std::isfinite(*chart.prevClose)) {
@@ -355,6 +369,20 @@ std::string terminalDayPlot(const PriceChart& chart, int width, bool ascii) {
                                                       formatPlainNumber(*chart.prevClose)});
   }
   return legend.empty() ? text : text + wrapped(legend, width, ascii);
+}
+
+std::string terminalDayPlot(const PriceChart& chart, int width, bool ascii) {
+  width = std::max(width, kMinWidth);
+  std::string text = wrapped(dayTitle(chart), width, ascii);
+  if (chart.day.tradeCount == 0) return text + "No trades\n";
+  const auto [low, high] = dayRange(chart.day, chart.prevClose);
+  const PlotFrame frame = plotFrame(low, high, width);
+  DotGrid grid(frame.cells, ascii);
+  drawDayPrices(grid, chart.envelope, low, high);
+  const bool vwapDrawn = markLines(grid, chart, low, high, ascii);
+  text += framedRows(grid, frame.highLabel, frame.lowLabel, frame.labelWidth, ascii);
+  text += dayTimeAxis(chart, frame, grid.dotsWide(), ascii);
+  return text + dayFooter(chart, vwapDrawn, width, ascii);
 }
 
 // The moving average in the free cells of `picture`: at the cell of each candle with one, and on
@@ -390,72 +418,119 @@ bool markAverage(std::vector<std::vector<std::string>>& picture, const std::vect
   return any;
 }
 
-std::string terminalDailyPlot(const PriceChart& chart, int width, bool ascii) {
+// The days of a span that have trades, in order.
+std::vector<const DaySummary*> tradedDays(const std::vector<DaySummary>& days) {
   std::vector<const DaySummary*> traded;
-  for (const DaySummary& day : chart.days) {
+  for (const DaySummary& day : days) {
     if (day.close) traded.push_back(&day);
   }
-  width = std::max(width, kMinWidth);
+  return traded;
+}
+
+// The code, and when any day has trades the first and last of them and how many there are.
+Pieces dailyTitle(const PriceChart& chart, const std::vector<const DaySummary*>& traded) {
   Pieces title = {{"", cleanCode(chart.code)}, {"  ", "daily candles"}};
-  if (traded.empty()) return wrapped(title, width, ascii) + "No trades\n";
+  if (traded.empty()) return title;
   title.insert(title.end(),
                {{" ", traded.front()->date.toString() + " to " + traded.back()->date.toString()},
                 {"  ", "(" + dayCount(traded.size()) + ")"}});
-  std::string text = wrapped(title, width, ascii);
-  const auto [low, high] = priceRange(chart.days);
-  const PlotFrame frame = plotFrame(low, high, width);
-  const std::string& highLabel = frame.highLabel;
-  const std::string& lowLabel = frame.lowLabel;
-  const std::size_t labelWidth = frame.labelWidth;
-  const int cells = frame.cells;
-  // One text cell per candle: the wick over its range and the body from the open to the close,
-  // hollow when it rose, filled when it fell.
-  std::vector<std::vector<std::string>> picture(
-      kPlotRows, std::vector<std::string>(static_cast<std::size_t>(cells), " "));
-  const std::size_t columns = chart.candles.size();
-  const char* wick = ascii ? "|" : "\u2502";
-  const char* rose = ascii ? "O" : "\u2551";
-  const char* fell = ascii ? "#" : "\u2588";
-  const auto cellOf = [&](std::size_t c) {
+  return title;
+}
+
+// The glyphs of a candle: its wick, and its body when it rose or fell.
+struct CandleGlyphs {
+  const char* wick;
+  const char* rose;
+  const char* fell;
+};
+
+CandleGlyphs candleGlyphs(bool ascii) {
+  return ascii ? CandleGlyphs{"|", "O", "#"} : CandleGlyphs{"\u2502", "\u2551", "\u2588"};
+}
+
+// The text cell of each candle, at the middle of its share of the cells.
+struct CandleCells {
+  std::size_t columns;
+  int cells;
+  std::size_t operator()(std::size_t c) const {
     return static_cast<std::size_t>((static_cast<double>(c) + 0.5) * static_cast<double>(cells) /
                                     static_cast<double>(columns));
-  };
-  for (std::size_t c = 0; c < columns; ++c) {
-    const Candle& candle = chart.candles[c];
+  }
+};
+
+// One text cell per candle: the wick over its range and the body from the open to the close,
+// hollow when it rose, filled when it fell.
+void drawCandles(std::vector<std::vector<std::string>>& picture, const std::vector<Candle>& candles,
+                 CandleCells cellOf, double low, double high, const CandleGlyphs& glyphs) {
+  for (std::size_t c = 0; c < candles.size(); ++c) {
+    const Candle& candle = candles[c];
     const std::size_t x = cellOf(c);
     const int top = rowOf(candle.high, low, high, kPlotRows);
     const int bottom = rowOf(candle.low, low, high, kPlotRows);
-    for (int row = top; row <= bottom; ++row) picture[static_cast<std::size_t>(row)][x] = wick;
+    for (int row = top; row <= bottom; ++row) {
+      picture[static_cast<std::size_t>(row)][x] = glyphs.wick;
+    }
     const int open = rowOf(candle.open, low, high, kPlotRows);
     const int close = rowOf(candle.close, low, high, kPlotRows);
     for (int row = std::min(open, close); row <= std::max(open, close); ++row) {
-      picture[static_cast<std::size_t>(row)][x] = candle.close < candle.open ? fell : rose;
+      picture[static_cast<std::size_t>(row)][x] =
+          candle.close < candle.open ? glyphs.fell : glyphs.rose;
     }
   }
-  const bool averaged = markAverage(picture, chart.candles, cellOf, low, high, ascii);
+}
+
+// The rows of a picture of candles with the y labels on the first and the last.
+std::string candleRows(const std::vector<std::vector<std::string>>& picture, const PlotFrame& frame,
+                       bool ascii) {
+  std::string text;
   for (int row = 0; row < kPlotRows; ++row) {
-    const std::string& label = row == 0               ? highLabel
-                               : row == kPlotRows - 1 ? lowLabel
+    const std::string& label = row == 0               ? frame.highLabel
+                               : row == kPlotRows - 1 ? frame.lowLabel
                                                       : std::string();
-    std::string line = padLeft(label, labelWidth) + (ascii ? " |" : " \u2502");
+    std::string line = padLeft(label, frame.labelWidth) + (ascii ? " |" : " \u2502");
     for (const std::string& cell : picture[static_cast<std::size_t>(row)]) line += cell;
     while (!line.empty() && line.back() == ' ') line.pop_back();
     text += line + "\n";
   }
-  text += axisRule(labelWidth, cells, {}, ascii);
-  std::string dates(static_cast<std::size_t>(cells), ' ');
-  const std::string firstText = traded.front()->date.toString();
-  const std::string lastText = traded.back()->date.toString();
-  placeLabel(dates, 0, firstText);
-  if (lastText.size() <= dates.size()) placeLabel(dates, dates.size() - lastText.size(), lastText);
-  while (!dates.empty() && dates.back() == ' ') dates.pop_back();
-  text += std::string(labelWidth + 2, ' ') + dates + "\n";
-  Pieces legend = {{"", std::string(rose) + " rose"}, {"  ", std::string(fell) + " fell"}};
+  return text;
+}
+
+// The rule under a plot of candles, and under it the first and the last day with trades.
+std::string dateAxis(const std::vector<const DaySummary*>& traded, const PlotFrame& frame,
+                     bool ascii) {
+  return axisRule(frame.labelWidth, frame.cells, {}, ascii) +
+         underRule(endLabels(frame.cells, traded.front()->date.toString(),
+                             traded.back()->date.toString()),
+                   frame.labelWidth);
+}
+
+// What the bodies mean, and the moving average if one is drawn.
+Pieces candleLegend(const PriceChart& chart, const CandleGlyphs& glyphs, bool averaged,
+                    bool ascii) {
+  Pieces legend = {{"", std::string(glyphs.rose) + " rose"},
+                   {"  ", std::string(glyphs.fell) + " fell"}};
   if (averaged) {
     legend.push_back(
         {"  ", std::string(averageGlyph(ascii)) + " " + averageName(chart.averageDays)});
   }
-  return text + wrapped(legend, width, ascii);
+  return legend;
+}
+
+std::string terminalDailyPlot(const PriceChart& chart, int width, bool ascii) {
+  const std::vector<const DaySummary*> traded = tradedDays(chart.days);
+  width = std::max(width, kMinWidth);
+  std::string text = wrapped(dailyTitle(chart, traded), width, ascii);
+  if (traded.empty()) return text + "No trades\n";
+  const auto [low, high] = priceRange(chart.days);
+  const PlotFrame frame = plotFrame(low, high, width);
+  const CandleGlyphs glyphs = candleGlyphs(ascii);
+  const CandleCells cellOf{chart.candles.size(), frame.cells};
+  std::vector<std::vector<std::string>> picture(
+      kPlotRows, std::vector<std::string>(static_cast<std::size_t>(frame.cells), " "));
+  drawCandles(picture, chart.candles, cellOf, low, high, glyphs);
+  const bool averaged = markAverage(picture, chart.candles, cellOf, low, high, ascii);
+  text += candleRows(picture, frame, ascii) + dateAxis(traded, frame, ascii);
+  return text + wrapped(candleLegend(chart, glyphs, averaged, ascii), width, ascii);
 }
 
 }  // namespace
