@@ -73,3 +73,18 @@ std::vector<std::size_t> orderedPositions(std::vector<FieldValue> values, std::s
   });
   return positions;
 }
+
+std::vector<bool> keptPerRun(std::vector<FieldValue> runValues, std::size_t limit) {
+  for (FieldValue& value : runValues) {
+    if (isNone(value)) value = std::monostate();
+  }
+  std::vector<bool> kept(runValues.size());
+  std::size_t inRun = 0;
+  for (std::size_t row = 0; row < runValues.size(); ++row) {
+    const bool sameRun = row > 0 && runValues[row].index() == runValues[row - 1].index() &&
+                         compareValues(runValues[row], runValues[row - 1]) == 0;
+    inRun = sameRun ? inRun + 1 : 0;
+    kept[row] = inRun < limit;
+  }
+  return kept;
+}

@@ -5,8 +5,10 @@
 // bytes, dates in date order, clock times in clock order (Time::clockKey), numbers by value. Rows
 // without a value in a field (an absent one, or NaN) come after those with one whatever the
 // direction, and rows equal in every field keep the answer's own order (code, then date, then
-// time): the sort is stable. Then at most `limit` rows. Plain values; ordering n rows by k fields
-// is O(k n log n), cutting them O(1).
+// time): the sort is stable. Then at most `limit` rows: of the whole answer, or with --per of each
+// run of rows next to each other equal in one field after the sort (equal as the sort compares
+// them; the rows without a value form one run of their own). Plain values; ordering n rows by k
+// fields is O(k n log n), cutting them O(1), or O(n) by runs.
 
 #include <cstddef>
 #include <cstdint>
@@ -31,6 +33,8 @@ struct RowOrder {
   };
   std::vector<Key> keys;             // empty: the answer's own order
   std::optional<std::size_t> limit;  // absent: every row
+  // The field whose runs of equal values `limit` cuts each; absent: it cuts the whole answer.
+  std::optional<std::string> per;
 
   // True iff the order or the cut changes anything.
   bool asked() const { return !keys.empty() || limit; }
@@ -46,11 +50,16 @@ struct RowOrder {
 std::vector<std::size_t> orderedPositions(std::vector<FieldValue> values, std::size_t rowCount,
                                           const std::vector<bool>& ascending);
 
-// Puts `rows` in the order of the keys and cuts them to `limit`; valueOf(row, key) is a row's
-// value in the field of key number `key`, asked once per row and key.
+// Which of the rows whose values in the field of --per are `runValues`, in their order, are kept
+// when at most `limit` rows of each run of equal values are. O(n).
+std::vector<bool> keptPerRun(std::vector<FieldValue> runValues, std::size_t limit);
+
+// Puts `rows` in the order of the keys and cuts them to `limit`, each run of equal values in one
+// field when `perRun`; valueOf(row, key) is a row's value in the field of key number `key`, and
+// valueOf(row, ascending.size()) its value in that field, each asked once per row.
 template <typename Row, typename ValueOf>
 void orderRows(std::vector<Row>& rows, const std::vector<bool>& ascending,
-               std::optional<std::size_t> limit, ValueOf valueOf) {
+               std::optional<std::size_t> limit, bool perRun, ValueOf valueOf) {
   if (!ascending.empty()) {
     std::vector<FieldValue> values;
     values.reserve(rows.size() * ascending.size());
@@ -64,5 +73,21 @@ void orderRows(std::vector<Row>& rows, const std::vector<bool>& ascending,
     }
     rows = std::move(sorted);
   }
-  if (limit && rows.size() > *limit) rows.resize(*limit);
+  if (!limit) return;
+  if (!perRun) {
+    if (rows.size() > *limit)
+      rows.erase(rows.begin() + static_cast<std::ptrdiff_t>(*limit), rows.end());
+    return;
+  }
+  std::vector<FieldValue> runValues;
+  runValues.reserve(rows.size());
+  for (const Row& row : rows) runValues.push_back(valueOf(row, ascending.size()));
+  const std::vector<bool> kept = keptPerRun(std::move(runValues), *limit);
+  std::size_t end = 0;
+  for (std::size_t row = 0; row < rows.size(); ++row) {
+    if (!kept[row]) continue;
+    if (end != row) rows[end] = std::move(rows[row]);
+    ++end;
+  }
+  rows.erase(rows.begin() + static_cast<std::ptrdiff_t>(end), rows.end());
 }

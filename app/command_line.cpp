@@ -146,6 +146,12 @@ Problem readLimit(const char* value, const std::string&, CommandLine& line) {
   return "invalid row count '" + std::string(value) + "' for --limit: a whole number from 0 up";
 }
 
+// The field is checked against the answers with the keys of --sort (orderOfRowsProblem).
+Problem readPer(const char* value, const std::string&, CommandLine& line) {
+  line.order.per = value;
+  return std::nullopt;
+}
+
 Problem readAverage(const char* value, const std::string&, CommandLine& line) {
   const std::optional<std::size_t> days = wholeNumber(value);
   if (!days || *days == 0) {
@@ -172,6 +178,13 @@ Problem memoryProblem(const CommandLine& line) {
 // Why --sort and --limit do not fit the answers asked for; nothing when they do.
 Problem orderOfRowsProblem(const CommandLine& line) {
   return orderProblem(line.order, line.questions);
+}
+
+// Runs of equal values are cut to the count of --limit; without one there is nothing to cut.
+Problem perProblem(const CommandLine& line) {
+  if (!line.order.per || line.order.limit) return std::nullopt;
+  return std::string(
+      "option '--per' cuts each run of equal values to the rows of --limit: with --limit N");
 }
 
 // An option that sets how the program runs rather than asks for an answer.
@@ -215,6 +228,11 @@ const SettingOption kSettingOptions[] = {
      "the\nsmallest); a FIELD after a comma orders ties",
      readSort, orderOfRowsProblem},
     {"limit", '\0', "N", "keep the first N rows of every tabular answer", readLimit, nullptr},
+    {"per", '\0', "FIELD",
+     "keep the first N rows of --limit in each run of\nrows equal in FIELD after the sort, not in "
+     "the\nwhole answer: --sort +date,change --limit 5\n--per date gives each day's five best "
+     "gainers",
+     readPer, perProblem},
     {"ascii", '\0', nullptr,
      "draw plots in plain ASCII (the default where the\nlocale is not UTF-8)",
      setFlag<&CommandLine::ascii, true>, nullptr},

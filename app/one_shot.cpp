@@ -294,6 +294,10 @@ std::optional<std::string> orderProblem(const RowOrder& order,
                ": one of " + listed(*fields);
       }
     }
+    if (order.per && std::find(fields->begin(), fields->end(), *order.per) == fields->end()) {
+      return "unknown field '" + *order.per + "' for --per with --" + question.option->name +
+             ": one of " + listed(*fields);
+    }
   }
   if (tabular) return std::nullopt;
   return std::string("option '") + (order.keys.empty() ? "--limit' cuts" : "--sort' orders") +

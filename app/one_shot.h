@@ -91,7 +91,8 @@ extern const AnswerOption kAnswerOptions[];
 extern const std::size_t kAnswerOptionCount;
 
 // Nothing when the keys and the cut of `order` fit the answers of `questions`, else why not:
-// --sort or --limit without an answer whose rows they order, or a field that one of them has not.
+// --sort or --limit without an answer whose rows they order, or a field of --sort or --per that
+// one of them has not.
 std::optional<std::string> orderProblem(const RowOrder& order,
                                         const std::vector<Question>& questions);
 

@@ -3,7 +3,7 @@
 # Completes the options; folders for -d/--data and -o/--output-dir (and "-" for the latter), files
 # for --codes (and "-"); the formats after --format; after --sort the fields (after a "+" or a
 # comma too) that every answer of rows named before it has, or those of any of them when none is
-# named; the widths after the --every of --bars; and
+# named, and after --per one of the same fields; the widths after the --every of --bars; and
 # for --highest, --lowest, --report, --list, --summary, --bars, --chart and --plot the stock codes
 # of the market that the command line loads: the folder of the last -d/--data before the word,
 # else the current folder.
@@ -91,6 +91,7 @@ _stockmarket()
             --codes) pending=(file) ;;
             --between) pending=(window) ;;
             --sort) pending=(field) ;;
+            --per) pending=(per-field) ;;
             --every) pending=(width) ;;
             --highest | --lowest | --report) pending=(code date) ;;
             --market) pending=(date); tables+=(market) ;;
@@ -113,6 +114,7 @@ _stockmarket()
             --between) want=window ;;
             --format) want=format ;;
             --sort) want=field ;;
+            --per) want=per-field ;;
             --every) want=width ;;
             --list) want=maybe-code ;;
             *) return ;;
@@ -139,7 +141,7 @@ _stockmarket()
         format)
             mapfile -t -O "${#COMPREPLY[@]}" COMPREPLY < <(compgen -W "text csv tsv json ndjson" -- "$cur")
             ;;
-        field)
+        field | per-field)
             local fields table field offered
             if ((${#tables[@]} == 0)); then
                 fields=$(for table in list list-code summary market bars; do _stockmarket_fields $table; done)
@@ -150,9 +152,13 @@ _stockmarket()
                     fields=$(for field in $fields; do [[ " $offered " == *" $field "* ]] && echo "$field"; done)
                 done
             fi
-            # The field being typed is the last after a comma, after its "+".
-            local before=${cur%"${cur##*,}"} typed=${cur##*,} plus=
-            [[ $typed == +* ]] && plus=+ typed=${typed#+}
+            # The field being typed is the last after a comma, after its "+"; --per takes one
+            # field as it is.
+            local before= typed=$cur plus=
+            if [[ $want == field ]]; then
+                before=${cur%"${cur##*,}"} typed=${cur##*,}
+                [[ $typed == +* ]] && plus=+ typed=${typed#+}
+            fi
             for field in $(printf '%s\n' $fields | sort -u); do
                 [[ $field == "$typed"* ]] && COMPREPLY+=("$before$plus$field")
             done
@@ -171,7 +177,7 @@ _stockmarket()
     esac
     if [[ -z $want || ($want == maybe-* && (-z $cur || $cur == -*)) ]]; then
         local options="-h --help -V --version -j --threads -d --data -o --output-dir --format
-            --no-header --ascii --average --full --lazy --memory --sort --limit --codes --between --min-volume
+            --no-header --ascii --average --full --lazy --memory --sort --limit --per --codes --between --min-volume
             --highest --lowest --report --list --check --summary --market --bars --chart --plot --"
         mapfile -t -O "${#COMPREPLY[@]}" COMPREPLY < <(compgen -W "$options" -- "$cur")
     fi

@@ -141,7 +141,8 @@ Table tableOf(const typename std::decay_t<decltype(list)>::Answer& answer) {
 }
 
 // Puts the rows of `answer` in the order asked and cuts them. A field of the answer's own columns
-// is the same on every row and orders nothing. REQUIRES: every key names a column of `list`.
+// is the same on every row: it orders nothing, and --per of it makes every row one run.
+// REQUIRES: every key, and the field of --per, names a column of `list`.
 template <const auto& list>
 void orderOf(typename std::decay_t<decltype(list)>::Answer& answer, const RowOrder& order) {
   std::vector<std::size_t> columns;  // of the rows, one per key that orders them
@@ -153,7 +154,15 @@ void orderOf(typename std::decay_t<decltype(list)>::Answer& answer, const RowOrd
       ascending.push_back(key.ascending);
     }
   }
-  orderRows(rowsOf(list, answer), ascending, order.limit,
+  // The runs --per cuts are of one of the rows' columns (then asked as the key after the last);
+  // a field of the answer's own is one run of every row.
+  bool perRun = false;
+  for (std::size_t c = 0; order.per && !perRun && c < list.columns.size(); ++c) {
+    if (list.columns[c].name != *order.per) continue;
+    columns.push_back(c);
+    perRun = true;
+  }
+  orderRows(rowsOf(list, answer), ascending, order.limit, perRun,
             [&columns](const auto& row, std::size_t key) {
               return list.columns[columns[key]].value(row);
             });

@@ -86,6 +86,10 @@ CASES = [
     ("stockmarket --list AXR --sort ", FIELDS["list-code"], False),
     ("stockmarket --list --market 6/3/2017 --sort ", FIELDS["both"], False),
     ("stockmarket --sort ", FIELDS["any"], False),
+    # --per offers the same columns, one of them as it is.
+    ("stockmarket --market 6/3/2017 --limit 5 --per ", FIELDS["market"], False),
+    ("stockmarket --summary AXR --per v", {"value", "volume", "vwap"}, False),
+    ("stockmarket --market 6/3/2017 --per +d", set(), False),
     ("stockmarket -- --hi", set(), False),
     # Folders, never plain files, for -d and -o; "-" (standard output) too for -o.
     ("stockmarket -d folders/a", {"folders/alpha"}, False),

@@ -1,13 +1,14 @@
 // The command line on whatever words the fuzzer makes: the input split at its NUL bytes is the
 // argv after the program's name. The parser must not crash on it, must read the same words the
 // same way a second time (getopt keeps state between calls), and must refuse or accept the words
-// it reads as a date, a span, a bar width, a memory size or a row count exactly as the plain
-// readings below, written from what --help and the command line page say, and take the same
-// value from them. Each of the first words is also put where each of those values goes (after
-// --market, --every, --every=, --memory, --limit and --sort), so that every reading sees every
-// word whatever else the line holds, and a span one names is asked whether it holds the dates the
-// others are read as, of any numbers, and the days at its ends: exactly the calendar days from
-// its first to its last. Any difference aborts with the input and both answers shown.
+// it reads as a date, a span, a bar width, a memory size, a row count or a field exactly as the
+// plain readings below, written from what --help and the command line page say, and take the
+// same value from them. Each of the first words is also put where each of those values goes
+// (after --market, --every, --every=, --memory, --limit, --sort and --per), so that every reading
+// sees every word whatever else the line holds, and a span one names is asked whether it holds
+// the dates the others are read as, of any numbers, and the days at its ends: exactly the
+// calendar days from its first to its last. Any difference aborts with the input and both
+// answers shown.
 
 #include <algorithm>
 #include <cstddef>
@@ -208,6 +209,7 @@ std::string described(const ParsedCommandLine& parsed) {
     text += " sort " + std::string(key.ascending ? "+" : "") + escaped(key.field);
   }
   if (line.order.limit) text += " limit " + std::to_string(*line.order.limit);
+  if (line.order.per) text += " per " + escaped(*line.order.per);
   if (line.codesFile) text += " codes " + escaped(*line.codesFile);
   for (const Question& question : line.questions) {
     text += std::string(" | ") + question.option->name;
@@ -352,6 +354,14 @@ void checkWordInEveryPlace(const std::string& word, const std::vector<Date>& pro
           return a.field == b.field && a.ascending == b.ascending;
         });
     if (!same) fail("sort " + escaped(word) + " read as other fields or directions");
+  }
+
+  // --per takes one field as it is, commas and '+' too: one of --list's columns, or refused.
+  const bool listColumn = word == "code" || word == "day_count" || word == "first_date" ||
+                          word == "last_date" || word == "trade_count";
+  if (const auto line =
+          readAsExpected("--per", {"--limit", "1", "--per", word, "--list"}, listColumn)) {
+    if (line->order.per != word) fail("per " + escaped(word) + " read as another field");
   }
 }
 

@@ -94,8 +94,15 @@ std::vector<std::size_t> modelOrder(const std::vector<std::vector<std::string>>&
   return placed;
 }
 
-// Orders `value` by every column alone, both ways, and by `combined` keys, each cut to `limit`
-// rows too, and checks the csv it writes against the model's order of its unordered csv.
+// True iff two cells of a column are in one run of --per: both without a value, or equal values.
+bool sameRun(const std::string& a, const std::string& b) {
+  if (holdsNone(a) || holdsNone(b)) return holdsNone(a) && holdsNone(b);
+  return compareCells(a, b) == 0;
+}
+
+// Orders `value` by every column alone, both ways, and by `combined` keys, each cut to 5 rows
+// too, and to 3 rows of each run of equal values of the first key's column (--per), and checks
+// the csv it writes against the model's order and cut of its unordered csv.
 template <typename Value>
 void expectOrdersAsTheModel(const Value& value, const AnswerWriters<Value>& writers,
                             const std::vector<std::vector<RowOrder::Key>>& combined) {
@@ -109,20 +116,37 @@ void expectOrdersAsTheModel(const Value& value, const AnswerWriters<Value>& writ
     orders.push_back({{column, false}});
     orders.push_back({{column, true}});
   }
+  struct Cut {
+    std::optional<std::size_t> limit;
+    bool perFirstKey;
+  };
   for (const std::vector<RowOrder::Key>& keys : orders) {
-    for (const std::optional<std::size_t> limit : {std::optional<std::size_t>(), {5}}) {
+    const std::size_t perColumn =
+        std::find(header.begin(), header.end(), keys.front().field) - header.begin();
+    for (const Cut cut : {Cut{std::nullopt, false}, Cut{5, false}, Cut{3, true}}) {
       std::string asked;
       for (const RowOrder::Key& key : keys) asked += (key.ascending ? " +" : " ") + key.field;
+      if (cut.limit) asked += " --limit " + std::to_string(*cut.limit);
+      if (cut.perFirstKey) asked += " --per " + keys.front().field;
       Value ordered = value;
-      writers.order(ordered, RowOrder{keys, limit});
+      RowOrder order{keys, cut.limit, std::nullopt};
+      if (cut.perFirstKey) order.per = keys.front().field;
+      writers.order(ordered, order);
       std::vector<std::vector<std::string>> expected;
-      for (const std::size_t row : modelOrder(rows, header, keys)) {
-        if (!limit || expected.size() < *limit) expected.push_back(rows[row]);
+      const std::vector<std::size_t> model = modelOrder(rows, header, keys);
+      std::size_t inRun = 0;  // the rows before this one in its run
+      for (std::size_t at = 0; at < model.size(); ++at) {
+        const std::size_t row = model[at];
+        const bool same = at > 0 && sameRun(rows[row][perColumn], rows[model[at - 1]][perColumn]);
+        inRun = same ? inRun + 1 : 0;
+        if (!cut.limit || (cut.perFirstKey ? inRun : expected.size()) < *cut.limit) {
+          expected.push_back(rows[row]);
+        }
       }
       const std::vector<std::vector<std::string>> got =
           csvCells(written(ordered, Format::csv, writers));
       EXPECT_EQ(std::vector<std::vector<std::string>>(got.begin() + 1, got.end()), expected)
-          << "--sort" << asked << (limit ? " --limit 5" : "");
+          << "--sort" << asked;
     }
   }
 }

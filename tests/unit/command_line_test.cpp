@@ -79,6 +79,7 @@ std::string described(const CommandLine& line) {
   add(line.memoryLimit.has_value(), "memory=" + std::to_string(line.memoryLimit.value_or(0)));
   add(!line.order.keys.empty(), "sort=" + keysOf(line.order));
   add(line.order.limit.has_value(), "limit=" + std::to_string(line.order.limit.value_or(0)));
+  add(line.order.per.has_value(), "per=" + line.order.per.value_or(""));
   add(line.averageDays != kDefaultAverageDays, "average=" + std::to_string(line.averageDays));
   add(line.codesFile.has_value(), "codes=" + line.codesFile.value_or(""));
   add(line.filter.window.has_value(),
@@ -115,6 +116,8 @@ const std::string kListFields = "code day_count first_date last_date trade_count
 const std::string kMemoryUnbound =
     "error: option '--memory' bounds the stocks read as they are asked for: with the answers (not "
     "--full), or with --lazy";
+const std::string kPerWithoutLimit =
+    "error: option '--per' cuts each run of equal values to the rows of --limit: with --limit N";
 const std::string kBadDays = "' for --average: a whole number from 1 up";
 const std::string kOutOfPlace =
     "error: option '--every' comes right after the DATE of --bars CODE DATE, once";
@@ -145,6 +148,9 @@ const Case kCases[] = {
      "sort=+date,change,+code --market 6/3/2017.."},
     {{"--limit", "2", "--sort", "change", "--market", "6/3/2017"},
      "sort=change limit=2 --market 6/3/2017"},
+    {{"--market", "6/3/2017..", "--sort", "+date,change", "--limit", "5", "--per", "date"},
+     "sort=+date,change limit=5 per=date --market 6/3/2017.."},
+    {{"--per=code", "--limit=1", "--list"}, "limit=1 per=code --list"},
     {{"--plot", "AXR", "--average", "5", "--average=1"}, "average=1 --plot 'AXR'"},
     // Each kind of answer's words.
     {{"--check", "--check"}, "--check --check"},
@@ -263,6 +269,16 @@ const Case kCases[] = {
      "error: option '--sort' orders" + kNoRows},
     {{"--sort", "close", "--limit", "1"}, "error: option '--sort' orders" + kNoRows},
     {{"--report", "AXR", "6/3/2017", "--limit", "1"}, "error: option '--limit' cuts" + kNoRows},
+    {{"--market", "6/3/2017", "--per", "date"}, kPerWithoutLimit},
+    {{"--per", "code"}, kPerWithoutLimit},
+    {{"--list", "--per"}, "error: option '--per' needs a value"},
+    {{"--market", "6/3/2017", "--limit", "5", "--per", "day"},
+     "error: unknown field 'day' for --per with --market: one of " + kDayFields +
+         " prev_close change"},
+    {{"--list", "--limit", "1", "--per="},
+     "error: unknown field '' for --per with --list: one of " + kListFields},
+    {{"--highest", "AXR", "6/3/2017", "--limit", "1", "--per", "code"},
+     "error: option '--limit' cuts" + kNoRows},
     // What the answers read: a window of the clock, a least volume, a list of stocks.
     {{"--between", "9:30..10:00", "--min-volume=100000", "--market", "6/3/2017"},
      "between=0930-1000 min-volume=100000.000000 --market 6/3/2017"},
