@@ -309,7 +309,30 @@ Problem readOptionalCode(Words& words, Question& question) {
   return std::nullopt;
 }
 
-Problem readDate(Words& words, Question& question) { return readDays(words.value(), question); }
+// The DATE, and "--by stock|day" or "--by=stock|day" when the word after it is one.
+Problem readDate(Words& words, Question& question) {
+  if (Problem problem = readDays(words.value(), question)) return problem;
+  const std::string_view word = words.next() != nullptr ? words.next() : "";
+  const char* by = nullptr;
+  if (word.substr(0, 5) == "--by=") {
+    by = words.take() + 5;
+  } else if (word == "--by") {
+    words.take();
+    by = words.take();
+    if (by == nullptr) return "option '--by' needs stock or day";
+  } else {
+    return std::nullopt;
+  }
+  const std::string_view grouping = by;
+  if (grouping == "stock") {
+    question.by = Question::Grouping::stock;
+  } else if (grouping == "day") {
+    question.by = Question::Grouping::day;
+  } else {
+    return "invalid value '" + std::string(grouping) + "' for --by: stock or day";
+  }
+  return std::nullopt;
+}
 
 // The DATE is the word after the code, whatever it is.
 Problem readCodeAndDate(Words& words, Question& question) {
@@ -451,6 +474,10 @@ std::string unknownOption(const Words& words) {
   const std::string_view word = words.optionWord();
   if (word == "--every" || word.substr(0, 8) == "--every=") {
     return "option '--every' comes right after the DATE of --bars CODE DATE, once";
+  }
+  // --by likewise with the words of --market.
+  if (word == "--by" || word.substr(0, 5) == "--by=") {
+    return "option '--by' comes right after the DATE of --market DATE, once";
   }
   return "unknown option '" + std::string(word) + "'";
 }

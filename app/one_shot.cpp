@@ -8,6 +8,7 @@
 #include "answer/extreme_price.h"
 #include "answer/load_check.h"
 #include "answer/market_rows.h"
+#include "answer/market_totals.h"
 #include "answer/price_change_report.h"
 #include "answer/price_chart.h"
 #include "answer/stock_list.h"
@@ -18,6 +19,7 @@
 #include "format/bars_writer.h"
 #include "format/extreme_price_writer.h"
 #include "format/load_check_writer.h"
+#include "format/market_totals_writer.h"
 #include "format/market_writer.h"
 #include "format/report_writer.h"
 #include "format/stock_list_writer.h"
@@ -67,6 +69,8 @@ bool withoutTrades(const Value&) {
 }
 bool withoutTrades(const StockSummary& summary) { return summary.days.empty(); }
 bool withoutTrades(const std::vector<MarketRow>& rows) { return rows.empty(); }
+bool withoutTrades(const std::vector<StockTotals>& rows) { return rows.empty(); }
+bool withoutTrades(const std::vector<DayTotals>& rows) { return rows.empty(); }
 bool withoutTrades(const StockBars& bars) { return bars.bars.empty(); }
 bool withoutTrades(const PriceChangeReport& report) {
   return std::all_of(report.days.begin(), report.days.end(),
@@ -171,6 +175,26 @@ constexpr AnswerOption::Answering kListAnswering = {
     [](const Question& question) { return listAnswering(question).sortFields(question); },
 };
 
+// --market names three answers: a row per stock and day, per stock, or per day (--by).
+const AnswerOption::Answering& marketAnswering(const Question& question) {
+  switch (question.by) {
+    case Question::Grouping::stock:
+      return answered<findStockTotals, kStockTotalsWriters>;
+    case Question::Grouping::day:
+      return answered<findDayTotals, kDayTotalsWriters>;
+    case Question::Grouping::stockDay:
+      break;
+  }
+  return answered<findMarketRows, kMarketRowsWriters>;
+}
+constexpr AnswerOption::Answering kMarketAnswering = {
+    [](const AnswerSetting& setting, const Question& question) {
+      return marketAnswering(question).findAndWrite(setting, question);
+    },
+    [](const Question& question) { return marketAnswering(question).columns(question); },
+    [](const Question& question) { return marketAnswering(question).sortFields(question); },
+};
+
 // The one day of a span of one day keeps the report's file name of old, without the code.
 std::string reportFile(const Question& question, Format format) {
   if (const std::optional<Date> day = question.span.singleDay()) {
@@ -224,9 +248,11 @@ const AnswerOption kAnswerOptions[] = {
     {"summary", Operands::codeAndOptionalDate, "CODE [DATE]",
      "print the open, high, low, close, volume and\naverage price of CODE on each day, or on DATE",
      false, nullptr, answered<findStockSummary, kStockSummaryWriters>},
-    {"market", Operands::date, "DATE",
-     "print the summary of every stock on DATE, with the\nclose of its day before and the change",
-     false, nullptr, answered<findMarketRows, kMarketRowsWriters>},
+    {"market", Operands::date, "DATE [--by stock|day]",
+     "print the summary of every stock on DATE, with the\nclose of its day before, the change and "
+     "the gap;\n--by stock: one row per stock over DATE, --by day:\none row per day of the whole "
+     "market",
+     false, nullptr, kMarketAnswering},
     {"bars", Operands::codeDateAndWidth, "CODE DATE [--every WIDTH]",
      "print the bars of CODE on DATE, WIDTH wide (any\n"
      "width from 1s to 1d, such as 5m; default 1m)",

@@ -48,7 +48,7 @@ enum class Operands {
   optionalCode,         // --list [CODE]
   codeAndDate,          // --highest CODE DATE|SPAN
   codeAndOptionalDate,  // --summary CODE [DATE|SPAN]
-  date,                 // --market DATE|SPAN
+  date,                 // --market DATE|SPAN [--by stock|day]
   codeDateAndWidth,     // --bars CODE DATE|SPAN [--every WIDTH]
 };
 
@@ -84,6 +84,8 @@ struct Question {
   // an answer without one asks about every day.
   DateSpan span;
   std::int32_t barWidth = 60;  // seconds, for --bars
+  // What --market's rows are each of: a stock on a day, a stock over the span, or a day.
+  enum class Grouping { stockDay, stock, day } by = Grouping::stockDay;
 };
 
 // The table, and the number of its rows.

@@ -24,15 +24,17 @@ _stockmarket_codes()
     done <"$folder/code_index.txt"
 }
 
-# Prints the columns --sort takes for an answer of rows (list, list-code, summary, market or
-# bars), as the program's csv headers name them; its messages name the same.
+# Prints the columns --sort takes for an answer of rows (list, list-code, summary, market,
+# market-stock, market-day or bars), as the program's csv headers name them; its messages name the same.
 _stockmarket_fields()
 {
     case $1 in
         list) echo "code day_count first_date last_date trade_count" ;;
         list-code) echo "code date trade_count" ;;
         summary) echo "code date open high low close volume value vwap trade_count high_time low_time" ;;
-        market) echo "code date open high low close volume value vwap trade_count high_time low_time prev_close change" ;;
+        market) echo "code date open high low close volume value vwap trade_count high_time low_time prev_close change gap" ;;
+        market-stock) echo "code from to open high low close volume value vwap trade_count day_count prev_close change high_date low_date" ;;
+        market-day) echo "date stock_count advancers decliners unchanged volume value trade_count" ;;
         bars) echo "code date start end open high low close volume value vwap trade_count" ;;
     esac
 }
@@ -65,7 +67,8 @@ _stockmarket()
     # Reads the words before the current one. `pending` lists what the option at hand still takes:
     # data (the market folder), folder, file, number, window, code, date, field, width,
     # maybe-code (--list's optional code), maybe-date (the optional date of --summary, --chart and --plot) or
-    # maybe-every (the optional --every of --bars). `tables` lists the answers of rows named.
+    # maybe-every (the optional --every of --bars), grouping or maybe-by (the optional --by of
+# --market). `tables` lists the answers of rows named.
     local data=. pending=() tables=() i word ended=false
     for ((i = 1; i < cword; i++)); do
         word=${words[i]}
@@ -74,6 +77,7 @@ _stockmarket()
             if [[ ${pending[0]} != maybe-* || $word != -* ]]; then
                 [[ ${pending[0]} == data ]] && data=$word
                 [[ ${pending[0]} == maybe-code ]] && tables[${#tables[@]} - 1]=list-code
+                [[ ${pending[0]} == grouping ]] && tables[${#tables[@]} - 1]=market-$word
                 pending=("${pending[@]:1}")
                 continue
             fi
@@ -93,8 +97,10 @@ _stockmarket()
             --sort) pending=(field) ;;
             --per) pending=(per-field) ;;
             --every) pending=(width) ;;
+            --by) pending=(grouping) ;;
+            --by=*) tables[${#tables[@]} - 1]=market-${word#--by=} ;;
             --highest | --lowest | --report) pending=(code date) ;;
-            --market) pending=(date); tables+=(market) ;;
+            --market) pending=(date maybe-by); tables+=(market) ;;
             --bars) pending=(code date maybe-every); tables+=(bars) ;;
             --list) pending=(maybe-code); tables+=(list) ;;
             --list=*) tables+=(list-code) ;;
@@ -116,6 +122,7 @@ _stockmarket()
             --sort) want=field ;;
             --per) want=per-field ;;
             --every) want=width ;;
+            --by) want=grouping ;;
             --list) want=maybe-code ;;
             *) return ;;
         esac
@@ -144,7 +151,7 @@ _stockmarket()
         field | per-field)
             local fields table field offered
             if ((${#tables[@]} == 0)); then
-                fields=$(for table in list list-code summary market bars; do _stockmarket_fields $table; done)
+                fields=$(for table in list list-code summary market market-stock market-day bars; do _stockmarket_fields $table; done)
             else
                 fields=$(_stockmarket_fields "${tables[0]}")
                 for table in "${tables[@]:1}"; do
@@ -166,6 +173,12 @@ _stockmarket()
         width)
             mapfile -t -O "${#COMPREPLY[@]}" COMPREPLY < <(compgen -W "30s 1m 5m 15m 1h 1d" -- "$cur")
             ;;
+        grouping)
+            mapfile -t -O "${#COMPREPLY[@]}" COMPREPLY < <(compgen -W "stock day" -- "$cur")
+            ;;
+        maybe-by)
+            [[ $cur == -* ]] && mapfile -t -O "${#COMPREPLY[@]}" COMPREPLY < <(compgen -W "--by" -- "$cur")
+            ;;
         maybe-every)
             [[ $cur == -* ]] && mapfile -t -O "${#COMPREPLY[@]}" COMPREPLY < <(compgen -W "--every" -- "$cur")
             ;;
@@ -178,7 +191,7 @@ _stockmarket()
     if [[ -z $want || ($want == maybe-* && (-z $cur || $cur == -*)) ]]; then
         local options="-h --help -V --version -j --threads -d --data -o --output-dir --format
             --no-header --ascii --average --full --lazy --memory --sort --limit --per --codes --between --min-volume
-            --highest --lowest --report --list --check --summary --market --bars --chart --plot --"
+            --highest --lowest --report --list --check --summary --market --by --bars --chart --plot --"
         mapfile -t -O "${#COMPREPLY[@]}" COMPREPLY < <(compgen -W "$options" -- "$cur")
     fi
 }

@@ -46,7 +46,8 @@ def fields_of(program: str, answer: list) -> set:
 
 OPTIONS = set()  # filled from --help before the cases run
 # The fields of each answer of rows, filled from the program before the cases run.
-FIELDS = {name: set() for name in ("list", "list-code", "summary", "market", "bars", "any", "both")}
+FIELDS = {name: set() for name in ("list", "list-code", "summary", "market", "market-stock",
+                                   "market-day", "bars", "any", "both")}
 
 # (command line, expected completions, whether the expected set is only a part of what is offered)
 CASES = [
@@ -78,6 +79,10 @@ CASES = [
     ("stockmarket --market 6/3/2017 --sort ch", {"change"}, False),
     # --sort offers the columns of the answers of rows before it, all of them, after "+" and ",".
     ("stockmarket --market 6/3/2017 --sort ", FIELDS["market"], False),
+    ("stockmarket --market 6/3/2017 --by stock --sort ", FIELDS["market-stock"], False),
+    ("stockmarket --market 6/3/2017 --by=day --sort ", FIELDS["market-day"], False),
+    ("stockmarket --market 6/3/2017 --by ", {"stock", "day"}, False),
+    ("stockmarket --market 6/3/2017 --b", {"--by", "--bars", "--between"}, False),
     ("stockmarket --bars AXR 6/3/2017 --sort +date,tr", {"+date,trade_count"}, False),
     ("stockmarket --summary AXR --sort +v", {"+value", "+volume", "+vwap"}, False),
     ("stockmarket --summary AXR 6/3/2017 --sort ", FIELDS["summary"], False),
@@ -162,6 +167,8 @@ def main() -> int:
     program = sys.argv[2]
     for name, answer in [("list", ["--list"]), ("list-code", ["--list", "AXR"]),
                          ("summary", ["--summary", "AXR"]), ("market", ["--market", "6/3/2017"]),
+                         ("market-stock", ["--market", "6/3/2017", "--by", "stock"]),
+                         ("market-day", ["--market", "6/3/2017", "--by", "day"]),
                          ("bars", ["--bars", "AXR", "6/3/2017"])]:
         FIELDS[name].update(fields_of(program, answer))
         if not FIELDS[name]:

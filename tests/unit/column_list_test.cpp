@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "format/bars_writer.h"
+#include "format/market_totals_writer.h"
 #include "format/market_writer.h"
 #include "format/stock_list_writer.h"
 #include "format/summary_writer.h"
@@ -190,13 +191,56 @@ TEST(ColumnList, EveryColumnOfEveryAnswerOfRowsSortsAsTheModelWithTiesNanAndEmpt
     const std::optional<double> previous =
         i % 6 == 2 ? std::nullopt : std::optional<double>(i % 2 == 0 ? 12.5 : 0);
     std::optional<double> change;
-    if (previous && *previous != 0 && days[i].close) change = days[i].close->price / *previous - 1;
-    market.push_back({codes[i % 4], days[i], previous, change});
+    std::optional<double> gap;
+    if (previous && *previous != 0 && days[i].close) {
+      change = days[i].close->price / *previous - 1;
+      gap = days[i].open->price / *previous - 1;
+    }
+    market.push_back({codes[i % 4], days[i], previous, change, gap});
   }
   expectOrdersAsTheModel(market, kMarketRowsWriters,
                          {{{"code", true}, {"change", false}},
                           {{"date", true}, {"change", false}},
-                          {{"prev_close", false}}});
+                          {{"prev_close", false}},
+                          {{"gap", true}, {"code", false}}});
+
+  std::vector<StockTotals> stockTotals;
+  std::vector<DayTotals> dayTotals;
+  for (std::size_t i = 0; i < days.size(); ++i) {
+    const DaySummary& day = days[i];
+    const auto price = [](const std::optional<TimedPrice>& timed) {
+      return timed ? std::optional<double>(timed->price) : std::nullopt;
+    };
+    StockTotals stock{codes[i % 4],
+                      day.date,
+                      days[(i + 3) % days.size()].date,
+                      price(day.open),
+                      price(day.high),
+                      price(day.low),
+                      price(day.close),
+                      day.volume,
+                      day.value,
+                      day.vwap,
+                      day.tradeCount,
+                      static_cast<std::int64_t>(i % 3),
+                      market[i].previousClose,
+                      market[i].change,
+                      std::nullopt,
+                      std::nullopt};
+    if (day.high) stock.highDate = days[(i + 1) % days.size()].date;
+    if (day.low) stock.lowDate = day.date;
+    stockTotals.push_back(stock);
+    const std::int64_t count = day.tradeCount;
+    dayTotals.push_back({day.date, count * 2, count % 2, static_cast<std::int64_t>(i % 2),
+                         static_cast<std::int64_t>(i % 3), day.volume, day.value, count});
+  }
+  expectOrdersAsTheModel(stockTotals, kStockTotalsWriters,
+                         {{{"value", false}, {"code", true}},
+                          {{"high_date", true}, {"change", false}},
+                          {{"day_count", false}, {"to", true}, {"low_date", false}}});
+  expectOrdersAsTheModel(
+      dayTotals, kDayTotalsWriters,
+      {{{"advancers", false}, {"date", true}}, {{"unchanged", true}, {"value", false}}});
 
   StockBars bars{"ACME", 3600, {}};
   for (std::size_t i = 0; i < days.size(); ++i) {

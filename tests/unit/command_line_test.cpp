@@ -46,6 +46,8 @@ std::string described(const Question& question) {
   if (std::string(question.option->name) == "bars") {
     text += " every=" + std::to_string(question.barWidth);
   }
+  if (question.by == Question::Grouping::stock) text += " by=stock";
+  if (question.by == Question::Grouping::day) text += " by=day";
   return text;
 }
 
@@ -122,7 +124,25 @@ const std::string kBadDays = "' for --average: a whole number from 1 up";
 const std::string kOutOfPlace =
     "error: option '--every' comes right after the DATE of --bars CODE DATE, once";
 
+const std::string kByOutOfPlace =
+    "error: option '--by' comes right after the DATE of --market DATE, once";
+const std::string kBadGrouping = "' for --by: stock or day";
+
 const Case kCases[] = {
+    // --by groups the rows of the --market it follows, and no other answer's.
+    {{"--market", "6/3/2017..10/3/2017", "--by", "stock", "--market", "6/3/2017"},
+     "--market 6/3/2017..10/3/2017 by=stock --market 6/3/2017"},
+    {{"--market", "6/3/2017", "--by=day", "--sort", "value"},
+     "sort=value --market 6/3/2017 by=day"},
+    {{"--market", "6/3/2017", "--by"}, "error: option '--by' needs stock or day"},
+    {{"--market", "6/3/2017", "--by", "code"}, "error: invalid value 'code" + kBadGrouping},
+    {{"--market", "6/3/2017", "--by="}, "error: invalid value '" + kBadGrouping},
+    {{"--summary", "AXR", "6/3/2017", "--by", "stock"}, kByOutOfPlace},
+    {{"--by=day", "--market", "6/3/2017"}, kByOutOfPlace},
+    {{"--market", "6/3/2017", "--by", "day", "--by", "stock"}, kByOutOfPlace},
+    {{"--market", "6/3/2017", "--by", "day", "--sort", "change"},
+     "error: unknown field 'change' for --sort with --market: one of date stock_count advancers "
+     "decliners unchanged volume value trade_count"},
     // The settings, in both forms, and short options run together.
     {{}, "menu"},
     {{"-h"}, "help menu"},
@@ -250,12 +270,12 @@ const Case kCases[] = {
     {{"--full", "--lazy", "--list"}, "error: options '--full' and '--lazy' do not go together"},
     {{"--market", "6/3/2017", "--sort", "colour"},
      "error: unknown field 'colour' for --sort with --market: one of " + kDayFields +
-         " prev_close change"},
+         " prev_close change gap"},
     {{"--market", "6/3/2017", "--summary", "AXR", "--sort", "change"},
      "error: unknown field 'change' for --sort with --summary: one of " + kDayFields},
     {{"--market", "6/3/2017", "--sort", "+date,,change"},
      "error: unknown field '' for --sort with --market: one of " + kDayFields +
-         " prev_close change"},
+         " prev_close change gap"},
     {{"--bars", "AXR", "6/3/2017", "--sort", "trades"},
      "error: unknown field 'trades' for --sort with --bars: one of code date start end open high "
      "low close volume value vwap trade_count"},
@@ -274,7 +294,7 @@ const Case kCases[] = {
     {{"--list", "--per"}, "error: option '--per' needs a value"},
     {{"--market", "6/3/2017", "--limit", "5", "--per", "day"},
      "error: unknown field 'day' for --per with --market: one of " + kDayFields +
-         " prev_close change"},
+         " prev_close change gap"},
     {{"--list", "--limit", "1", "--per="},
      "error: unknown field '' for --per with --list: one of " + kListFields},
     {{"--highest", "AXR", "6/3/2017", "--limit", "1", "--per", "code"},

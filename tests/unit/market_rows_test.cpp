@@ -37,6 +37,7 @@ TEST_P(MarketRowsTest, PreviousCloseComesFromBeforeTheSpanAndAcrossAMissingDay) 
   EXPECT_EQ(ninth[0].code, "GAP");
   EXPECT_EQ(ninth[0].previousClose, 30);  // 7 March; 8 March has no trades
   EXPECT_DOUBLE_EQ(*ninth[0].change, 33.0 / 30 - 1);
+  EXPECT_DOUBLE_EQ(*ninth[0].gap, 33.0 / 30 - 1);
   EXPECT_EQ(ninth[1].code, "NEW");
   EXPECT_FALSE(ninth[1].previousClose);
   EXPECT_FALSE(ninth[1].change);
@@ -45,6 +46,7 @@ TEST_P(MarketRowsTest, PreviousCloseComesFromBeforeTheSpanAndAcrossAMissingDay) 
   ASSERT_EQ(span.size(), 3u);
   EXPECT_EQ(span[0].day.date, Date(7, 3, 2017));
   EXPECT_EQ(span[0].previousClose, 24);  // the close of 6 March is 3 PM, before the span
+  EXPECT_DOUBLE_EQ(*span[0].gap, 30.0 / 24 - 1);
   EXPECT_EQ(span[1].day.date, Date(9, 3, 2017));
   EXPECT_EQ(span[1].previousClose, 30);
   EXPECT_EQ(span[2].code, "NEW");
@@ -52,7 +54,7 @@ TEST_P(MarketRowsTest, PreviousCloseComesFromBeforeTheSpanAndAcrossAMissingDay) 
 
 // A previous close of 0 (a price that did not read) or -0 gives no change rather than an infinite
 // one, whether it lies before the span or in it.
-TEST_P(MarketRowsTest, PreviousCloseOfZeroGivesNoChange) {
+TEST_P(MarketRowsTest, PreviousCloseOfZeroGivesNoChangeNorGap) {
   folder.put("code_index.txt", "ZERO\n");
   folder.putStock("ZERO", {"6/3/2017 10:00:00 AM,0,10", "7/3/2017 10:00:00 AM,2,10",
                            "8/3/2017 10:00:00 AM,-0,10", "9/3/2017 10:00:00 AM,3,10"});
@@ -66,6 +68,7 @@ TEST_P(MarketRowsTest, PreviousCloseOfZeroGivesNoChange) {
   for (std::size_t i = 0; i < rows.size(); ++i) {
     EXPECT_EQ(rows[i].previousClose, expected[i].previousClose) << rows[i].day.date.toString();
     EXPECT_EQ(rows[i].change, expected[i].change) << rows[i].day.date.toString();
+    EXPECT_EQ(rows[i].gap, expected[i].change) << rows[i].day.date.toString();  // a trade a day
   }
 }
 
