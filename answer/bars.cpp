@@ -91,16 +91,32 @@ std::vector<Bar> barsOfDay(const Date& date, const StoredDay& trades, std::int32
   return bars;
 }
 
-std::optional<StockBars> findBars(const Market& market, const std::string& code,
-                                  const DateSpan& span, std::int32_t width) {
+StockBars barsOfStock(const std::string& code, const Stock& stock, const DateSpan& span,
+                      std::int32_t width) {
   assert(width >= 1 && width <= kSecondsPerDay);
-  const Stock* stock = market.find(code);
-  if (stock == nullptr) return std::nullopt;
   StockBars answer{code, width, {}};
-  stock->forEachTradingDayIn(span, [&](const Date& date, const StoredDay& trades) {
+  stock.forEachTradingDayIn(span, [&](const Date& date, const StoredDay& trades) {
     std::vector<Bar> day = barsOfDay(date, trades, width);
     answer.bars.insert(answer.bars.end(), std::make_move_iterator(day.begin()),
                        std::make_move_iterator(day.end()));
   });
   return answer;
+}
+
+std::optional<StockBars> findBars(const Market& market, const std::string& code,
+                                  const DateSpan& span, std::int32_t width) {
+  const Stock* stock = market.find(code);
+  if (stock == nullptr) return std::nullopt;
+  return barsOfStock(code, *stock, span, width);
+}
+
+std::vector<MarketBar> findMarketBars(const Market& market, const DateSpan& span,
+                                      std::int32_t width) {
+  std::vector<MarketBar> rows;
+  market.forEachStock([&](const std::string& code, const Stock& stock) {
+    for (Bar& bar : barsOfStock(code, stock, span, width).bars) {
+      rows.push_back({code, std::move(bar)});
+    }
+  });
+  return rows;
 }

@@ -7,7 +7,8 @@
 // midnight on the clock: a trade falls into the interval of its seconds since midnight (a stored
 // time no clock shows is clamped into the day, as a chart clamps it); intervals without trades
 // are left out, and the last one of a day ends at midnight however wide. A value that owns its
-// rows. Finding the bars is one pass over the span's trades, O(log d + n).
+// rows. Finding the bars is one pass over the span's trades, O(log d + n); those of the whole
+// market, one such pass per stock.
 
 #include <cstdint>
 #include <optional>
@@ -47,3 +48,20 @@ std::vector<Bar> barsOfDay(const Date& date, const StoredDay& trades, std::int32
 // that code. REQUIRES: 1 <= width <= kSecondsPerDay.
 std::optional<StockBars> findBars(const Market& market, const std::string& code,
                                   const DateSpan& span, std::int32_t width);
+
+// The bars of `stock`, of that code, on every trading day within `span`.
+// REQUIRES: 1 <= width <= kSecondsPerDay.
+StockBars barsOfStock(const std::string& code, const Stock& stock, const DateSpan& span,
+                      std::int32_t width);
+
+// One bar of the whole market's: the stock's code beside it.
+struct MarketBar {
+  std::string code;
+  Bar bar;
+};
+
+// The bars of every stock within `span`, in code order and then as each stock's own bars come
+// (findBars), the stocks visited one at a time (Market::forEachStock) as the market's rows are.
+// REQUIRES: 1 <= width <= kSecondsPerDay.
+std::vector<MarketBar> findMarketBars(const Market& market, const DateSpan& span,
+                                      std::int32_t width);

@@ -360,8 +360,8 @@ const char* takeBarWidth(Words& words, Problem& problem) {
   return width;
 }
 
-Problem readCodeDateAndWidth(Words& words, Question& question) {
-  if (Problem problem = readCodeAndDate(words, question)) return problem;
+// The optional "--every WIDTH" after the DATE.
+Problem readBarWidth(Words& words, Question& question) {
   Problem problem;
   const char* width = takeBarWidth(words, problem);
   if (width == nullptr) return problem;
@@ -371,6 +371,22 @@ Problem readCodeDateAndWidth(Words& words, Question& question) {
            "' for --every: a whole number of s, m, h or d, from 1s to 1d";
   }
   question.barWidth = *seconds;
+  question.barsAsked = true;
+  return std::nullopt;
+}
+
+Problem readCodeDateAndWidth(Words& words, Question& question) {
+  if (Problem problem = readCodeAndDate(words, question)) return problem;
+  return readBarWidth(words, question);
+}
+
+// The DATE, then "--by stock|day" or "--every WIDTH": rows of totals or bars, not both.
+Problem readDateAndWidth(Words& words, Question& question) {
+  if (Problem problem = readDate(words, question)) return problem;
+  if (Problem problem = readBarWidth(words, question)) return problem;
+  if (question.barsAsked && question.by != Question::Grouping::stockDay) {
+    return std::string("options '--by' and '--every' of --market do not go together");
+  }
   return std::nullopt;
 }
 
@@ -379,7 +395,7 @@ const OperandKind kOperandKinds[] = {
     {Operands::optionalCode, optional_argument, nullptr, readOptionalCode},
     {Operands::codeAndDate, required_argument, "a stock code and a date", readCodeAndDate},
     {Operands::codeAndOptionalDate, required_argument, "a stock code", readCodeAndOptionalDate},
-    {Operands::date, required_argument, "a date", readDate},
+    {Operands::dateAndWidth, required_argument, "a date", readDateAndWidth},
     {Operands::codeDateAndWidth, required_argument, "a stock code and a date",
      readCodeDateAndWidth},
 };
@@ -470,10 +486,10 @@ std::string missingValue(const Words& words) {
 std::string unknownOption(const Words& words) {
   if (optopt >= kFirstSetting) return "option '" + nameOf(optopt, true) + "' takes no value";
   if (optopt != 0) return std::string("unknown option '-") + static_cast<char>(optopt) + "'";
-  // --every is read with the words of --bars, so anywhere else it is out of place.
+  // --every is read with the words of --bars and --market, so anywhere else it is out of place.
   const std::string_view word = words.optionWord();
   if (word == "--every" || word.substr(0, 8) == "--every=") {
-    return "option '--every' comes right after the DATE of --bars CODE DATE, once";
+    return "option '--every' comes right after the DATE of --bars CODE DATE or --market DATE, once";
   }
   // --by likewise with the words of --market.
   if (word == "--by" || word.substr(0, 5) == "--by=") {

@@ -47,6 +47,8 @@ auto ask(const AnswerSetting& setting, const Question& question) {
     return find(market, *question.code, question.span);
   } else if constexpr (std::is_invocable_v<Find, const Market&, const std::string&>) {
     return find(market, *question.code);
+  } else if constexpr (std::is_invocable_v<Find, const Market&, const DateSpan&, std::int32_t>) {
+    return std::optional(find(market, question.span, question.barWidth));
   } else if constexpr (std::is_invocable_v<Find, const Market&, const DateSpan&>) {
     return std::optional(find(market, question.span));
   } else {
@@ -72,6 +74,7 @@ bool withoutTrades(const std::vector<MarketRow>& rows) { return rows.empty(); }
 bool withoutTrades(const std::vector<StockTotals>& rows) { return rows.empty(); }
 bool withoutTrades(const std::vector<DayTotals>& rows) { return rows.empty(); }
 bool withoutTrades(const StockBars& bars) { return bars.bars.empty(); }
+bool withoutTrades(const std::vector<MarketBar>& rows) { return rows.empty(); }
 bool withoutTrades(const PriceChangeReport& report) {
   return std::all_of(report.days.begin(), report.days.end(),
                      [](const ReportDay& day) { return day.trades->size() == 0; });
@@ -175,8 +178,10 @@ constexpr AnswerOption::Answering kListAnswering = {
     [](const Question& question) { return listAnswering(question).sortFields(question); },
 };
 
-// --market names three answers: a row per stock and day, per stock, or per day (--by).
+// --market names four answers: a row per stock and day, per stock or per day (--by), or with
+// --every every stock's bars.
 const AnswerOption::Answering& marketAnswering(const Question& question) {
+  if (question.barsAsked) return answered<findMarketBars, kMarketBarsWriters>;
   switch (question.by) {
     case Question::Grouping::stock:
       return answered<findStockTotals, kStockTotalsWriters>;
@@ -248,10 +253,10 @@ const AnswerOption kAnswerOptions[] = {
     {"summary", Operands::codeAndOptionalDate, "CODE [DATE]",
      "print the open, high, low, close, volume and\naverage price of CODE on each day, or on DATE",
      false, nullptr, answered<findStockSummary, kStockSummaryWriters>},
-    {"market", Operands::date, "DATE [--by stock|day]",
+    {"market", Operands::dateAndWidth, "DATE [--by stock|day] [--every WIDTH]",
      "print the summary of every stock on DATE, with the\nclose of its day before, the change and "
      "the gap;\n--by stock: one row per stock over DATE, --by day:\none row per day of the whole "
-     "market",
+     "market; with --every,\nthe bars of every stock, as --bars",
      false, nullptr, kMarketAnswering},
     {"bars", Operands::codeDateAndWidth, "CODE DATE [--every WIDTH]",
      "print the bars of CODE on DATE, WIDTH wide (any\n"

@@ -48,7 +48,7 @@ enum class Operands {
   optionalCode,         // --list [CODE]
   codeAndDate,          // --highest CODE DATE|SPAN
   codeAndOptionalDate,  // --summary CODE [DATE|SPAN]
-  date,                 // --market DATE|SPAN [--by stock|day]
+  dateAndWidth,         // --market DATE|SPAN [--by stock|day] [--every WIDTH]
   codeDateAndWidth,     // --bars CODE DATE|SPAN [--every WIDTH]
 };
 
@@ -83,7 +83,8 @@ struct Question {
   // The days asked about, checked on the command line: a DATE is the span of its day alone, and
   // an answer without one asks about every day.
   DateSpan span;
-  std::int32_t barWidth = 60;  // seconds, for --bars
+  std::int32_t barWidth = 60;  // seconds, for --bars and --market
+  bool barsAsked = false;      // --every was given: --market answers with bars
   // What --market's rows are each of: a stock on a day, a stock over the span, or a day.
   enum class Grouping { stockDay, stock, day } by = Grouping::stockDay;
 };

@@ -67,8 +67,8 @@ _stockmarket()
     # Reads the words before the current one. `pending` lists what the option at hand still takes:
     # data (the market folder), folder, file, number, window, code, date, field, width,
     # maybe-code (--list's optional code), maybe-date (the optional date of --summary, --chart and --plot) or
-    # maybe-every (the optional --every of --bars), grouping or maybe-by (the optional --by of
-# --market). `tables` lists the answers of rows named.
+    # maybe-every (the optional --every of --bars), grouping, or maybe-by-or-every (the optional
+    # --by or --every of --market). `tables` lists the answers of rows named.
     local data=. pending=() tables=() i word ended=false
     for ((i = 1; i < cword; i++)); do
         word=${words[i]}
@@ -96,11 +96,15 @@ _stockmarket()
             --between) pending=(window) ;;
             --sort) pending=(field) ;;
             --per) pending=(per-field) ;;
-            --every) pending=(width) ;;
+            # The --every after --market's date makes its rows bars.
+            --every)
+                pending=(width)
+                [[ ${tables[${#tables[@]} - 1]-} == market ]] && tables[${#tables[@]} - 1]=bars
+                ;;
             --by) pending=(grouping) ;;
             --by=*) tables[${#tables[@]} - 1]=market-${word#--by=} ;;
             --highest | --lowest | --report) pending=(code date) ;;
-            --market) pending=(date maybe-by); tables+=(market) ;;
+            --market) pending=(date maybe-by-or-every); tables+=(market) ;;
             --bars) pending=(code date maybe-every); tables+=(bars) ;;
             --list) pending=(maybe-code); tables+=(list) ;;
             --list=*) tables+=(list-code) ;;
@@ -176,8 +180,8 @@ _stockmarket()
         grouping)
             mapfile -t -O "${#COMPREPLY[@]}" COMPREPLY < <(compgen -W "stock day" -- "$cur")
             ;;
-        maybe-by)
-            [[ $cur == -* ]] && mapfile -t -O "${#COMPREPLY[@]}" COMPREPLY < <(compgen -W "--by" -- "$cur")
+        maybe-by-or-every)
+            [[ $cur == -* ]] && mapfile -t -O "${#COMPREPLY[@]}" COMPREPLY < <(compgen -W "--by --every" -- "$cur")
             ;;
         maybe-every)
             [[ $cur == -* ]] && mapfile -t -O "${#COMPREPLY[@]}" COMPREPLY < <(compgen -W "--every" -- "$cur")

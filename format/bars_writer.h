@@ -11,3 +11,7 @@
 #include "format/answer_writers.h"
 
 extern const AnswerWriters<StockBars> kStockBarsWriters;
+
+// The whole market's bars: the same columns, the code on every row as the market's rows hold
+// it (json: {"rows":[{"code","date",...},...]}).
+extern const AnswerWriters<std::vector<MarketBar>> kMarketBarsWriters;

@@ -129,6 +129,7 @@ def check_sample_formats(program, sample):
     checked = json.loads(run(program, ["-d", sample, "--format", "json", "--check"], sample).stdout)
     check("json check", checked["clean"] is True and checked["trades_kept"] == 7336, repr(checked))
     check_span_answers(program, sample)
+    check_market_bars(program, sample)
     check_span_of_one_day(program, sample)
     unknown = run(program, ["-d", sample, "--format", "json", "--lowest", "NOPE", "6/3/2017"],
                   sample)
@@ -186,6 +187,43 @@ def check_span_answers(program, sample):
         check("span file names", sorted(os.listdir(work)) == [
             "price-change-AXR-6-3-2017-to-10-3-2017.csv", "price-chart-AXR-from-6-3-2017.svg"],
               repr((out, os.listdir(work))))
+
+
+def check_market_bars(program, sample):
+    """The whole market's bars are each stock's --bars, one after another in code order, in
+    every format, full load and lazy, and with --codes only the stocks it lists."""
+    codes = ["AXR", "BNQ", "CVL", "DTM", "EGW"]
+    for fmt in ("text", "csv", "tsv", "json", "ndjson"):
+        for days, width, chosen, load in (("6/3/2017..8/3/2017", "1h", codes, []),
+                                          ("7/3/2017", "5m", codes, ["--full"]),
+                                          ("9/3/2017..", "1d", ["BNQ", "DTM"], [])):
+            args = ["-d", sample, "--format", fmt] + load
+            if chosen != codes:
+                args += ["--codes", "-"]
+            market = subprocess.run(
+                [program] + args + ["--market", days, "--every", width], cwd=sample,
+                input="\n".join(chosen).encode(), capture_output=True, timeout=60)
+            stocks = [run(program, ["-d", sample, "--format", fmt, "--bars", code, days,
+                                    "--every=" + width], sample) for code in chosen]
+            what = f"--market {days} --every {width} {load} {chosen} in {fmt}"
+            check(f"{what}: status", market.returncode == 0 and market.stderr == b"",
+                  repr(market))
+            if fmt == "json":
+                expected = [dict(code=stock["code"], **bar) for out in stocks
+                            for stock in [json.loads(out.stdout)] for bar in stock["bars"]]
+                rows = json.loads(market.stdout)["rows"]
+            elif fmt == "text":  # each table is aligned on its own: compare the cells
+                expected = [line.split() for out in stocks
+                            for line in out.stdout.decode().splitlines()[1:]]
+                rows = [line.split() for line in market.stdout.decode().splitlines()[1:]]
+            else:
+                header = 1 if fmt in ("csv", "tsv") else 0
+                expected = [line for out in stocks for line in out.stdout.splitlines()[header:]]
+                rows = market.stdout.splitlines()[header:]
+                check(f"{what}: header", market.stdout.splitlines()[:header] ==
+                      stocks[0].stdout.splitlines()[:header], repr(market.stdout[:200]))
+            check(f"{what}: each stock's bars", rows == expected and len(rows) > len(chosen),
+                  repr((rows[:3], expected[:3])))
 
 
 def check_span_of_one_day(program, sample):

@@ -87,6 +87,8 @@ CASES = [
     ("stockmarket --summary AXR --sort +v", {"+value", "+volume", "+vwap"}, False),
     ("stockmarket --summary AXR 6/3/2017 --sort ", FIELDS["summary"], False),
     ("stockmarket --bars AXR 6/3/2017 --every 1h --sort ", FIELDS["bars"], False),
+    ("stockmarket --market 6/3/2017.. --ev", {"--every"}, False),
+    ("stockmarket --market 6/3/2017 --every 1h --sort ", FIELDS["bars"], False),
     ("stockmarket --list --sort ", FIELDS["list"], False),
     ("stockmarket --list AXR --sort ", FIELDS["list-code"], False),
     ("stockmarket --list --market 6/3/2017 --sort ", FIELDS["both"], False),

@@ -43,7 +43,7 @@ std::string described(const Question& question) {
   std::string text = std::string("--") + question.option->name;
   if (question.code) text += " '" + *question.code + "'";
   text += daysOf(question);
-  if (std::string(question.option->name) == "bars") {
+  if (std::string(question.option->name) == "bars" || question.barsAsked) {
     text += " every=" + std::to_string(question.barWidth);
   }
   if (question.by == Question::Grouping::stock) text += " by=stock";
@@ -122,7 +122,7 @@ const std::string kPerWithoutLimit =
     "error: option '--per' cuts each run of equal values to the rows of --limit: with --limit N";
 const std::string kBadDays = "' for --average: a whole number from 1 up";
 const std::string kOutOfPlace =
-    "error: option '--every' comes right after the DATE of --bars CODE DATE, once";
+    "error: option '--every' comes right after the DATE of --bars CODE DATE or --market DATE, once";
 
 const std::string kByOutOfPlace =
     "error: option '--by' comes right after the DATE of --market DATE, once";
@@ -135,6 +135,10 @@ const Case kCases[] = {
     {{"--market", "6/3/2017", "--by=day", "--sort", "value"},
      "sort=value --market 6/3/2017 by=day"},
     {{"--market", "6/3/2017", "--by"}, "error: option '--by' needs stock or day"},
+    // Totals or bars, not both.
+    {{"--market", "6/3/2017", "--by", "stock", "--every", "5m"},
+     "error: options '--by' and '--every' of --market do not go together"},
+    {{"--market", "6/3/2017", "--every", "5m", "--by", "stock"}, kByOutOfPlace},
     {{"--market", "6/3/2017", "--by", "code"}, "error: invalid value 'code" + kBadGrouping},
     {{"--market", "6/3/2017", "--by="}, "error: invalid value '" + kBadGrouping},
     {{"--summary", "AXR", "6/3/2017", "--by", "stock"}, kByOutOfPlace},
@@ -189,6 +193,9 @@ const Case kCases[] = {
      "--bars 'AXR' 6/3/2017 every=300 --bars 'BNQ' 6/3/2017.. every=86400"},
     {{"--bars", "AXR", "6/3/2017", "--every", "1s", "--list"},
      "--bars 'AXR' 6/3/2017 every=1 --list"},
+    {{"--market", "6/3/2017..", "--every", "5m", "--market=6/3/2017", "--every=1d", "--market",
+      "7/3/2017"},
+     "--market 6/3/2017.. every=300 --market 6/3/2017 every=86400 --market 7/3/2017"},
     // Unknown options, and values where none belong.
     {{"--frob"}, "error: unknown option '--frob'"},
     {{"--frob=1", "--list"}, "error: unknown option '--frob=1'"},
@@ -211,6 +218,8 @@ const Case kCases[] = {
     {{"--market"}, "error: option '--market' needs a date"},
     {{"--bars", "AXR"}, "error: option '--bars' needs a stock code and a date"},
     {{"--bars", "AXR", "6/3/2017", "--every"}, "error: option '--every' needs a width"},
+    {{"--market", "6/3/2017", "--every"}, "error: option '--every' needs a width"},
+    {{"--market", "6/3/2017", "--every", "2d"}, "error: invalid width '2d" + kBadWidth},
     // Numbers and names that do not read.
     {{"-j", "0"}, "error: invalid thread count '0' for -j: a whole number from 1 up"},
     {{"--threads=2x"}, "error: invalid thread count '2x' for --threads: a whole number from 1 up"},
@@ -263,6 +272,7 @@ const Case kCases[] = {
     {{"--list", "--every", "5m"}, kOutOfPlace},
     {{"--every=5m", "--bars", "AXR", "6/3/2017"}, kOutOfPlace},
     {{"--bars", "AXR", "6/3/2017", "--every", "1h", "--every", "1d"}, kOutOfPlace},
+    {{"--market", "6/3/2017", "--every", "1h", "--every", "1d"}, kOutOfPlace},
     // Settings that do not fit the rest of the line.
     // --memory bounds a market read as asked: the answers' default, or the menu with --lazy.
     {{"--full", "--memory", "64M", "--list"}, kMemoryUnbound},
