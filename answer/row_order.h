@@ -2,7 +2,8 @@
 
 // The order and the cut that --sort and --limit ask of the rows of a tabular answer: by one or
 // more fields in turn, each the largest first or, when ascending, the smallest first; text by its
-// bytes, dates in date order, clock times in clock order (Time::clockKey), numbers by value. Rows
+// bytes, dates in date order, clock times in clock order (Time::clockKey), a date and time by
+// the date and then the clock, numbers by value. Rows
 // without a value in a field (an absent one, or NaN) come after those with one whatever the
 // direction, and rows equal in every field keep the answer's own order (code, then date, then
 // time): the sort is stable. Then at most `limit` rows: of the whole answer, or with --per of each
@@ -22,9 +23,21 @@
 #include "model/date.h"
 #include "model/time_of_day.h"
 
-// A row's value in one field: nothing, text (which the row owns), a number, a count, a date or a
-// clock time.
-using FieldValue = std::variant<std::monostate, std::string_view, double, std::int64_t, Date, Time>;
+// A day and a time of it in one field, for joining rows with data that keeps them together:
+// ordered by date, then in clock order.
+struct DateTime {
+  Date date;
+  Time time;
+  bool operator<(const DateTime& other) const {
+    if (!(date == other.date)) return date < other.date;
+    return time.clockKey() < other.time.clockKey();
+  }
+};
+
+// A row's value in one field: nothing, text (which the row owns), a number, a count, a date, a
+// clock time or both.
+using FieldValue =
+    std::variant<std::monostate, std::string_view, double, std::int64_t, Date, Time, DateTime>;
 
 struct RowOrder {
   struct Key {

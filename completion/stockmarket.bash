@@ -35,7 +35,7 @@ _stockmarket_fields()
         market) echo "code date open high low close volume value vwap trade_count high_time low_time prev_close change gap" ;;
         market-stock) echo "code from to open high low close volume value vwap trade_count day_count prev_close change high_date low_date" ;;
         market-day) echo "date stock_count advancers decliners unchanged volume value trade_count" ;;
-        bars) echo "code date start end open high low close volume value vwap trade_count" ;;
+        bars) echo "code date start end open high low close volume value vwap trade_count datetime" ;;
     esac
 }
 

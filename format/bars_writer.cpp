@@ -23,6 +23,11 @@ std::vector<Column<Row>> barColumns() {
         [](const Row& row) -> FieldValue { return bar(row).start; }},
        {"end", ColumnKind::clockTime, [](const Row& row) -> FieldValue { return bar(row).end; }}},
       summaryColumns<Row, summaryOf<Row, bar>>(),
+      {{"datetime", ColumnKind::dateTime,
+        [](const Row& row) -> FieldValue {
+          return DateTime{bar(row).summary.date, bar(row).start};
+        },
+        false}},
   });
 }
 

@@ -4,8 +4,9 @@
 // columns under a header line (code, date, start, end, open, high, low, close, volume, value,
 // vwap, trade_count), times as the clock shows them, numbers as --summary writes them and "-"
 // for an average that is absent. csv and tsv: the header code,date,start,end,open,high,low,close,
-// volume,value,vwap,trade_count; json: {"code","bars":[{"date","start","end","open","high",
-// "low","close","volume","value","vwap","trade_count"},...]}. O(bars).
+// volume,value,vwap,trade_count,datetime (the date "T" the start, for joining with other data;
+// not in text); json: {"code","bars":[{"date","start","end","open","high","low","close",
+// "volume","value","vwap","trade_count","datetime"},...]}. O(bars).
 
 #include "answer/bars.h"
 #include "format/answer_writers.h"

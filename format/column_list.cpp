@@ -1,5 +1,6 @@
 #include "format/column_list.h"
 
+#include "format/field_text.h"
 #include "format/number_format.h"
 
 std::string cellText(ColumnKind kind, const FieldValue& value) {
@@ -11,6 +12,9 @@ std::string cellText(ColumnKind kind, const FieldValue& value) {
       return std::get<Date>(value).toString();
     case ColumnKind::clockTime:
       return std::get<Time>(value).toString();
+    case ColumnKind::dateTime:
+      return std::get<DateTime>(value).date.toString() + " " +
+             std::get<DateTime>(value).time.toString();
     case ColumnKind::count:
       return std::to_string(std::get<std::int64_t>(value));
     case ColumnKind::averagePrice:
@@ -24,7 +28,9 @@ std::string cellText(ColumnKind kind, const FieldValue& value) {
   return formatPlainNumber(std::get<double>(value));
 }
 
-bool alignsRight(ColumnKind kind) { return kind != ColumnKind::text && kind != ColumnKind::date; }
+bool alignsRight(ColumnKind kind) {
+  return kind != ColumnKind::text && kind != ColumnKind::date && kind != ColumnKind::dateTime;
+}
 
 void giveField(FieldSink& fields, const FieldValue& value) {
   std::visit(
@@ -40,6 +46,9 @@ void giveField(FieldSink& fields, const FieldValue& value) {
           fields.integer(field);
         } else if constexpr (std::is_same_v<Kind, Date>) {
           fields.date(field);
+        } else if constexpr (std::is_same_v<Kind, DateTime>) {
+          char text[kMaxDateTimeLength];
+          fields.text(std::string_view(text, writeDateTimeTo(text, field.date, field.time) - text));
         } else {
           fields.time(field);
         }

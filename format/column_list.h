@@ -27,6 +27,7 @@ enum class ColumnKind {
   text,          // its bytes, aligned left
   date,          // as the menu writes it (6/3/2017), aligned left
   clockTime,     // as the clock shows it (9:30:00 AM)
+  dateTime,      // a date and a clock time, for programs: 2017-03-06T09:30:00
   price,         // every digit it has up to 15, in plain digits
   volume,        // likewise
   value,         // a total of price times volume, likewise

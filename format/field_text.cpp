@@ -29,6 +29,12 @@ void writeDateField(Output& out, const Date& value, bool quoted) {
               [&value](char* at) { return value.writeIsoTo(at); });
 }
 
+char* writeDateTimeTo(char* out, const Date& date, const Time& time) {
+  out = date.writeIsoTo(out);
+  *out++ = 'T';
+  return time.writeIsoTo(out);
+}
+
 void writeTimeField(Output& out, const Time& value, bool quoted) {
   writeQuoted(out, Time::kMaxTextLength, quoted,
               [&value](char* at) { return value.writeIsoTo(at); });

@@ -7,6 +7,7 @@
 
 #include "answer/clock_order.h"
 #include "format/delimited_writer.h"
+#include "format/field_text.h"
 #include "format/json_writer.h"
 #include "format/number_format.h"
 #include "format/number_memo.h"
@@ -51,16 +52,29 @@ struct NumberMemos {
   NumberMemo volumes;
 };
 
-const std::vector<std::string_view> kColumns = {"code", "date", "time", "price", "volume", "value"};
+// The date and time joined close each row, for joining the trades with other data.
+const std::vector<std::string_view> kColumns = {"code",   "date",  "time",    "price",
+                                                "volume", "value", "datetime"};
 
-// The fields of a day's trades in clock order, each row opened with `date` when there is one.
-void giveTrades(FieldSink& fields, const StoredDay& trades, const Date* date) {
+// The text that opens a trade's datetime field: the date and the "T".
+std::string dateTimePrefix(const Date& date) {
+  char text[Date::kMaxTextLength + 1];
+  char* end = date.writeIsoTo(text);
+  *end++ = 'T';
+  return std::string(text, end);
+}
+
+// The fields of a day's trades on `date` in clock order, each row opened with the date when
+// `withDate`.
+void giveTrades(FieldSink& fields, const StoredDay& trades, const Date& date, bool withDate) {
   forEachInClockOrder(trades, [&](const Transaction& trade) {
-    if (date != nullptr) fields.date(*date);
+    if (withDate) fields.date(date);
     fields.time(trade.getTime());
     fields.number(trade.getPrice());
     fields.number(trade.getVolume());
     fields.number(trade.getTotalValue());
+    char text[kMaxDateTimeLength];
+    fields.text(std::string_view(text, writeDateTimeTo(text, date, trade.getTime()) - text));
     fields.endRow();
   });
 }
@@ -79,14 +93,14 @@ Table rowsOf(const PriceChangeReport& report) {
       fields.date(*report.span.singleDay());
     };
     table.rows = [&report](FieldSink& fields) {
-      for (const ReportDay& day : report.days) giveTrades(fields, *day.trades, nullptr);
+      for (const ReportDay& day : report.days) giveTrades(fields, *day.trades, day.date, false);
     };
     return table;
   }
   table.sharedColumns = 1;
   table.shared = [&report](FieldSink& fields) { fields.text(report.code); };
   table.rows = [&report](FieldSink& fields) {
-    for (const ReportDay& day : report.days) giveTrades(fields, *day.trades, &day.date);
+    for (const ReportDay& day : report.days) giveTrades(fields, *day.trades, day.date, true);
   };
   return table;
 }
@@ -99,8 +113,10 @@ void writeDelimitedDay(const std::string& code, const Date& date, const StoredDa
   const std::string rowPrefix = delimitedFields(
       format, [&code, &date](DelimitedWriter& fields) { fields.text(code).date(date).empty(); });
   const char separator = format == Format::tsv ? '\t' : ',';
-  const std::size_t longestRow =
-      rowPrefix.size() + Time::kMaxTextLength + 3 * (1 + kMaxNumberLength) + 1;
+  const std::string dateTime = dateTimePrefix(date);
+  const std::size_t longestRow = rowPrefix.size() + Time::kMaxTextLength +
+                                 3 * (1 + kMaxNumberLength) + 1 + dateTime.size() +
+                                 Time::kMaxTextLength + 1;
   forEachInClockOrder(trades, [&](const Transaction& trade) {
     char* at = std::copy(rowPrefix.begin(), rowPrefix.end(), out.room(longestRow));
     at = trade.getTime().writeIsoTo(at);
@@ -110,6 +126,8 @@ void writeDelimitedDay(const std::string& code, const Date& date, const StoredDa
     at = memos.volumes.write(at, trade.getVolume(), writeShortestNumber);
     *at++ = separator;
     at = writeShortestNumber(at, trade.getTotalValue());
+    *at++ = separator;
+    at = trade.getTime().writeIsoTo(std::copy(dateTime.begin(), dateTime.end(), at));
     *at++ = '\n';
     out.advance(at);
   });
@@ -129,10 +147,11 @@ enum class TradeObjects { inArray, onLines };
 // output's buffer; its members begin with `members`, written once (the date of a span's trade;
 // in ndjson the code and the date). `first` tells whether a trade is the array's first yet and
 // is kept from day to day.
-void writeJsonTrades(const StoredDay& trades, std::string_view members, TradeObjects objects,
-                     NumberMemos& memos, bool& first, Output& out) {
-  const std::size_t longestTrade =
-      48 + members.size() + Time::kMaxTextLength + 3 * kMaxNumberLength;
+void writeJsonTrades(const Date& date, const StoredDay& trades, std::string_view members,
+                     TradeObjects objects, NumberMemos& memos, bool& first, Output& out) {
+  const std::string dateTime = dateTimePrefix(date);
+  const std::size_t longestTrade = 64 + members.size() + Time::kMaxTextLength +
+                                   3 * kMaxNumberLength + dateTime.size() + Time::kMaxTextLength;
   const auto put = [](char* at, std::string_view text) {
     return std::copy(text.begin(), text.end(), at);
   };
@@ -145,7 +164,8 @@ void writeJsonTrades(const StoredDay& trades, std::string_view members, TradeObj
     at = memos.prices.write(put(at, "\",\"price\":"), trade.getPrice(), writeJsonNumber);
     at = memos.volumes.write(put(at, ",\"volume\":"), trade.getVolume(), writeJsonNumber);
     at = writeJsonNumber(put(at, ",\"value\":"), trade.getTotalValue());
-    out.advance(put(at, lines ? "}\n" : "}"));
+    at = trade.getTime().writeIsoTo(put(put(at, ",\"datetime\":\""), dateTime));
+    out.advance(put(at, lines ? "\"}\n" : "\"}"));
   });
 }
 
@@ -180,7 +200,7 @@ void writeJson(const PriceChangeReport& report, Output& out) {
   NumberMemos memos;
   bool first = true;
   for (const ReportDay& day : report.days) {
-    writeJsonTrades(*day.trades, oneDay ? "" : openingMembers(nullptr, day.date),
+    writeJsonTrades(day.date, *day.trades, oneDay ? "" : openingMembers(nullptr, day.date),
                     TradeObjects::inArray, memos, first, out);
   }
   json.endArray().endObject().endDocument();
@@ -190,8 +210,8 @@ void writeNdjson(const PriceChangeReport& report, Output& out) {
   NumberMemos memos;
   bool first = true;
   for (const ReportDay& day : report.days) {
-    writeJsonTrades(*day.trades, openingMembers(&report.code, day.date), TradeObjects::onLines,
-                    memos, first, out);
+    writeJsonTrades(day.date, *day.trades, openingMembers(&report.code, day.date),
+                    TradeObjects::onLines, memos, first, out);
   }
 }
 

@@ -60,13 +60,14 @@ def check_hostile_formats(program, market):
                     for line in text.splitlines()]
         else:
             rows = list(csv.reader(io.StringIO(text, newline="")))
-        check(f"{fmt} header", rows[0] == ["code", "date", "time", "price", "volume", "value"],
-              repr(rows[0]))
+        check(f"{fmt} header", rows[0] == ["code", "date", "time", "price", "volume", "value",
+                                           "datetime"], repr(rows[0]))
         check(f"{fmt} rows", len(rows) == 1 + len(HOSTILE_TRADES), repr(rows))
         for row, (_, price, volume, time) in zip(rows[1:], HOSTILE_CLOCK_ORDER):
             check(f"{fmt} code", row[0] == HOSTILE_CODE, repr(row))
             check(f"{fmt} date", row[1] == "2017-03-05", repr(row))
             check(f"{fmt} time", row[2] == time, repr(row))
+            check(f"{fmt} datetime", row[6] == "2017-03-05T" + time, repr(row))
             check(f"{fmt} price", same_double(row[3], price), f"{row[3]} for {price}")
             check(f"{fmt} volume", same_double(row[4], volume), f"{row[4]} for {volume}")
     # A report over a span: text is the day's report, machine formats list the day in clock order.
@@ -450,7 +451,10 @@ def check_chosen_trades_and_codes(program):
                     out = subprocess.run([program] + asked, cwd=work, capture_output=True,
                                          timeout=60, input=CODES_FILE.encode())
                     said = out.stderr.decode()
-                    got = [line.split(",", 2)[2] if "--report" in args or "--summary" in args
+                    # A report's rows without their code, date and datetime, a summary's
+                    # without the code and date.
+                    got = [line.split(",", 2)[2] if "--summary" in args else
+                           line.split(",", 2)[2].rsplit(",", 1)[0] if "--report" in args
                            else line for line in out.stdout.decode("utf-8").splitlines()]
                     check(f"{asked}: rows", got == rows, repr((got, said)))
                     check(f"{asked}: status", out.returncode == status, said)

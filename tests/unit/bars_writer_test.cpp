@@ -29,8 +29,9 @@ TEST_P(BarsWriterTest, TimesAsTheClockShowsThemInTextAndOnTheTwentyFourHourClock
   const std::string tsv = written(*bars, Format::tsv, kStockBarsWriters);
   EXPECT_EQ(
       tsv.substr(0, tsv.find('\n', tsv.find('\n') + 1) + 1),
-      "code\tdate\tstart\tend\topen\thigh\tlow\tclose\tvolume\tvalue\tvwap\ttrade_count\n"
-      "ACME\t2017-03-05\t10:00:00\t10:59:59\t12.75\t12.75\t12.75\t12.75\t100\t1275\t12.75\t1\n");
+      "code\tdate\tstart\tend\topen\thigh\tlow\tclose\tvolume\tvalue\tvwap\ttrade_count\tdatetime\n"
+      "ACME\t2017-03-05\t10:00:00\t10:59:59\t12.75\t12.75\t12.75\t12.75\t100\t1275\t12.75\t1\t"
+      "2017-03-05T10:00:00\n");
   const nlohmann::json document =
       nlohmann::json::parse(written(*bars, Format::json, kStockBarsWriters));
   EXPECT_EQ(document["code"], "ACME");
@@ -38,6 +39,7 @@ TEST_P(BarsWriterTest, TimesAsTheClockShowsThemInTextAndOnTheTwentyFourHourClock
   EXPECT_EQ(document["bars"][1]["start"], "12:00:00");
   EXPECT_EQ(document["bars"][2]["end"], "13:59:59");
   EXPECT_EQ(document["bars"][2]["trade_count"], 1);
+  EXPECT_EQ(document["bars"][2]["datetime"], "2017-03-05T13:00:00");
 }
 
 }  // namespace

@@ -288,7 +288,7 @@ const Case kCases[] = {
          " prev_close change gap"},
     {{"--bars", "AXR", "6/3/2017", "--sort", "trades"},
      "error: unknown field 'trades' for --sort with --bars: one of code date start end open high "
-     "low close volume value vwap trade_count"},
+     "low close volume value vwap trade_count datetime"},
     {{"--list", "--sort", "vwap"},
      "error: unknown field 'vwap' for --sort with --list: one of " + kListFields},
     {{"--list", "--sort", "+"},

@@ -37,16 +37,18 @@ TEST_P(ReportWriterTest, DelimitedFormatsQuoteOrEscapeAndKeepEveryDigit) {
   const std::optional<PriceChangeReport> report =
       findPriceChangeReport(*market, kHostileCode, DateSpan::ofDay(kDay));
   ASSERT_TRUE(report);
-  EXPECT_EQ(written(*report, Format::csv, kPriceChangeReportWriters),
-            "code,date,time,price,volume,value\n"
-            "\"X,Y\"\"Z\tW\",2017-03-05,00:30:00,-0,1,-0\n"
-            "\"X,Y\"\"Z\tW\",2017-03-05,12:15:00,1e+308,1e+308,inf\n"
-            "\"X,Y\"\"Z\tW\",2017-03-05,13:05:00,5e-324,3,1.5e-323\n"
-            "\"X,Y\"\"Z\tW\",2017-03-05,13:0:0 PM,1234567.891,2,2469135.782\n");
+  EXPECT_EQ(
+      written(*report, Format::csv, kPriceChangeReportWriters),
+      "code,date,time,price,volume,value,datetime\n"
+      "\"X,Y\"\"Z\tW\",2017-03-05,00:30:00,-0,1,-0,2017-03-05T00:30:00\n"
+      "\"X,Y\"\"Z\tW\",2017-03-05,12:15:00,1e+308,1e+308,inf,2017-03-05T12:15:00\n"
+      "\"X,Y\"\"Z\tW\",2017-03-05,13:05:00,5e-324,3,1.5e-323,2017-03-05T13:05:00\n"
+      // A time no clock shows joins its date as the time column writes it.
+      "\"X,Y\"\"Z\tW\",2017-03-05,13:0:0 PM,1234567.891,2,2469135.782,2017-03-05T13:0:0 PM\n");
   const std::string tsv = written(*report, Format::tsv, kPriceChangeReportWriters);
   EXPECT_EQ(tsv.substr(0, tsv.find('\n', tsv.find('\n') + 1) + 1),
-            "code\tdate\ttime\tprice\tvolume\tvalue\n"
-            "X,Y\"Z\\tW\t2017-03-05\t00:30:00\t-0\t1\t-0\n");
+            "code\tdate\ttime\tprice\tvolume\tvalue\tdatetime\n"
+            "X,Y\"Z\\tW\t2017-03-05\t00:30:00\t-0\t1\t-0\t2017-03-05T00:30:00\n");
 }
 
 // The trades of a report in clock order, ties in stored order: what the forms for programs list.
@@ -111,11 +113,11 @@ TEST_P(ReportWriterTest, FastRowsWriteWhatTheTableWrites) {
         << "span in format " << static_cast<int>(format);
   }
   EXPECT_EQ(written(*span, Format::csv, kPriceChangeReportWriters),
-            "code,date,time,price,volume,value\n"
-            "ACME,2017-03-05,10:15:00,12.75,100,1275\n"
-            "ACME,2017-03-05,12:15:00,12.75,200,2550\n"
-            "ACME,2017-03-05,13:05:00,-1,300,-300\n"
-            "ACME,2017-03-06,09:00:00,13,1,13\n");
+            "code,date,time,price,volume,value,datetime\n"
+            "ACME,2017-03-05,10:15:00,12.75,100,1275,2017-03-05T10:15:00\n"
+            "ACME,2017-03-05,12:15:00,12.75,200,2550,2017-03-05T12:15:00\n"
+            "ACME,2017-03-05,13:05:00,-1,300,-300,2017-03-05T13:05:00\n"
+            "ACME,2017-03-06,09:00:00,13,1,13,2017-03-06T09:00:00\n");
 }
 
 TEST_P(ReportWriterTest, NdjsonIsOneFlatObjectPerTradeInClockOrder) {
@@ -124,11 +126,11 @@ TEST_P(ReportWriterTest, NdjsonIsOneFlatObjectPerTradeInClockOrder) {
   ASSERT_TRUE(report);
   EXPECT_EQ(written(*report, Format::ndjson, kPriceChangeReportWriters),
             "{\"code\":\"ACME\",\"date\":\"2017-03-05\",\"time\":\"10:15:00\",\"price\":12.75,"
-            "\"volume\":100,\"value\":1275}\n"
+            "\"volume\":100,\"value\":1275,\"datetime\":\"2017-03-05T10:15:00\"}\n"
             "{\"code\":\"ACME\",\"date\":\"2017-03-05\",\"time\":\"12:15:00\",\"price\":12.75,"
-            "\"volume\":200,\"value\":2550}\n"
+            "\"volume\":200,\"value\":2550,\"datetime\":\"2017-03-05T12:15:00\"}\n"
             "{\"code\":\"ACME\",\"date\":\"2017-03-05\",\"time\":\"13:05:00\",\"price\":-1,"
-            "\"volume\":300,\"value\":-300}\n");
+            "\"volume\":300,\"value\":-300,\"datetime\":\"2017-03-05T13:05:00\"}\n");
 }
 
 }  // namespace
