@@ -39,6 +39,12 @@ struct DateTime {
 using FieldValue =
     std::variant<std::monostate, std::string_view, double, std::int64_t, Date, Time, DateTime>;
 
+// A row's value in a field that may be absent: nothing when it is.
+template <typename Value>
+FieldValue optionalField(const std::optional<Value>& value) {
+  return value ? FieldValue(*value) : FieldValue();
+}
+
 struct RowOrder {
   struct Key {
     std::string field;

@@ -6,11 +6,6 @@
 
 namespace {
 
-template <typename Value>
-FieldValue optionalField(const std::optional<Value>& value) {
-  return value ? FieldValue(*value) : FieldValue();
-}
-
 const ColumnList<std::vector<StockTotals>, StockTotals> kStockColumns = {
     {},
     {

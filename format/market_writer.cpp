@@ -7,10 +7,6 @@ namespace {
 
 const DaySummary& dayOf(const MarketRow& row) { return row.day; }
 
-FieldValue optionalNumber(const std::optional<double>& value) {
-  return value ? FieldValue(*value) : FieldValue();
-}
-
 const ColumnList<std::vector<MarketRow>, MarketRow> kColumns = {
     {},
     joined<MarketRow>({
@@ -21,10 +17,10 @@ const ColumnList<std::vector<MarketRow>, MarketRow> kColumns = {
         summaryColumns<MarketRow, dayOf>(),
         extremeTimeColumns<MarketRow, dayOf>(),
         {{"prev_close", ColumnKind::price,
-          [](const MarketRow& row) { return optionalNumber(row.previousClose); }},
+          [](const MarketRow& row) { return optionalField(row.previousClose); }},
          {"change", ColumnKind::ratio,
-          [](const MarketRow& row) { return optionalNumber(row.change); }},
-         {"gap", ColumnKind::ratio, [](const MarketRow& row) { return optionalNumber(row.gap); }}},
+          [](const MarketRow& row) { return optionalField(row.change); }},
+         {"gap", ColumnKind::ratio, [](const MarketRow& row) { return optionalField(row.gap); }}},
     }),
     nullptr,
     "rows",

@@ -34,10 +34,7 @@ std::vector<Column<Row>> summaryColumns() {
        [](const Row& row) -> FieldValue { return dayOf(row).volume; }},
       {"value", ColumnKind::value, [](const Row& row) -> FieldValue { return dayOf(row).value; }},
       {"vwap", ColumnKind::averagePrice,
-       [](const Row& row) -> FieldValue {
-         const std::optional<double>& vwap = dayOf(row).vwap;
-         return vwap ? FieldValue(*vwap) : FieldValue();
-       }},
+       [](const Row& row) { return optionalField(dayOf(row).vwap); }},
       {"trade_count", ColumnKind::count,
        [](const Row& row) -> FieldValue { return dayOf(row).tradeCount; }},
   };
