@@ -531,12 +531,14 @@ def case_threads_under_limit(program: str, work: str) -> list:
     write_dated_market(small, 100, 10, 150, 4)  # 5 MB
     write_dated_market(large, 1, 12, 25000, 2)  # 10 MB, one stock
     walk = ["--market", "1/1/2017.."]
-    cases = [  # market, limit in KB, arguments
-        (busy, 60000, ["--lazy", "-j", "4"] + walk + ["--format", "csv"]),
-        (wide, 100000, ["--lazy", "--memory", "1", "-j", "15"] + walk),
-        (small, 200000, ["--full", "-j", "15"] + walk),
-        (small, 250000, ["--lazy", "-j", "15"] + walk),
-        (small, 300000, ["--full"] + walk),
+    # market, limit in KB, arguments, and whether the limit leaves room for fewer threads than
+    # -j asks for, which must then be told (elsewhere it may be, as the machine's mappings go)
+    cases = [
+        (busy, 60000, ["--lazy", "-j", "4"] + walk + ["--format", "csv"], False),
+        (wide, 100000, ["--lazy", "--memory", "1", "-j", "15"] + walk, False),
+        (small, 200000, ["--full", "-j", "15"] + walk, True),
+        (small, 250000, ["--lazy", "-j", "15"] + walk, False),
+        (small, 300000, ["--full"] + walk, False),
     ]
     cut = re.compile(rb"stockmarket: loading with \d+ threads?, not \d+: the address space limit "
                      rb"of \d+ MB leaves room for no more beside (the market|--memory \d+ [KM]B)\n")
@@ -545,14 +547,14 @@ def case_threads_under_limit(program: str, work: str) -> list:
         return lambda: resource.setrlimit(resource.RLIMIT_AS, (kilobytes << 10, kilobytes << 10))
 
     failures = []
-    for market, limit, args in cases:
+    for market, limit, args, fewer in cases:
         whole = subprocess.run([program, "-d", market] + args, capture_output=True, timeout=60)
         outcomes = {}
         for _ in range(20):
             result = subprocess.run([program, "-d", market] + args, capture_output=True,
                                     timeout=60, preexec_fn=limited(limit))
             answered = (result.returncode == 0 and result.stdout == whole.stdout
-                        and (not result.stderr or cut.fullmatch(result.stderr)))
+                        and ((not fewer and not result.stderr) or cut.fullmatch(result.stderr)))
             if not answered:
                 key = (result.returncode, result.stderr[-200:])
                 outcomes[key] = outcomes.get(key, 0) + 1
