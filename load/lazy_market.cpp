@@ -12,6 +12,19 @@
 
 namespace {
 
+// The lines that can be trades in the sales files of `entries` of the code index: each file read
+// once more, a piece at a time.
+std::uint64_t tradeLinesOfEntries(const MarketIndex& index,
+                                  const std::vector<std::size_t>& entries) {
+  std::uint64_t lines = 0;
+  for (const std::size_t entry : entries) {
+    for (std::size_t i = index.firstFileOf[entry]; i < index.firstFileOf[entry + 1]; ++i) {
+      lines += tradeLinesOf(std::string(index.salesFiles[i]));
+    }
+  }
+  return lines;
+}
+
 // What the allocator and the reading of a stock take besides the stocks held, as a share of the
 // limit: measured on 1,000 stocks read under limits from 32 to 128 MB, the heaps held up to a
 // seventh more than the stocks counted, for the holes that stocks dropped and short-lived
@@ -89,13 +102,7 @@ std::uint64_t LazyMarket::readingBytes(const Code& code, bool& counted) const {
 }
 
 std::uint64_t LazyMarket::countedReadingBytes(const Code& code) const {
-  std::uint64_t lines = 0;
-  for (const std::size_t entry : code.entries) {
-    for (std::size_t i = index.firstFileOf[entry]; i < index.firstFileOf[entry + 1]; ++i) {
-      lines += tradeLinesOf(std::string(index.salesFiles[i]));
-    }
-  }
-  return lines * kStockBytesPerTradeLine;
+  return tradeLinesOfEntries(index, code.entries) * kStockBytesPerTradeLine;
 }
 
 void LazyMarket::countTheLargest(const std::vector<Code*>& todo,
@@ -316,12 +323,7 @@ std::uint64_t largestStockTradeLines(const LoadSettings& settings) {
   for (const Files* files : bySize) {
     const std::uint64_t usualLines = files->bytes / 30;
     if (usualLines <= largest) break;
-    std::uint64_t lines = 0;
-    for (const std::size_t entry : files->entries) {
-      for (std::size_t i = index.firstFileOf[entry]; i < index.firstFileOf[entry + 1]; ++i) {
-        lines += tradeLinesOf(std::string(index.salesFiles[i]));
-      }
-    }
+    const std::uint64_t lines = tradeLinesOfEntries(index, files->entries);
     largest = std::max(largest, lines);
     if (lines >= usualLines / 2) break;
   }
