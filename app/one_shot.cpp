@@ -165,18 +165,22 @@ template <auto find, const auto& writers>
 constexpr AnswerOption::Answering answered{findAndWrite<find, writers>, columnsOfWriters<writers>,
                                            sortFieldsOfWriters<writers>};
 
+// How an option that names several answers is answered: by the one `pick` chooses for the
+// question.
+template <const AnswerOption::Answering& (*pick)(const Question&)>
+constexpr AnswerOption::Answering picked = {
+    [](const AnswerSetting& setting, const Question& question) {
+      return pick(question).findAndWrite(setting, question);
+    },
+    [](const Question& question) { return pick(question).columns(question); },
+    [](const Question& question) { return pick(question).sortFields(question); },
+};
+
 // --list names two answers: the stocks, or with a code the trading days of that one.
 const AnswerOption::Answering& listAnswering(const Question& question) {
   return question.code ? answered<listTradingDays, kTradingDaysWriters>
                        : answered<listStocks, kStockListWriters>;
 }
-constexpr AnswerOption::Answering kListAnswering = {
-    [](const AnswerSetting& setting, const Question& question) {
-      return listAnswering(question).findAndWrite(setting, question);
-    },
-    [](const Question& question) { return listAnswering(question).columns(question); },
-    [](const Question& question) { return listAnswering(question).sortFields(question); },
-};
 
 // --market names four answers: a row per stock and day, per stock or per day (--by), or with
 // --every every stock's bars.
@@ -192,13 +196,6 @@ const AnswerOption::Answering& marketAnswering(const Question& question) {
   }
   return answered<findMarketRows, kMarketRowsWriters>;
 }
-constexpr AnswerOption::Answering kMarketAnswering = {
-    [](const AnswerSetting& setting, const Question& question) {
-      return marketAnswering(question).findAndWrite(setting, question);
-    },
-    [](const Question& question) { return marketAnswering(question).columns(question); },
-    [](const Question& question) { return marketAnswering(question).sortFields(question); },
-};
 
 // The one day of a span of one day keeps the report's file name of old, without the code.
 std::string reportFile(const Question& question, Format format) {
@@ -247,7 +244,7 @@ const AnswerOption kAnswerOptions[] = {
      false, reportFile, answered<findPriceChangeReport, kPriceChangeReportWriters>},
     {"list", Operands::optionalCode, "[CODE]",
      "list the stocks, or the trading days of CODE;\n--list=CODE takes a CODE that begins with -",
-     false, nullptr, kListAnswering},
+     false, nullptr, picked<listAnswering>},
     {"check", Operands::none, "", "tell what was loaded, skipped or read unclearly", true, nullptr,
      answered<checkLoad, kLoadCheckWriters>},
     {"summary", Operands::codeAndOptionalDate, "CODE [DATE]",
@@ -257,7 +254,7 @@ const AnswerOption kAnswerOptions[] = {
      "print the summary of every stock on DATE, with the\nclose of its day before, the change and "
      "the gap;\n--by stock: one row per stock over DATE, --by day:\none row per day of the whole "
      "market; with --every,\nthe bars of every stock, as --bars",
-     false, nullptr, kMarketAnswering},
+     false, nullptr, picked<marketAnswering>},
     {"bars", Operands::codeDateAndWidth, "CODE DATE [--every WIDTH]",
      "print the bars of CODE on DATE, WIDTH wide (any\n"
      "width from 1s to 1d, such as 5m; default 1m)",
