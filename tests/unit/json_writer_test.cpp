@@ -48,7 +48,7 @@ TEST(JsonString, InvalidBytesAreEscapedSoTheDocumentAlwaysParses) {
     std::string bytes(random() % 12, '\0');
     for (char& byte : bytes) byte = static_cast<char>(random() % 256);
     const std::string text = jsonString(bytes);
-    EXPECT_NO_THROW(static_cast<void>(nlohmann::json::parse(text))) << text;
+    EXPECT_TRUE(nlohmann::json::accept(text)) << text;
   }
 }
 
