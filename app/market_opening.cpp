@@ -4,10 +4,12 @@
 #include <chrono>
 #include <cstdint>
 #include <cstring>
+#include <iterator>
 #include <memory>
 #include <new>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <utility>
 
 #include "app/diagnostics.h"
@@ -152,6 +154,39 @@ std::unique_ptr<Market> openWhole(LoadSettings settings) {
   return std::make_unique<FullMarket>(std::move(loaded));
 }
 
+// The answers that read no day of a stock but those their span asks about (answer/asked_days.h):
+// no previous close, no days of an average, no listing of every day.
+constexpr std::string_view kAnswersOfTheirSpanAlone[] = {"highest", "lowest", "summary"};
+
+bool readsItsSpanAlone(const Question& question) {
+  return std::find(std::begin(kAnswersOfTheirSpanAlone), std::end(kAnswersOfTheirSpanAlone),
+                   question.option->name) != std::end(kAnswersOfTheirSpanAlone);
+}
+
+// The earlier of two first days, an open side (nothing) before any; with `later`, of last days.
+std::optional<Date> outer(const std::optional<Date>& a, const std::optional<Date>& b, bool later) {
+  if (!a || !b) return std::nullopt;
+  return (later ? *a < *b : *b < *a) ? b : a;
+}
+
+// The days whose trades the answers of `questions` read, from the earliest first day asked to
+// the latest last: nothing when one of them reads days beyond its span, or every day. A run of
+// such answers need not parse the trades of other days beyond their date.
+std::optional<DateSpan> daysRead(const std::vector<Question>& questions) {
+  std::optional<DateSpan> days;
+  for (const Question& question : questions) {
+    if (!readsItsSpanAlone(question) || !question.span.isOrdered()) return std::nullopt;
+    if (!days) {
+      days = question.span;
+    } else {
+      days->first = outer(days->first, question.span.first, false);
+      days->last = outer(days->last, question.span.last, true);
+    }
+  }
+  if (days && !days->first && !days->last) return std::nullopt;
+  return days;
+}
+
 }  // namespace
 
 MarketPlan planMarket(const CommandLine& line) {
@@ -164,6 +199,8 @@ MarketPlan planMarket(const CommandLine& line) {
   plan.fullAsked = line.full;
   plan.menu = line.questions.empty();
   if (plan.lazy) {
+    // --full keeps the whole load, which the answers read this way are held to.
+    plan.load.daysKept = daysRead(line.questions);
     plan.memoryLimit = line.memoryLimit.value_or(defaultMemoryLimit(plan.load));
     plan.threads = planThreads(plan.load, plan.memoryLimit, kLazyMarketOwnThreads);
   } else {

@@ -31,6 +31,7 @@ struct ParsedFile {
   std::size_t bytes = 0;          // read
   std::uint64_t fingerprint = 0;  // the file's as it was opened
   std::vector<DayRun> days;
+  std::uint64_t tradesPassed = 0;  // lines of dates LoadSettings::daysKept does not keep
   std::uint64_t dataLines = 0;
   std::uint64_t emptyLines = 0;
   std::uint64_t uncleanLines = 0;
@@ -213,9 +214,17 @@ std::vector<DayRun> sortedDays(FileTrades& file) {
   return days;
 }
 
-// Reads and parses one sales file into sorted runs, one per date. A line longer than kLongestLine
-// is no data line: it is skipped, and told as unclean when the load inspects lines.
-ParsedFile parseSalesFile(const std::string& path, bool inspectLines) {
+// True iff `kept` keeps the trades of `date` (LoadSettings::daysKept).
+bool keeps(const std::optional<DateSpan>& kept, const Date& date) {
+  return !kept ||
+         ((!kept->first || !(date < *kept->first)) && (!kept->last || !(*kept->last < date)));
+}
+
+// Reads and parses one sales file into sorted runs, one per date, those of the dates `daysKept`
+// keeps. A line longer than kLongestLine is no data line: it is skipped, and told as unclean
+// when the load inspects lines.
+ParsedFile parseSalesFile(const std::string& path, bool inspectLines,
+                          const std::optional<DateSpan>& daysKept) {
   thread_local FileTrades trades;
   OpenMarketFile open(path);
   DataFileReader& file = open.reader();
@@ -241,13 +250,19 @@ ParsedFile parseSalesFile(const std::string& path, bool inspectLines) {
           ++parsed.emptyLines;
           return;
         }
+        if (inspectLines) {
+          if (const char* reason = Transaction::uncleanReason(line))
+            noteUnclean(lineNumber, reason);
+        }
+        if (!keeps(daysKept, Transaction::dateOf(line))) {
+          ++parsed.tradesPassed;
+          return;
+        }
         if (trades.trades.size() == trades.trades.capacity()) {
           trades.trades.reserve(
               grownRoom(trades.trades.capacity(), trades.trades.size(), lineBytes, file.size()));
         }
         trades.add(Transaction(line));
-        if (!inspectLines) return;
-        if (const char* reason = Transaction::uncleanReason(line)) noteUnclean(lineNumber, reason);
       },
       [&] {
         lineBytes += kLongestLine + 2;  // at least
@@ -266,7 +281,7 @@ ParsedFile parseSalesFile(const std::string& path, bool inspectLines) {
 // What one sales file gave, mixed into one number: two reads of a file that did not change give
 // the same.
 std::uint64_t countsOf(const ParsedFile& parsed) {
-  std::uint64_t trades = 0;
+  std::uint64_t trades = parsed.tradesPassed;
   for (const DayRun& day : parsed.days) trades += day.trades.size();
   std::uint64_t hash = 0;
   for (const std::uint64_t count :
@@ -317,11 +332,12 @@ void sortByDate(std::vector<DayRun>& runs) {
 }
 
 // The stock of `code` from its day runs in load order, each day's runs merged into one tree,
-// repeats dropped.
+// repeats dropped; a stock without days when its files held only trades of days not kept
+// (`tradesPassed`).
 BuiltStock buildStock(const std::string& code, std::vector<DayRun> runs,
-                      std::size_t maxTradesPerDay) {
+                      std::size_t maxTradesPerDay, bool tradesPassed) {
   BuiltStock built;
-  if (runs.empty()) return built;
+  if (runs.empty() && !tradesPassed) return built;
   built.hasTrades = true;
   built.stock = Stock();
   sortByDate(runs);
@@ -493,16 +509,18 @@ StockLoad loadStock(const LoadSettings& settings, const MarketIndex& index,
     load.entryReports.emplace_back();
   }
   std::vector<DayRun> runs;
+  bool tradesPassed = false;
   std::size_t entryAt = 0;  // the entry, among `entries`, of the file consumed
   const unsigned started = produceInParallelConsumeInOrder<ParsedFile>(
       files.size(), threadsAsked(settings), kBatching,
       [&](std::size_t k) {
         thread_local std::string path;
         path = index.salesFiles[files[k]];
-        return parseSalesFile(path, settings.inspectLines);
+        return parseSalesFile(path, settings.inspectLines, settings.daysKept);
       },
       [](const ParsedFile& parsed) { return parsed.bytes + kFileCost; },
       [&](std::size_t k, ParsedFile parsed) {
+        tradesPassed = tradesPassed || parsed.tradesPassed > 0;
         while (files[k] >= index.firstFileOf[entries[entryAt] + 1]) ++entryAt;
         noteSalesFile(load.entryReports[entryAt], index.salesFiles[files[k]], parsed);
         load.files.push_back({files[k], parsed.fingerprint, countsOf(parsed)});
@@ -510,8 +528,8 @@ StockLoad loadStock(const LoadSettings& settings, const MarketIndex& index,
       });
   if (!load.entryReports.empty()) load.entryReports.front().workerThreads = started;
   if (entries.empty()) return load;
-  BuiltStock built =
-      buildStock(index.codes[entries.front()], std::move(runs), settings.maxTradesPerDay);
+  BuiltStock built = buildStock(index.codes[entries.front()], std::move(runs),
+                                settings.maxTradesPerDay, tradesPassed);
   load.tradeCount = built.tradeCount;
   load.tradesOnNoCalendarDay = built.tradesOnNoCalendarDay;
   if (built.hasTrades) load.stock = std::move(built.stock);
@@ -559,17 +577,19 @@ LoadedMarket loadMarket(const LoadSettings& settings) {
 
   // The day runs of each sales file, filed under its place in load order.
   std::vector<std::vector<DayRun>> daysOfFile(salesFiles.size());
+  std::vector<bool> passedOfFile(salesFiles.size());  // held trades of days not kept
   noteWorkers(produceInParallelConsumeInOrder<ParsedFile>(
       salesFiles.size(), threads, kBatching,
       [&](std::size_t i) {
         thread_local std::string path;  // kept from file to file: no allocation a file
         path = salesFiles[i];
-        return parseSalesFile(path, settings.inspectLines);
+        return parseSalesFile(path, settings.inspectLines, settings.daysKept);
       },
       [](const ParsedFile& parsed) { return parsed.bytes + kFileCost; },
       [&](std::size_t i, ParsedFile parsed) {
         noteSalesFile(report, salesFiles[i], parsed);
         daysOfFile[i] = std::move(parsed.days);
+        passedOfFile[i] = parsed.tradesPassed > 0;
         if (settings.onProgress) settings.onProgress(i + 1, salesFiles.size());
       }));
 
@@ -594,10 +614,12 @@ LoadedMarket loadMarket(const LoadSettings& settings) {
       [&](std::size_t s) {
         std::vector<DayRun> runs;
         std::size_t count = 0;
+        bool tradesPassed = false;
         for (std::size_t k = stretches[s].first; k < stretches[s].second; ++k) {
           const std::size_t entry = byCode[k];
           for (std::size_t i = firstFileOf[entry]; i < firstFileOf[entry + 1]; ++i) {
             count += daysOfFile[i].size();
+            tradesPassed = tradesPassed || passedOfFile[i];
           }
         }
         runs.reserve(count);
@@ -608,7 +630,7 @@ LoadedMarket loadMarket(const LoadSettings& settings) {
           }
         }
         return buildStock(codes[byCode[stretches[s].first]], std::move(runs),
-                          settings.maxTradesPerDay);
+                          settings.maxTradesPerDay, tradesPassed);
       },
       [](const BuiltStock& built) { return built.tradeCount * sizeof(StoredTrade) + kStockCost; },
       [&](std::size_t s, BuiltStock built) {

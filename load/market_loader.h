@@ -39,6 +39,7 @@
 
 #include "load/market_file.h"
 #include "market/load_report.h"
+#include "model/date_span.h"
 #include "store/stock.h"
 
 struct LoadSettings {
@@ -53,6 +54,12 @@ struct LoadSettings {
   // The codes of code_index.txt to read, sorted as plain bytes; the entries of others are left
   // as if the index did not list them. Nothing: every code.
   std::optional<std::vector<std::string>> onlyCodes;
+  // The dates whose trades are parsed and kept, from the first to the last by date order (an
+  // open side keeps every date that way); a line of another date counts as a data line and
+  // toward its stock having trades, and is read no further than its date: for answers that read
+  // no day outside these. The stocks, their trade counts and the report's tradesKept then hold
+  // the kept days alone. Nothing: every date.
+  std::optional<DateSpan> daysKept;
   // Called on the loading thread after each sales file's results are filed, with the files
   // done and all.
   std::function<void(std::size_t, std::size_t)> onProgress;

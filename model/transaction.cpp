@@ -159,6 +159,25 @@ bool Transaction::readCommonLine(std::string_view line) {
   return true;
 }
 
+Date Transaction::dateOf(std::string_view line) {
+  // "dd/mm/yyyy " by position, as sales files write it: a loader that passes over the lines of
+  // days it does not keep reads this of every line, where the general reading cost more than
+  // parsing the whole line. It reads as the general reading below does.
+  std::uint32_t day = 0;
+  std::uint32_t month = 0;
+  std::uint32_t century = 0;
+  std::uint32_t yearInCentury = 0;
+  const char* p = line.data();
+  if (line.size() > 10 && p[2] == '/' && p[5] == '/' && p[10] == ' ' && readTwoDigits(p, day) &&
+      readTwoDigits(p + 3, month) && readTwoDigits(p + 6, century) &&
+      readTwoDigits(p + 8, yearInCentury)) {
+    const auto asInt = [](std::uint32_t value) { return static_cast<std::int32_t>(value); };
+    return Date(asInt(day), asInt(month), asInt(century * 100 + yearInCentury));
+  }
+  std::string_view stamp = takeUntil(line, ',');
+  return Date(takeWord(stamp));
+}
+
 namespace {
 
 // The pieces of a sales line as the general reading sees them: the first field's first three

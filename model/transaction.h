@@ -37,6 +37,11 @@ class Transaction {
   // The text is static.
   static const char* uncleanReason(std::string_view line);
 
+  // The date Transaction(line) has, read alone: the first word of the first field, so a reader
+  // can pass over a line of a date it does not keep without parsing the rest. O(length of the
+  // first field).
+  static Date dateOf(std::string_view line);
+
   // True iff uncleanReason(line) is null.
   static bool readsCleanly(std::string_view line) { return uncleanReason(line) == nullptr; }
 

@@ -3,8 +3,9 @@
 over files, a code listed twice, a code without trades, missing files, a folder and a FIFO named
 as files, every answer, report and listing must be byte-identical, with 1 and several threads,
 and with a memory limit so small that stocks are dropped and read again while the dialogue runs;
-so must the answers read the lazy way by default, unless --full. What the default reads is the
-stocks asked about: a read error in the files of another stock goes untold, as it goes unread.
+so must the answers read the lazy way by default, unless --full, and those that read their span
+alone, which pass over the lines of other days. What the default reads is the stocks asked
+about: a read error in the files of another stock goes untold, as it goes unread.
 
 usage: lazy_market_test.py PROGRAM
 """
@@ -139,7 +140,15 @@ def main():
         # before the span included, and the rows ordered and cut.
         market = ["--market", "7/3/2017", "--market", "6/3/2017..", "--market", "8/3/2017..9/3/2017",
                   "--sort", "+change", "--limit", "7"]
+        # Answers that read their span alone, one span a run, which read the lines of other days
+        # no further than their dates: a stock with trades on no day asked is still a stock.
+        spans_alone = [[word for code in CODES + ["NOPE"]
+                        for option in ("--summary", "--highest", "--lowest")
+                        for word in (option, code, span)]
+                       for span in ["7/3/2017", "7/3/2017..8/3/2017", "..6/3/2017", "9/3/2017..",
+                                    "1/1/2016..2/1/2016"]]
         one_shots = [questions + ["--list", "--check"], market, ["--format", "csv"] + market,
+                     *spans_alone, ["--format", "json"] + spans_alone[1],
                      ["--format", "json", "-o", "-", "--report", "AAA", "6/3/2017", "--list",
                       "--check"] + questions,
                      ["-o", "-", "--report", "BBB", "6/3/2017", "--report", "A,B", "7/3/2017",

@@ -164,6 +164,11 @@ Differences compareSalesLine(const std::string& line) {
   found.check("day", fast.getDate().getDay(), reference.day);
   found.check("month", fast.getDate().getMonth(), reference.month);
   found.check("year", fast.getDate().getYear(), reference.year);
+  // The date read alone, as a load that passes over the days it does not keep reads it.
+  const Date alone = Transaction::dateOf(std::string_view(line.data(), line.size()));
+  found.check("date alone: day", alone.getDay(), reference.day);
+  found.check("date alone: month", alone.getMonth(), reference.month);
+  found.check("date alone: year", alone.getYear(), reference.year);
   found.check("hour", fast.getTime().getHour(), reference.hour);
   found.check("minute", fast.getTime().getMinute(), reference.minute);
   found.check("second", fast.getTime().getSecond(), reference.second);
@@ -185,6 +190,10 @@ const std::string kHardLines[] = {
     "31/03/2017 9:30:00 AMX,12.5,1000", "31/03/2017 9:30:00 AM AM,12.5,1000",
     "31/03/2017\t9:30:00\tAM,12.5,1000", "31/03/2017\v9:30:00\fAM\n,12.5,1000",
     "  31/03/2017   9:30:00   AM   ,  12.5  ,  1000  ",
+    // dates near the shape of the sales files, which the date alone reads by position
+    "31/03/2017 ,12.5,1000", "31/03/2017,9:30:00 AM", "3/03/2017 9:30:00 AM,1,2",
+    "31/3/2017 9:30:00 AM,1,2", "31/03/20x7 9:30:00 AM,1,2", "31/03/201700 9:30:00 AM,1,2",
+    "31-03-2017 9:30:00 AM,1,2", "31/03/2017",
     // missing and empty fields
     "31/03/2017 9:30:00,12.5,1000", "31/03/2017,12.5,1000", "31/03/2017 9:30:00 AM,,",
     "31/03/2017 9:30:00 AM,", ",,,", ",12.5,1000", "", "\r",
