@@ -404,6 +404,30 @@ def stock_week_rows(bench, folder, days):
              "MB", 16, None)]
 
 
+def market_totals_rows(bench, folder, days):
+    """The whole market's totals over a week, `--market SPAN --by stock` and `--by day`, each
+    against the rows they add up, `--market SPAN`, side by side in one alternation: adding the
+    day rows costs little beside reading every stock."""
+    program = bench.program
+    codes = open(os.path.join(folder, "code_index.txt")).read().split()
+    dates = market_dates(days)
+    first = 5 * (days // 10)  # a Monday, as in stock_week_rows
+    week = f"{dates[first]}..{dates[first + 4]}"
+    rows_of_days, by_stock, by_day = alternate(bench, folder, [
+        ([program, "--market", week], ""), ([program, "--market", week, "--by", "stock"], ""),
+        ([program, "--market", week, "--by", "day"], "")])
+    for runs, lines in ((rows_of_days, 5 * len(codes)), (by_stock, len(codes)), (by_day, 5)):
+        if runs[0].output.count("\n") != lines + 1:
+            sys.exit(f"run_bench: --market {week} did not give the {lines} rows it should")
+    rows = [("--market WEEK (a row per stock and day), time", median_time(rows_of_days), "s",
+             None, None)]
+    for runs, by in ((by_stock, "stock"), (by_day, "day")):
+        ratios = [total.seconds / plain.seconds for total, plain in zip(runs, rows_of_days)]
+        rows.append((f"--market WEEK --by {by} over --market WEEK, side by side",
+                     statistics.median(ratios), "x", 1.2, None))
+    return rows
+
+
 def bars_rows(bench, folder, size):
     """--bars and --summary of the busy day, each over the load alone, and their ratio."""
     code, date = busy_day(folder)
@@ -604,6 +628,7 @@ def main():
 
     rows.extend(market_rows(bench, market, days, threads))
     rows.extend(stock_week_rows(bench, market, days))
+    rows.extend(market_totals_rows(bench, market, days))
     rows.extend(bars_rows(bench, busy, sizes["busy"]))
 
     size = sizes["busy"]
