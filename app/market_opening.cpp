@@ -11,6 +11,7 @@
 #include <string>
 #include <string_view>
 #include <utility>
+#include <vector>
 
 #include "app/diagnostics.h"
 #include "format/file_problem_text.h"
@@ -187,6 +188,21 @@ std::optional<DateSpan> daysRead(const std::vector<Question>& questions) {
   return days;
 }
 
+// The codes the answers of `questions` name, sorted and distinct, when every one of them is
+// about one stock; else nothing. A run of such answers need not read the other codes' sales
+// indexes, as it reads none of their stocks.
+std::optional<std::vector<std::string>> codesRead(const std::vector<Question>& questions) {
+  std::vector<std::string> codes;
+  for (const Question& question : questions) {
+    if (!question.code) return std::nullopt;
+    codes.push_back(*question.code);
+  }
+  if (codes.empty()) return std::nullopt;
+  std::sort(codes.begin(), codes.end());
+  codes.erase(std::unique(codes.begin(), codes.end()), codes.end());
+  return codes;
+}
+
 }  // namespace
 
 MarketPlan planMarket(const CommandLine& line) {
@@ -201,6 +217,7 @@ MarketPlan planMarket(const CommandLine& line) {
   if (plan.lazy) {
     // --full keeps the whole load, which the answers read this way are held to.
     plan.load.daysKept = daysRead(line.questions);
+    if (!plan.load.onlyCodes) plan.load.onlyCodes = codesRead(line.questions);
     plan.memoryLimit = line.memoryLimit.value_or(defaultMemoryLimit(plan.load));
     plan.threads = planThreads(plan.load, plan.memoryLimit, kLazyMarketOwnThreads);
   } else {

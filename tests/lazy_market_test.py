@@ -87,15 +87,17 @@ def run(program, folder, args, stdin=b""):
     return result.returncode, result.stdout, result.stderr
 
 
-# (answers, whether they read the stock BAD, whose second file fails part way): the full load
-# reads it and tells of it whatever is asked; the default only when BAD's files are read.
+# (answers, whether they read the stock BAD, whose second file fails part way, and whether they
+# read every sales index, WORSE's among them, which fails at once): the full load reads both and
+# tells of them whatever is asked; the default only when it reads them, and answers about named
+# stocks alone read only those stocks' indexes.
 READ_ERROR_CASES = [
-    (["--highest", "GOOD", "6/3/2017"], False),
-    (["--summary", "GOOD", "--list", "GOOD"], False),
-    (["--highest", "BAD", "6/3/2017", "--lowest", "BAD", "6/3/2017"], True),
-    (["--market", "6/3/2017"], True),
-    (["--list"], True),
-    (["--check"], True),
+    (["--highest", "GOOD", "6/3/2017"], False, False),
+    (["--summary", "GOOD", "--list", "GOOD"], False, False),
+    (["--highest", "BAD", "6/3/2017", "--lowest", "BAD", "6/3/2017"], True, False),
+    (["--market", "6/3/2017"], True, True),
+    (["--list"], True, True),
+    (["--check"], True, True),
 ]
 
 
@@ -105,17 +107,22 @@ def read_only_what_is_asked(program):
         day = ["06/03/2017 10:00:00 AM,12.5,%d" % volume for volume in (1, 2, 3)]
         write_stock(folder, "GOOD", {"g.csv": day})
         write_stock(folder, "BAD", {"b.csv": day}, listed=["b.csv", "mem"])
-        write_file(folder, "code_index.txt", lines_text(["GOOD", "BAD"]))
+        write_file(folder, "code_index.txt", lines_text(["GOOD", "BAD", "WORSE"]))
         # Reading the program's own memory fails part way.
         os.symlink("/proc/self/mem", os.path.join(folder, "BAD", "mem"))
-        told = ("stockmarket: error reading %s/BAD/mem: Input/output error; the lines before it "
-                "are kept\n" % folder).encode()
-        for args, reads_bad in READ_ERROR_CASES:
+        os.makedirs(os.path.join(folder, "WORSE"))
+        os.symlink("/proc/self/mem", os.path.join(folder, "WORSE", "sales_index.txt"))
+        told = {name: ("stockmarket: error reading %s/%s: Input/output error; the lines before it "
+                       "are kept\n" % (folder, name)).encode()
+                for name in ("BAD/mem", "WORSE/sales_index.txt")}
+        for args, reads_bad, reads_every_index in READ_ERROR_CASES:
             full = run(program, folder, ["--full"] + args)
             default = run(program, folder, args)
-            if full[2] != told:
+            if full[2] != told["WORSE/sales_index.txt"] + told["BAD/mem"]:
                 failures.append("--full %s: standard error %r" % (args, full[2]))
-            if default[2] != (told if reads_bad else b""):
+            expected = ((told["WORSE/sales_index.txt"] if reads_every_index else b"") +
+                        (told["BAD/mem"] if reads_bad else b""))
+            if default[2] != expected:
                 failures.append("%s: standard error %r" % (args, default[2]))
             if default[:2] != full[:2]:
                 failures.append("%s: status %d/%d, output %s" % (
