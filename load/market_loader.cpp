@@ -11,6 +11,7 @@
 
 #include "load/market_file.h"
 #include "load/ordered_parallel.h"
+#include "model/numeric_text.h"
 #include "model/transaction.h"
 #include "os/data_file.h"
 #include "os/memory.h"
@@ -214,11 +215,41 @@ std::vector<DayRun> sortedDays(FileTrades& file) {
   return days;
 }
 
-// True iff `kept` keeps the trades of `date` (LoadSettings::daysKept).
-bool keeps(const std::optional<DateSpan>& kept, const Date& date) {
-  return !kept ||
-         ((!kept->first || !(date < *kept->first)) && (!kept->last || !(*kept->last < date)));
-}
+// Whether LoadSettings::daysKept keeps the trade of a line, by its date. A file's lines of one
+// date follow one another, so the verdict on the last date read is kept with its text: a line
+// that begins with the same word, of the same ten bytes and a blank, has the same date.
+class DayFilter {
+ public:
+  explicit DayFilter(const std::optional<DateSpan>& kept) : kept(kept) {}
+
+  // True iff the trade of `line` is kept.
+  bool keeps(std::string_view line) {
+    if (!kept) return true;
+    if (known && startsWithLastWord(line)) return lastKept;
+    const Date date = Transaction::dateOf(line);
+    lastKept = (!kept->first || !(date < *kept->first)) && (!kept->last || !(*kept->last < date));
+    // Only a word of ten bytes, neither blanks nor commas, is the whole first word of a line
+    // that begins with it and a blank.
+    known = line.size() > kWordBytes && isClassicSpace(line[kWordBytes]) &&
+            std::none_of(line.begin(), line.begin() + kWordBytes,
+                         [](char c) { return c == ',' || isClassicSpace(c); });
+    if (known) std::memcpy(lastWord, line.data(), kWordBytes);
+    return lastKept;
+  }
+
+ private:
+  static constexpr std::size_t kWordBytes = 10;  // "dd/mm/yyyy", as sales files write a date
+
+  bool startsWithLastWord(std::string_view line) const {
+    return line.size() > kWordBytes && isClassicSpace(line[kWordBytes]) &&
+           std::memcmp(line.data(), lastWord, kWordBytes) == 0;
+  }
+
+  const std::optional<DateSpan>& kept;
+  bool known = false;  // lastWord holds the first word of the last line told
+  bool lastKept = true;
+  char lastWord[kWordBytes] = {};
+};
 
 // Reads and parses one sales file into sorted runs, one per date, those of the dates `daysKept`
 // keeps. A line longer than kLongestLine is no data line: it is skipped, and told as unclean
@@ -238,6 +269,7 @@ ParsedFile parseSalesFile(const std::string& path, bool inspectLines,
   };
   trades.clear();
   trades.trades.reserve(expectedTrades(file.size()));
+  DayFilter days(daysKept);
   std::uint64_t lineNumber = 0;
   std::uint64_t lineBytes = 0;  // of the lines so far, their ends counted as one byte
   forEachLineOfFile(
@@ -254,7 +286,7 @@ ParsedFile parseSalesFile(const std::string& path, bool inspectLines,
           if (const char* reason = Transaction::uncleanReason(line))
             noteUnclean(lineNumber, reason);
         }
-        if (!keeps(daysKept, Transaction::dateOf(line))) {
+        if (!days.keeps(line)) {
           ++parsed.tradesPassed;
           return;
         }

@@ -51,6 +51,10 @@ def write_market(folder):
                 lines += repeated[:20] if name.endswith("1.csv") else repeated[10:]
                 lines += [sales_line(rng, rng.randint(6, 9), 3) for _ in range(200)]
                 lines += ["", "06/03/2017 9:00:00 am,1,1", "07/03/2017 10:00:00 AM,x,1"]
+                # Dates of other shapes, between lines of the usual one.
+                lines += ["6/3/2017 9:01:00 AM,1,1", "07/03/2017\t9:02:00 AM,1,1",
+                          " 08/03/2017 9:03:00 AM,1,1", "09/03/2017,9:04:00 AM,1,1",
+                          "08/03/2017 9:05:00 AM,1,1", "8/03/2017 9:06:00 AM,1,1"]
             files[name] = lines
         write_stock(folder, code, files, listed=names)
     # AAA is listed twice: its trades come from both listings, in load order.
