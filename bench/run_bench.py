@@ -338,7 +338,8 @@ def market_rows(bench, folder, days, threads):
             ("--market one day (a stock at a time), time", median_time(walked), "s", None, None),
             ("--market one day over --full --market, side by side",
              median_time(walked) / median_time(answered), "x", 1.0, None)]
-    # The largest stock by its sales files, read alone, is what the lazy market holds at most.
+    # The largest stock by its sales files, read alone and whole (--list CODE reads every day),
+    # is what the lazy market holds at most.
     def file_bytes(code):
         index = open(os.path.join(folder, code, "sales_index.txt")).read().split()
         return sum(os.path.getsize(os.path.join(folder, code, name)) for name in index)
@@ -346,13 +347,13 @@ def market_rows(bench, folder, days, threads):
     # One worker reads one stock at a time: the walk holds a stock and the rows. With more, the
     # next stocks are read ahead within --memory, which the second row holds it to.
     start, alone, lazy, ahead = alternate(bench, folder, [
-        ([program, "--lazy"], "5\n"), ([program, "--lazy", "--highest", largest, date], ""),
+        ([program, "--lazy"], "5\n"), ([program, "--lazy", "--list", largest], ""),
         ([program, "--lazy", "-j", "1", "--market", date], ""),
         ([program, "--lazy", "--memory", "16M", "--market", date], "")])
     # Reading a stock peaks at more or less depending on how its files meet the threads (from
     # 3 to 6 MB over the start for one stock of this market), and a walk reads a hundred of them,
     # so it meets the worst: the stock's memory is the most that one of many readings took.
-    alone += [run([program, "--lazy", "--highest", largest, date], folder, "", bench.timeout)
+    alone += [run([program, "--lazy", "--list", largest], folder, "", bench.timeout)
               for _ in range(30)]
     stock_bytes = max(r.peak for r in alone) - median_peak(start)
     row_bytes = len(lazy[0].output)  # the rows as text, more than the values they are made from
@@ -513,13 +514,13 @@ def large_rows(bench, folder, size, empty, runs):
     rows.append(("large: --lazy --memory 64M, lines differing from full load",
                  differing_lines(limited[0].output, whole.output), "lines", 0, None))
 
-    # The largest stock by the bytes of its sales files, and its memory as one lazy answer
-    # shows it: the peak of reading it alone over the start's peak.
+    # The largest stock by the bytes of its sales files, and its memory as one lazy answer that
+    # reads all its days shows it: the peak of reading it alone over the start's peak.
     def file_bytes(code):
         index = open(os.path.join(folder, code, "sales_index.txt")).read().split()
         return sum(os.path.getsize(os.path.join(folder, code, name)) for name in index)
     largest = max(codes, key=file_bytes)
-    alone = [run([program, "--lazy", "--highest", largest, dates[0]], folder, "", bench.timeout)
+    alone = [run([program, "--lazy", "--list", largest], folder, "", bench.timeout)
              for _ in range(runs)]
     stock_bytes = median_peak(alone) - start_peak
     rows.append((f"large: largest stock {largest}, peak of one answer over start",
