@@ -161,6 +161,13 @@ Problem readAverage(const char* value, const std::string&, CommandLine& line) {
   return std::nullopt;
 }
 
+Problem readShard(const char* value, const std::string&, CommandLine& line) {
+  line.shard = Shard::fromText(value);
+  if (line.shard) return std::nullopt;
+  return "invalid shard '" + std::string(value) +
+         "' for --shard: K/N, whole numbers with 1 <= K <= N, such as 2/8";
+}
+
 // The whole market loaded first and read a stock at a time are two ways of one run, not both.
 Problem fullProblem(const CommandLine& line) {
   if (!line.full || !line.lazy) return std::nullopt;
@@ -249,6 +256,10 @@ const SettingOption kSettingOptions[] = {
      "13:00..16:00,\n9:30 AM..10:00 AM (24:00 is the end of the day)",
      readClockWindow, nullptr},
     {"min-volume", '\0', "N", "read only the trades of at least N shares", readMinVolume, nullptr},
+    {"shard", '\0', "K/N",
+     "answer about the K-th of N parts of the market only:\nthe stocks at places K, K+N, K+2N... "
+     "of\ncode_index.txt (from 1, a repeated code at its\nfirst place)",
+     readShard, nullptr},
     {"help", 'h', nullptr, "show this help and exit", setFlag<&CommandLine::help, true>, nullptr},
     {"version", 'V', nullptr, "show the version and exit", setFlag<&CommandLine::version, true>,
      nullptr},

@@ -17,6 +17,7 @@
 #include "app/one_shot.h"
 #include "format/format.h"
 #include "load/market_loader.h"
+#include "load/shard.h"
 #include "model/trade_filter.h"
 
 struct CommandLine {
@@ -37,6 +38,7 @@ struct CommandLine {
   std::size_t averageDays = kDefaultAverageDays;
   TradeFilter filter;                    // --between and --min-volume, for every answer
   std::optional<std::string> codesFile;  // --codes: the stocks of the whole-market answers
+  std::optional<Shard> shard;            // --shard: the part of the market this run answers
 
   // True iff the market is read a stock at a time, each when first asked for: the answers read
   // only what they ask about unless --full says otherwise; the menu, whose dialogue starts from

@@ -22,6 +22,7 @@
 #include "app/stock_market.h"
 #include "load/filtered_market.h"
 #include "load/market_loader.h"
+#include "load/shard.h"
 #include "os/data_file.h"
 #include "os/folder.h"
 #include "os/memory.h"
@@ -102,15 +103,35 @@ std::optional<std::vector<std::string>> codesOf(const CommandLine& line) {
   return codesListedIn(*text);
 }
 
-// The codes a run with --codes loads: those listed, which the whole-market answers go through,
-// and those its answers about one stock name, in order and distinct.
-std::vector<std::string> codesToLoad(const CommandLine& line, std::vector<std::string> codes) {
+// True iff `code` is one of the market's that lies outside the run's shard.
+bool outsideShard(const ShardCodes* shard, const std::string& code) {
+  return shard != nullptr && shard->listed(code) && !shard->holds(code);
+}
+
+// The codes a run with --codes or --shard loads: those the whole-market answers go through, and
+// those its answers about one stock name but for the codes of other shards, in order and
+// distinct.
+std::vector<std::string> codesToLoad(const CommandLine& line, std::vector<std::string> codes,
+                                     const ShardCodes* shard) {
   for (const Question& question : line.questions) {
-    if (question.code) codes.push_back(*question.code);
+    if (question.code && !outsideShard(shard, *question.code)) codes.push_back(*question.code);
   }
   std::sort(codes.begin(), codes.end());
   codes.erase(std::unique(codes.begin(), codes.end()), codes.end());
   return codes;
+}
+
+// The codes of --codes that the whole-market answers of a shard go through: those of the shard,
+// and in the first shard those the code index does not list, told absent once for all shards.
+std::vector<std::string> walkedInShard(const ShardCodes& shard,
+                                       const std::vector<std::string>& codes) {
+  std::vector<std::string> walked;
+  for (const std::string& code : codes) {
+    if (shard.holds(code) || (shard.shard().index == 1 && !shard.listed(code))) {
+      walked.push_back(code);
+    }
+  }
+  return walked;
 }
 
 // Output that could not be written is a failure of the run, said where it can still be read.
@@ -142,7 +163,8 @@ const char* stageText(Stage stage) {
 // Loads the market as `plan` says and gives the answers the command line asks for, or runs the
 // menu.
 int run(const CommandLine& line, const MarketPlan& plan,
-        const std::optional<std::vector<std::string>>& codes, Stage& stage) {
+        const std::optional<std::vector<std::string>>& codes, const ShardCodes* shard,
+        Stage& stage) {
   stage = Stage::loading;
   const std::unique_ptr<Market> opened = openMarket(plan);
   stage = Stage::answering;
@@ -171,6 +193,11 @@ int run(const CommandLine& line, const MarketPlan& plan,
   // Without a code index every answer is one about an empty market, which is not what was asked.
   int status = market.indexReport().codeIndexRead ? kAnswered : kNotAnswered;
   for (const Question& question : line.questions) {
+    if (question.code && outsideShard(shard, *question.code)) {
+      printError("'" + *question.code + "': not in shard " + shard->shard().toString());
+      status = kNotAnswered;
+      continue;
+    }
     if (!question.option->answer.findAndWrite(setting, question)) status = kNotAnswered;
     if (console.outputFailed()) break;
   }
@@ -212,8 +239,16 @@ int runProgram(int argc, char** argv) {
     const std::optional<std::vector<std::string>> codes = codesOf(line);
     if (line.codesFile && !codes) return kWrongCommandLine;
     plan = planMarket(line);
-    if (codes) plan->load.onlyCodes = codesToLoad(line, *codes);
-    return run(line, *plan, codes, stage);
+    std::optional<ShardCodes> shard;
+    if (line.shard) shard.emplace(line.load.folder, readCodeIndex(line.load.folder), *line.shard);
+    // A shard's market holds its stocks alone, so its walks go through them without a list.
+    const std::optional<std::vector<std::string>> walked =
+        shard && codes ? std::optional(walkedInShard(*shard, *codes)) : codes;
+    if (walked || shard) {
+      plan->load.onlyCodes =
+          codesToLoad(line, walked ? *walked : shard->codes(), shard ? &*shard : nullptr);
+    }
+    return run(line, *plan, walked, shard ? &*shard : nullptr, stage);
   } catch (const std::bad_alloc&) {
     if (plan && plan->lazy) {
       printError(lazyMarketTooLarge(*plan, stageText(stage)));

@@ -92,6 +92,7 @@ _stockmarket()
             -j | --threads) pending=(number) ;;
             --format) pending=(format) ;;
             --memory | --limit | --average | --min-volume) pending=(number) ;;
+            --shard) pending=(shard) ;;
             --codes) pending=(file) ;;
             --between) pending=(window) ;;
             --sort) pending=(field) ;;
@@ -120,6 +121,7 @@ _stockmarket()
             --data) want=data ;;
             --output-dir) want=folder ;;
             --threads | --memory | --limit | --average | --min-volume) want=number ;;
+            --shard) want=shard ;;
             --codes) want=file ;;
             --between) want=window ;;
             --format) want=format ;;
@@ -194,7 +196,7 @@ _stockmarket()
     esac
     if [[ -z $want || ($want == maybe-* && (-z $cur || $cur == -*)) ]]; then
         local options="-h --help -V --version -j --threads -d --data -o --output-dir --format
-            --no-header --ascii --average --full --lazy --memory --sort --limit --per --codes --between --min-volume
+            --no-header --ascii --average --full --lazy --memory --sort --limit --per --codes --between --min-volume --shard
             --highest --lowest --report --list --check --summary --market --by --bars --chart --plot --"
         mapfile -t -O "${#COMPREPLY[@]}" COMPREPLY < <(compgen -W "$options" -- "$cur")
     fi

@@ -59,10 +59,6 @@ LoadReport::FileProblem::Kind problemKind(DataFile::Status status) {
   return Kind::readError;
 }
 
-std::string pathIn(const std::string& folder, const std::string& name) {
-  return folder == "." ? name : folder + "/" + name;
-}
-
 // Only the lines that were read whole count when reading failed part way.
 std::string_view completeLines(const DataFile& file) {
   std::string_view text = file.text();
@@ -455,6 +451,18 @@ ThreadPlan planThreads(const LoadSettings& settings, std::optional<std::uint64_t
   const std::uint64_t room = left > kept ? left - kept : 0;
   while (plan.threads > 1 && workerAddressSpaceBytes(plan.threads, others) > room) --plan.threads;
   return plan;
+}
+
+std::string pathIn(const std::string& folder, const std::string& name) {
+  return folder == "." ? name : folder + "/" + name;
+}
+
+std::vector<std::string> readCodeIndex(const std::string& folder) {
+  const IndexFile codeIndex = readIndex(pathIn(folder, "code_index.txt"), "");
+  std::vector<std::string> codes;
+  codes.reserve(codeIndex.names.size());
+  for (std::size_t e = 0; e < codeIndex.names.size(); ++e) codes.emplace_back(codeIndex.names[e]);
+  return codes;
 }
 
 MarketIndex readMarketIndex(const LoadSettings& settings, LoadReport& report) {

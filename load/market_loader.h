@@ -142,6 +142,15 @@ struct MarketIndex {
   std::vector<std::size_t> firstFileOf;
 };
 
+// The path of `name` in the market's `folder`: "." reads by plain relative names, as the loader
+// reads every index and sales file. O(length).
+std::string pathIn(const std::string& folder, const std::string& name);
+
+// The codes code_index.txt in `folder` lists, one an entry in file order, read as
+// readMarketIndex reads them (an empty line names none); nothing when it cannot be read.
+// O(size of the code index).
+std::vector<std::string> readCodeIndex(const std::string& folder);
+
 // Reads code_index.txt and every listed sales index, and nothing else; notes how that went in
 // `report`. O(size of the indexes), the sales indexes read in parallel. Throws OutOfDescriptors as
 // loadMarket does.

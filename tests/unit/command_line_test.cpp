@@ -88,6 +88,7 @@ std::string described(const CommandLine& line) {
       "between=" + (line.filter.window ? line.filter.window->fileNamePart() : ""));
   add(line.filter.minVolume.has_value(),
       "min-volume=" + std::to_string(line.filter.minVolume.value_or(0)));
+  add(line.shard.has_value(), "shard=" + (line.shard ? line.shard->toString() : ""));
   for (const Question& question : line.questions) text += described(question) + " ";
   if (line.questions.empty()) text += "menu ";
   text.pop_back();
@@ -106,6 +107,11 @@ struct Case {
   std::vector<std::string> words;
   std::string parsed;  // the parsed line described, or "error: " and the message
 };
+
+std::string kBadShard(const std::string& value) {
+  return "error: invalid shard '" + value +
+         "' for --shard: K/N, whole numbers with 1 <= K <= N, such as 2/8";
+}
 
 const std::string kNoRows = " the rows of --list, --summary, --market or --bars";
 const std::string kBadWidth = "' for --every: a whole number of s, m, h or d, from 1s to 1d";
@@ -334,6 +340,15 @@ const Case kCases[] = {
     {{"--codes", "a", "--list", "AXR"},
      "error: option '--codes' chooses the stocks of --market, --list or --check"},
     {{"--codes=", "--list"}, "error: option '--codes' needs a file name"},
+    // The part of the market a run answers about.
+    {{"--shard", "2/3", "--list"}, "shard=2/3 --list"},
+    {{"--shard=1/1", "--summary", "AXR"}, "shard=1/1 --summary 'AXR'"},
+    {{"--shard", "3/2", "--list"}, kBadShard("3/2")},
+    {{"--shard", "0/2", "--list"}, kBadShard("0/2")},
+    {{"--shard", "1/0", "--list"}, kBadShard("1/0")},
+    {{"--shard", "1/2/3", "--list"}, kBadShard("1/2/3")},
+    {{"--shard", "+1/2", "--list"}, kBadShard("+1/2")},
+    {{"--shard", "1", "--list"}, kBadShard("1")},
     // The first thing wrong is the one told.
     {{"--format", "ndjson", "--format", "xml", "--list"},
      "error: invalid format 'xml' for --format: text, csv, tsv, json or ndjson"},
