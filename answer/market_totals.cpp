@@ -45,7 +45,14 @@ StockTotals totalOf(std::vector<MarketRow>::const_iterator first,
 }  // namespace
 
 std::vector<StockTotals> findStockTotals(const Market& market, const DateSpan& span) {
-  const std::vector<MarketRow> rows = findMarketRows(market, span);
+  return stockTotalsOf(findMarketRows(market, span));
+}
+
+std::vector<DayTotals> findDayTotals(const Market& market, const DateSpan& span) {
+  return dayTotalsOf(findMarketRows(market, span));
+}
+
+std::vector<StockTotals> stockTotalsOf(const std::vector<MarketRow>& rows) {
   std::vector<StockTotals> totals;
   for (auto first = rows.begin(); first != rows.end();) {
     auto last = first;
@@ -56,10 +63,10 @@ std::vector<StockTotals> findStockTotals(const Market& market, const DateSpan& s
   return totals;
 }
 
-std::vector<DayTotals> findDayTotals(const Market& market, const DateSpan& span) {
+std::vector<DayTotals> dayTotalsOf(const std::vector<MarketRow>& rows) {
   // The rows come in code order, so each day's sums are added in code order too.
   std::map<Date, DayTotals> days;
-  for (const MarketRow& row : findMarketRows(market, span)) {
+  for (const MarketRow& row : rows) {
     DayTotals& day = days.try_emplace(row.day.date).first->second;
     day.date = row.day.date;
     ++day.stockCount;

@@ -53,3 +53,8 @@ std::vector<StockTotals> findStockTotals(const Market& market, const DateSpan& s
 
 // One row per date within `span` on which any stock traded, the earliest first.
 std::vector<DayTotals> findDayTotals(const Market& market, const DateSpan& span);
+
+// The reductions of the two above, of the stock-day rows `rows` in findMarketRows's order (code,
+// then date): what the rows of the shards of a market, put back into that order, add up to.
+std::vector<StockTotals> stockTotalsOf(const std::vector<MarketRow>& rows);
+std::vector<DayTotals> dayTotalsOf(const std::vector<MarketRow>& rows);

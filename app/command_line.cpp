@@ -168,6 +168,40 @@ Problem readShard(const char* value, const std::string&, CommandLine& line) {
          "' for --shard: K/N, whole numbers with 1 <= K <= N, such as 2/8";
 }
 
+Problem readMerge(const char* value, const std::string&, CommandLine& line) {
+  if (value[0] == '\0') return std::string("option '--merge' needs a file name");
+  line.mergeFiles.emplace_back(value);
+  return std::nullopt;
+}
+
+// True iff every answer of `line` is one about the whole market, which shards answer in parts.
+bool answersInShards(const CommandLine& line) {
+  return !line.questions.empty() &&
+         std::all_of(line.questions.begin(), line.questions.end(), [](const Question& question) {
+           return question.option->answer.sharded(question) != nullptr;
+         });
+}
+
+const char kWholeMarketAnswers[] = "the answers about the whole market: --market";
+
+// A partial answer is the rows of a shard's part of the whole-market answers, for --merge.
+Problem partialProblem(const CommandLine& line) {
+  if (!line.partial) return std::nullopt;
+  if (!line.mergeFiles.empty()) {
+    return std::string("options '--partial' and '--merge' do not go together");
+  }
+  if (answersInShards(line)) return std::nullopt;
+  return std::string("option '--partial' writes the rows of ") + kWholeMarketAnswers;
+}
+
+// A merge reads partial answers instead of a market: it answers about none of its own.
+Problem mergeProblem(const CommandLine& line) {
+  if (line.mergeFiles.empty()) return std::nullopt;
+  if (line.shard) return std::string("options '--shard' and '--merge' do not go together");
+  if (answersInShards(line)) return std::nullopt;
+  return std::string("option '--merge' gives ") + kWholeMarketAnswers;
+}
+
 // The whole market loaded first and read a stock at a time are two ways of one run, not both.
 Problem fullProblem(const CommandLine& line) {
   if (!line.full || !line.lazy) return std::nullopt;
@@ -260,6 +294,15 @@ const SettingOption kSettingOptions[] = {
      "answer about the K-th of N parts of the market only:\nthe stocks at places K, K+N, K+2N... "
      "of\ncode_index.txt (from 1, a repeated code at its\nfirst place)",
      readShard, nullptr},
+    {"partial", '\0', nullptr,
+     "write the rows of the answers about the whole\nmarket (of --shard's part) as records for "
+     "--merge,\nexact and in no order",
+     setFlag<&CommandLine::partial, true>, partialProblem},
+    {"merge", '\0', "FILE",
+     "read no market but the records of --partial of\nshards 1 to N in FILE (again for more "
+     "files; '-':\nstandard input) and give the answers they make,\nas one run over the whole "
+     "market gives them",
+     readMerge, mergeProblem},
     {"help", 'h', nullptr, "show this help and exit", setFlag<&CommandLine::help, true>, nullptr},
     {"version", 'V', nullptr, "show the version and exit", setFlag<&CommandLine::version, true>,
      nullptr},

@@ -39,6 +39,8 @@ struct CommandLine {
   TradeFilter filter;                    // --between and --min-volume, for every answer
   std::optional<std::string> codesFile;  // --codes: the stocks of the whole-market answers
   std::optional<Shard> shard;            // --shard: the part of the market this run answers
+  bool partial = false;                  // --partial: the rows of the shard's part, as records
+  std::vector<std::string> mergeFiles;   // --merge: the partial answers to merge ("-": stdin)
 
   // True iff the market is read a stock at a time, each when first asked for: the answers read
   // only what they ask about unless --full says otherwise; the menu, whose dialogue starts from

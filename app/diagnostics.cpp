@@ -8,9 +8,21 @@ namespace {
 // A progress line is on screen: the next message goes over it rather than after it.
 bool progressShown = false;
 
+// Where the lines go instead of standard error, while a DivertedErrors lives.
+std::function<void(ErrorSubject, std::string_view)> diverted;
+
 }  // namespace
 
-void printError(std::string_view message) {
+DivertedErrors::DivertedErrors(std::function<void(ErrorSubject, std::string_view)> divert) {
+  diverted = std::move(divert);
+}
+
+DivertedErrors::~DivertedErrors() { diverted = nullptr; }
+
+void printError(std::string_view message) { printErrorAbout({}, message); }
+
+void printErrorAbout(ErrorSubject subject, std::string_view message) {
+  if (diverted) return diverted(subject, message);
   std::string line = progressShown ? "\r\033[K" : "";
   progressShown = false;
   line += "stockmarket: ";

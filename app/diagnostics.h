@@ -4,10 +4,33 @@
 // error, each line led by "stockmarket: ", so standard output carries only what the dialogue and
 // the answers define and a script can tell the two apart. O(length of the message).
 
+#include <functional>
 #include <string_view>
+
+// What a line on standard error is about: the whole market (or the run), a file of the market
+// or a stock. A shard's run tells its lines in the order of the run about the whole market by it.
+struct ErrorSubject {
+  enum class Kind { market, file, stock };
+  Kind kind = Kind::market;
+  std::string_view name;  // the file's path or the stock's code
+};
 
 // "stockmarket: <message>", over a progress line when one is shown.
 void printError(std::string_view message);
+
+// The same for a line about `subject`.
+void printErrorAbout(ErrorSubject subject, std::string_view message);
+
+// While it lives, the lines of printError and printErrorAbout go to `divert` instead of standard
+// error, without the prefix: a shard's run gathers them into its partial answer. Not copyable;
+// one at a time.
+class DivertedErrors {
+ public:
+  explicit DivertedErrors(std::function<void(ErrorSubject, std::string_view)> divert);
+  ~DivertedErrors();
+  DivertedErrors(const DivertedErrors&) = delete;
+  DivertedErrors& operator=(const DivertedErrors&) = delete;
+};
 
 // "stockmarket: <message>" and the line that points to --help, for a wrong command line.
 void printUsageError(std::string_view message);

@@ -26,8 +26,9 @@ namespace {
 
 // The line for a file of the market that a read error cut short.
 void warnReadError(const LoadReport::FileProblem& file) {
-  printError("error reading " + file.path + ": " + std::strerror(file.error) +
-             "; the lines before it are kept");
+  printErrorAbout({ErrorSubject::Kind::file, file.path}, "error reading " + file.path + ": " +
+                                                             std::strerror(file.error) +
+                                                             "; the lines before it are kept");
 }
 
 // What reading the indexes could not do: a market without a code index is empty.
@@ -129,17 +130,19 @@ std::unique_ptr<Market> openLazily(const MarketPlan& plan) {
   lazy.onProgress = [progress = std::make_shared<LoadProgress>("reading stock")](
                         std::size_t done, std::size_t all) { (*progress)(done, all); };
   lazy.onFileChanged = [](const std::string& path) {
-    printError(path +
-               " changed since the market was opened; its stock is answered as the file is "
-               "now");
+    printErrorAbout({ErrorSubject::Kind::file, path},
+                    path +
+                        " changed since the market was opened; its stock is answered as the file "
+                        "is now");
   };
   // The stock's size is rounded up and the share down, so the line never shows a stock as no
   // larger than what it passed.
   lazy.onStockOverLimit = [limit = lazy.memoryLimit](const std::string& code, std::uint64_t bytes,
                                                      std::uint64_t share) {
-    printError("stock " + code + " takes " + sizeText(bytes, true) + ", more than the " +
-               sizeText(share, false) + " left for stocks of the " + sizeText(limit, true) +
-               " of --memory; it is held all the same");
+    printErrorAbout({ErrorSubject::Kind::stock, code},
+                    "stock " + code + " takes " + sizeText(bytes, true) + ", more than the " +
+                        sizeText(share, false) + " left for stocks of the " +
+                        sizeText(limit, true) + " of --memory; it is held all the same");
   };
   return std::make_unique<LazyMarket>(std::move(lazy));
 }

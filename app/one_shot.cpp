@@ -21,6 +21,7 @@
 #include "format/load_check_writer.h"
 #include "format/market_totals_writer.h"
 #include "format/market_writer.h"
+#include "format/partial_rows.h"
 #include "format/report_writer.h"
 #include "format/stock_list_writer.h"
 #include "format/summary_writer.h"
@@ -135,19 +136,52 @@ bool deliver(const AnswerSetting& setting, const Question& question,
   return out.finish();
 }
 
+// Puts the rows of `answer` in the run's order and writes it in the run's format with `writers`.
+template <typename Value>
+bool writeFound(const AnswerSetting& setting, const Question& question,
+                const AnswerWriters<Value>& writers, Value& answer) {
+  // Told of the answer as found: a cut to --limit 0 leaves no rows of days that had trades.
+  const bool noTrades = withoutTrades(answer);
+  if (writers.order != nullptr && setting.order.asked()) writers.order(answer, setting.order);
+  if (!deliver(setting, question, writers, answer)) return false;
+  if (setting.format == Format::text && noTrades) tellNoTrades(question);
+  return endsWell(answer);
+}
+
 // Finds the answer with `find`, puts its rows in the run's order and writes it in the run's
 // format with `writers`.
 template <auto find, const auto& writers>
 bool findAndWrite(const AnswerSetting& setting, const Question& question) {
   auto answer = ask<find>(setting, question);
   if (!answer) return noSuchStock(setting, *question.code);
-  // Told of the answer as found: a cut to --limit 0 leaves no rows of days that had trades.
-  const bool noTrades = withoutTrades(*answer);
-  if (writers.order != nullptr && setting.order.asked()) writers.order(*answer, setting.order);
-  if (!deliver(setting, question, writers, *answer)) return false;
-  if (setting.format == Format::text && noTrades) tellNoTrades(question);
-  return endsWell(*answer);
+  return writeFound(setting, question, writers, *answer);
 }
+
+const ShardedAnswering* notSharded(const Question&) { return nullptr; }
+
+// Rows of the shards in the order of one run's walk: by code as plain bytes, each stock's rows as
+// its shard gave them, since a stock lies in one shard.
+template <typename Row>
+void intoCodeOrder(std::vector<Row>& rows) {
+  std::stable_sort(rows.begin(), rows.end(),
+                   [](const Row& a, const Row& b) { return a.code < b.code; });
+}
+
+// How shards answer a question whose rows `ship` finds in a shard's market and `reduce` makes
+// into the answer `writers` write, the rows kept in `rows` of a partial answer.
+template <auto ship, auto rows, auto reduce, const auto& writers>
+constexpr ShardedAnswering shardedAs = {
+    [](const AnswerSetting& setting, const Question& question, std::size_t index, Output& out) {
+      writePartialRows(out, index, ship(setting.market, question.span));
+      return true;
+    },
+    partialRowKind(static_cast<std::remove_reference_t<decltype(PartialAnswer{}.*rows)>*>(nullptr)),
+    [](const AnswerSetting& setting, const Question& question, PartialAnswer& partial) {
+      intoCodeOrder(partial.*rows);
+      auto answer = reduce(partial.*rows);
+      return writeFound(setting, question, writers, answer);
+    },
+};
 
 // The columns of the rows `writers` write, whatever the question asks.
 template <const auto& writers>
@@ -163,7 +197,13 @@ std::optional<std::vector<std::string_view>> sortFieldsOfWriters(const Question&
 // How an option whose answer `find` finds and `writers` write is answered.
 template <auto find, const auto& writers>
 constexpr AnswerOption::Answering answered{findAndWrite<find, writers>, columnsOfWriters<writers>,
-                                           sortFieldsOfWriters<writers>};
+                                           sortFieldsOfWriters<writers>, notSharded};
+
+// The same for an answer about the whole market that shards answer as `sharding` says.
+template <auto find, const auto& writers, const ShardedAnswering& sharding>
+constexpr AnswerOption::Answering answeredInShards{
+    findAndWrite<find, writers>, columnsOfWriters<writers>, sortFieldsOfWriters<writers>,
+    [](const Question&) { return &sharding; }};
 
 // How an option that names several answers is answered: by the one `pick` chooses for the
 // question.
@@ -174,6 +214,7 @@ constexpr AnswerOption::Answering picked = {
     },
     [](const Question& question) { return pick(question).columns(question); },
     [](const Question& question) { return pick(question).sortFields(question); },
+    [](const Question& question) { return pick(question).sharded(question); },
 };
 
 // --list names two answers: the stocks, or with a code the trading days of that one.
@@ -182,19 +223,31 @@ const AnswerOption::Answering& listAnswering(const Question& question) {
                        : answered<listStocks, kStockListWriters>;
 }
 
+// The stock-day rows as they are: the answer of --market without --by.
+std::vector<MarketRow> sameRows(const std::vector<MarketRow>& rows) { return rows; }
+
+// Shards ship the stock-day rows of --market for every grouping, which the merge reduces as one
+// run reduces them.
+template <auto reduce, const auto& writers>
+constexpr const ShardedAnswering& marketInShards =
+    shardedAs<findMarketRows, &PartialAnswer::stockDays, reduce, writers>;
+
 // --market names four answers: a row per stock and day, per stock or per day (--by), or with
 // --every every stock's bars.
 const AnswerOption::Answering& marketAnswering(const Question& question) {
   if (question.barsAsked) return answered<findMarketBars, kMarketBarsWriters>;
   switch (question.by) {
     case Question::Grouping::stock:
-      return answered<findStockTotals, kStockTotalsWriters>;
+      return answeredInShards<findStockTotals, kStockTotalsWriters,
+                              marketInShards<stockTotalsOf, kStockTotalsWriters>>;
     case Question::Grouping::day:
-      return answered<findDayTotals, kDayTotalsWriters>;
+      return answeredInShards<findDayTotals, kDayTotalsWriters,
+                              marketInShards<dayTotalsOf, kDayTotalsWriters>>;
     case Question::Grouping::stockDay:
       break;
   }
-  return answered<findMarketRows, kMarketRowsWriters>;
+  return answeredInShards<findMarketRows, kMarketRowsWriters,
+                          marketInShards<sameRows, kMarketRowsWriters>>;
 }
 
 // The one day of a span of one day keeps the report's file name of old, without the code.

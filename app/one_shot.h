@@ -24,7 +24,25 @@
 #include "model/date_span.h"
 #include "model/trade_filter.h"
 
+class Output;
+struct PartialAnswer;
 struct Question;
+struct AnswerSetting;
+
+// How the shards of a market (--shard) answer a question about the whole market: each writes the
+// rows of its part as records of its partial answer (format/partial_rows.h), and the run that
+// merges the shards writes the answer those rows make exactly as one run over the whole market
+// writes it, through the same order, cut and writers.
+struct ShardedAnswering {
+  // Writes the rows of the shard's part of the answer to `question`, the run's `index`-th. True
+  // iff the part ends well (a check found nothing).
+  bool (*writePartial)(const AnswerSetting& setting, const Question& question, std::size_t index,
+                       Output& out);
+  const char* rowKind;  // of its rows' records
+  // Puts the rows of every shard in `rows` in the order of one run's walk, makes the answer of
+  // them and writes it as findAndWrite writes one; true iff it was written and ends well.
+  bool (*writeMerged)(const AnswerSetting& setting, const Question& question, PartialAnswer& rows);
+};
 
 // What the answers of one run share.
 struct AnswerSetting {
@@ -72,6 +90,8 @@ struct AnswerOption {
     // The fields --sort may order its rows by, its columns; nothing for an answer whose rows keep
     // their order.
     std::optional<std::vector<std::string_view>> (*sortFields)(const Question& question);
+    // How shards answer it, for an answer about the whole market; nullptr for any other.
+    const ShardedAnswering* (*sharded)(const Question& question);
   };
   Answering answer;
 };

@@ -15,12 +15,16 @@
 #include <system_error>
 #include <vector>
 
+#include "app/answer_file.h"
 #include "app/command_line.h"
 #include "app/console.h"
 #include "app/diagnostics.h"
+#include "app/input_file.h"
 #include "app/market_opening.h"
+#include "app/shard_streams.h"
 #include "app/stock_market.h"
 #include "load/filtered_market.h"
+#include "load/full_market.h"
 #include "load/market_loader.h"
 #include "load/shard.h"
 #include "os/data_file.h"
@@ -37,7 +41,9 @@ constexpr int kWrongCommandLine = 2;
 // The checks of the command line that look at the file system or at several answers at once,
 // made before anything is loaded; false after saying what is wrong.
 bool commandLineHolds(const CommandLine& line) {
-  if (const std::optional<std::string> problem = folderProblem(line.load.folder, FolderUse::read)) {
+  const bool opensMarket = line.mergeFiles.empty();
+  if (const std::optional<std::string> problem =
+          opensMarket ? folderProblem(line.load.folder, FolderUse::read) : std::nullopt) {
     printError("cannot load the market from '" + line.load.folder + "': " + *problem);
     return false;
   }
@@ -69,35 +75,17 @@ bool commandLineHolds(const CommandLine& line) {
   return true;
 }
 
-// The text of the stream `in` to its end; nothing when reading it failed.
-std::optional<std::string> wholeText(std::istream& in) {
-  std::string text{std::istreambuf_iterator<char>(in), {}};
-  if (in.bad()) return std::nullopt;
-  return text;
-}
-
 // The codes of the file of --codes, nothing without one; nothing after telling why it could not
-// be read. "-" reads them from standard input, and a pipe (a FIFO, /dev/stdin) is read as it
-// comes.
+// be read.
 std::optional<std::vector<std::string>> codesOf(const CommandLine& line) {
   if (!line.codesFile) return std::nullopt;
   const std::string& path = *line.codesFile;
-  const std::string from = path == "-" ? "standard input" : path;
-  std::optional<std::string> text;
-  errno = 0;
-  if (path == "-") {
-    text = wholeText(std::cin);
-  } else if (DataFile file = readDataFile(path); file.status == DataFile::Status::read) {
-    text = std::string(file.text());
-  } else if (file.status == DataFile::Status::notAFile) {
-    std::ifstream in(path, std::ios::binary);
-    if (in.is_open()) text = wholeText(in);
-  } else {
-    errno = file.status == DataFile::Status::folder ? EISDIR : file.error;
-  }
+  int error = 0;
+  const std::optional<std::string> text = readInputFile(path, error);
   if (!text) {
-    printError("cannot read the codes of --codes from " + from +
-               (errno != 0 ? std::string(": ") + std::strerror(errno) : ""));
+    printError("cannot read the codes of --codes from " +
+               (path == "-" ? std::string("standard input") : path) +
+               (error != 0 ? std::string(": ") + std::strerror(error) : ""));
     return std::nullopt;
   }
   return codesListedIn(*text);
@@ -160,11 +148,63 @@ const char* stageText(Stage stage) {
   return "starting";
 }
 
-// Loads the market as `plan` says and gives the answers the command line asks for, or runs the
-// menu.
+// Tells the listed codes of --codes that the market has no stock of; true iff there were any.
+bool tellAbsentCodes(const FilteredMarket& filtered) {
+  const std::vector<std::string> absent = filtered.absentCodes();
+  for (const std::string& code : absent) {
+    printErrorAbout({ErrorSubject::Kind::stock, code},
+                    "'" + code + "' of --codes: Stock does not exist.");
+  }
+  return !absent.empty();
+}
+
+// What the answers of a run share, but the market and the places they write to.
+AnswerSetting settingOf(const CommandLine& line, const Market& market, Console& console,
+                        AnswerStream& standardOutput) {
+  // Text is for a person; a code's control bytes must not reach a terminal raw.
+  console.maskControlBytes(line.format == Format::text && isTerminal(stdout));
+  return {market,     console,    standardOutput, line.format,      line.outputFolder,
+          line.ascii, line.order, line.header,    line.averageDays, line.filter.window};
+}
+
+// Writes the partial answer of a shard's run to standard output: the rows of its part of each
+// answer, the lines `lines` gathered (told to it until `diverted` ends, here) and the status one
+// run would end with, `status` so far; the status of writing it.
+int writePartialAnswer(const CommandLine& line, const AnswerSetting& setting,
+                       const ShardCodes& shard, ShardLines& lines,
+                       std::optional<DivertedErrors>& diverted, const FilteredMarket* filtered,
+                       int status) {
+  Output out = consoleOutput(setting.console);
+  writePartialStart(out, {shard.shard().index, shard.shard().count, partialQuestions(line)});
+  for (std::size_t i = 0; i < line.questions.size(); ++i) {
+    const Question& question = line.questions[i];
+    lines.enter(PartialLine::Stage::answering, i);
+    if (!question.option->answer.sharded(question)->writePartial(setting, question, i, out)) {
+      status = kNotAnswered;
+    }
+  }
+  lines.enter(PartialLine::Stage::closing);
+  if (filtered != nullptr && tellAbsentCodes(*filtered)) status = kNotAnswered;
+  diverted.reset();
+  for (const PartialLine& told : lines.lines()) writePartialLine(out, told);
+  writePartialEnd(out, status);
+  out.finish();
+  return checkedOutput(kAnswered, setting.console.outputErrorNumber());
+}
+
+// Loads the market as `plan` says and gives the answers the command line asks for, their
+// shard's part of them with --partial, or runs the menu.
 int run(const CommandLine& line, const MarketPlan& plan,
         const std::optional<std::vector<std::string>>& codes, const ShardCodes* shard,
         Stage& stage) {
+  // A shard's partial answer carries the lines its run tells, from the market's opening on.
+  std::optional<ShardLines> lines;
+  std::optional<DivertedErrors> diverted;
+  if (line.partial) {
+    lines.emplace(*shard);
+    diverted.emplace(
+        [&lines](ErrorSubject subject, std::string_view text) { lines->take(subject, text); });
+  }
   stage = Stage::loading;
   const std::unique_ptr<Market> opened = openMarket(plan);
   stage = Stage::answering;
@@ -184,14 +224,14 @@ int run(const CommandLine& line, const MarketPlan& plan,
     return checkedOutput(kAnswered, console.outputErrorNumber());
   }
   Console console(std::cin, std::cout);
-  // Text is for a person; a code's control bytes must not reach a terminal raw.
-  console.maskControlBytes(line.format == Format::text && isTerminal(stdout));
   AnswerStream standardOutput(line.format, line.header);
-  const AnswerSetting setting{
-      market,     console,    standardOutput, line.format,      line.outputFolder,
-      line.ascii, line.order, line.header,    line.averageDays, line.filter.window};
+  const AnswerSetting setting = settingOf(line, market, console, standardOutput);
   // Without a code index every answer is one about an empty market, which is not what was asked.
   int status = market.indexReport().codeIndexRead ? kAnswered : kNotAnswered;
+  if (lines) {
+    return writePartialAnswer(line, setting, *shard, *lines, diverted,
+                              filtered ? &*filtered : nullptr, status);
+  }
   for (const Question& question : line.questions) {
     if (question.code && outsideShard(shard, *question.code)) {
       printError("'" + *question.code + "': not in shard " + shard->shard().toString());
@@ -201,13 +241,17 @@ int run(const CommandLine& line, const MarketPlan& plan,
     if (!question.option->answer.findAndWrite(setting, question)) status = kNotAnswered;
     if (console.outputFailed()) break;
   }
-  if (filtered) {
-    for (const std::string& code : filtered->absentCodes()) {
-      printError("'" + code + "' of --codes: Stock does not exist.");
-      status = kNotAnswered;
-    }
-  }
+  if (filtered && tellAbsentCodes(*filtered)) status = kNotAnswered;
   return checkedOutput(status, console.outputErrorNumber());
+}
+
+// Gives the answers that the partial answers of --merge make, reading no market.
+int merge(const CommandLine& line) {
+  const FullMarket none{LoadedMarket{}};
+  Console console(std::cin, std::cout);
+  AnswerStream standardOutput(line.format, line.header);
+  const AnswerSetting setting = settingOf(line, none, console, standardOutput);
+  return checkedOutput(mergeShards(line, setting), console.outputErrorNumber());
 }
 
 }  // namespace
@@ -236,11 +280,16 @@ int runProgram(int argc, char** argv) {
   Stage stage = Stage::starting;
   std::optional<MarketPlan> plan;
   try {
+    // A merge reads the partial answers alone: not the market, nor the codes its shards read.
+    if (!line.mergeFiles.empty()) return merge(line);
     const std::optional<std::vector<std::string>> codes = codesOf(line);
     if (line.codesFile && !codes) return kWrongCommandLine;
     plan = planMarket(line);
     std::optional<ShardCodes> shard;
-    if (line.shard) shard.emplace(line.load.folder, readCodeIndex(line.load.folder), *line.shard);
+    if (line.shard || line.partial) {
+      shard.emplace(line.load.folder, readCodeIndex(line.load.folder),
+                    line.shard.value_or(Shard{}));
+    }
     // A shard's market holds its stocks alone, so its walks go through them without a list.
     const std::optional<std::vector<std::string>> walked =
         shard && codes ? std::optional(walkedInShard(*shard, *codes)) : codes;

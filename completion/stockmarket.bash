@@ -93,7 +93,7 @@ _stockmarket()
             --format) pending=(format) ;;
             --memory | --limit | --average | --min-volume) pending=(number) ;;
             --shard) pending=(shard) ;;
-            --codes) pending=(file) ;;
+            --codes | --merge) pending=(file) ;;
             --between) pending=(window) ;;
             --sort) pending=(field) ;;
             --per) pending=(per-field) ;;
@@ -122,7 +122,7 @@ _stockmarket()
             --output-dir) want=folder ;;
             --threads | --memory | --limit | --average | --min-volume) want=number ;;
             --shard) want=shard ;;
-            --codes) want=file ;;
+            --codes | --merge) want=file ;;
             --between) want=window ;;
             --format) want=format ;;
             --sort) want=field ;;
@@ -196,7 +196,8 @@ _stockmarket()
     esac
     if [[ -z $want || ($want == maybe-* && (-z $cur || $cur == -*)) ]]; then
         local options="-h --help -V --version -j --threads -d --data -o --output-dir --format
-            --no-header --ascii --average --full --lazy --memory --sort --limit --per --codes --between --min-volume --shard
+            --no-header --ascii --average --full --lazy --memory --sort --limit --per --codes --between --min-volume --shard --partial
+            --merge
             --highest --lowest --report --list --check --summary --market --by --bars --chart --plot --"
         mapfile -t -O "${#COMPREPLY[@]}" COMPREPLY < <(compgen -W "$options" -- "$cur")
     fi

@@ -63,17 +63,16 @@ std::vector<std::uint64_t> ShardCodes::entryPlaces(
     const std::vector<std::string_view>& paths) const {
   std::vector<std::uint64_t> found;
   std::size_t next = 0;
-  for (const std::string_view path : paths) {
-    std::size_t e = next;
-    while (e < entryFolders.size() && !startsWith(path, entryFolders[e])) ++e;
-    if (e == entryFolders.size()) {
-      found.push_back(0);
-      continue;
-    }
-    found.push_back(places[e]);
-    next = e;
-  }
+  for (const std::string_view path : paths) found.push_back(entryPlace(path, next));
   return found;
+}
+
+std::uint64_t ShardCodes::entryPlace(std::string_view path, std::size_t& next) const {
+  std::size_t e = next;
+  while (e < entryFolders.size() && !startsWith(path, entryFolders[e])) ++e;
+  if (e == entryFolders.size()) return 0;
+  next = e;
+  return places[e];
 }
 
 std::optional<std::string> ShardCodes::codeOfFile(std::string_view path) const {

@@ -43,6 +43,9 @@ class ShardCodes {
   // 1, of the entry whose folder holds it, the next such entry on from the file before; 0 for a
   // file of no entry of the shard (the code index itself). O(paths + entries).
   std::vector<std::uint64_t> entryPlaces(const std::vector<std::string_view>& paths) const;
+  // The same for one file of such a list, `next` the shard's entry that the file before was of
+  // (0 for the first file), moved on to this file's. O(entries).
+  std::uint64_t entryPlace(std::string_view path, std::size_t& next) const;
   // The shard's code whose folder holds the file at `path`, the longest such; nothing when it
   // is none of theirs. O(c).
   std::optional<std::string> codeOfFile(std::string_view path) const;

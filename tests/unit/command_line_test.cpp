@@ -89,6 +89,10 @@ std::string described(const CommandLine& line) {
   add(line.filter.minVolume.has_value(),
       "min-volume=" + std::to_string(line.filter.minVolume.value_or(0)));
   add(line.shard.has_value(), "shard=" + (line.shard ? line.shard->toString() : ""));
+  add(line.partial, "partial");
+  std::string merged;
+  for (const std::string& file : line.mergeFiles) merged += (merged.empty() ? "" : ",") + file;
+  add(!line.mergeFiles.empty(), "merge=" + merged);
   for (const Question& question : line.questions) text += described(question) + " ";
   if (line.questions.empty()) text += "menu ";
   text.pop_back();
@@ -111,6 +115,10 @@ struct Case {
 std::string kBadShard(const std::string& value) {
   return "error: invalid shard '" + value +
          "' for --shard: K/N, whole numbers with 1 <= K <= N, such as 2/8";
+}
+
+std::string kNotInShards(const std::string& what) {
+  return "error: option '" + what + " the answers about the whole market: --market";
 }
 
 const std::string kNoRows = " the rows of --list, --summary, --market or --bars";
@@ -349,6 +357,19 @@ const Case kCases[] = {
     {{"--shard", "1/2/3", "--list"}, kBadShard("1/2/3")},
     {{"--shard", "+1/2", "--list"}, kBadShard("+1/2")},
     {{"--shard", "1", "--list"}, kBadShard("1")},
+    {{"--market", "6/3/2017", "--shard", "2/3", "--partial"},
+     "shard=2/3 partial --market 6/3/2017"},
+    {{"--market", "6/3/2017", "--merge", "a", "--merge=-"}, "merge=a,- --market 6/3/2017"},
+    {{"--summary", "AXR", "--partial"}, kNotInShards("--partial' writes the rows of")},
+    {{"--partial"}, kNotInShards("--partial' writes the rows of")},
+    {{"--merge", "-"}, kNotInShards("--merge' gives")},
+    {{"--market", "6/3/2017", "--highest", "AXR", "6/3/2017", "--merge", "-"},
+     kNotInShards("--merge' gives")},
+    {{"--market", "6/3/2017", "--shard", "1/2", "--merge", "-"},
+     "error: options '--shard' and '--merge' do not go together"},
+    {{"--market", "6/3/2017", "--partial", "--merge", "-"},
+     "error: options '--partial' and '--merge' do not go together"},
+    {{"--market", "6/3/2017", "--merge="}, "error: option '--merge' needs a file name"},
     // The first thing wrong is the one told.
     {{"--format", "ndjson", "--format", "xml", "--list"},
      "error: invalid format 'xml' for --format: text, csv, tsv, json or ndjson"},

@@ -1,0 +1,428 @@
+#include "format/partial_rows.h"
+
+#include <charconv>
+#include <cmath>
+#include <cstring>
+#include <map>
+#include <tuple>
+
+#include "format/json_writer.h"
+
+namespace {
+
+// One record being written: its members one after another, the commas between them.
+class RecordText {
+ public:
+  explicit RecordText(Output& out) : out(out) { out.put('{'); }
+  RecordText(const RecordText&) = delete;
+  RecordText& operator=(const RecordText&) = delete;
+  ~RecordText() { out.write("}\n"); }
+
+  void text(std::string_view name, std::string_view value) {
+    key(name);
+    writeJsonString(out, value);
+  }
+  void number(std::string_view name, double value) {
+    key(name);
+    out.advance(writePartialNumber(out.room(kMaxPartialNumberLength), value));
+  }
+  void maybe(std::string_view name, const std::optional<double>& value) {
+    if (value) return number(name, *value);
+    key(name);
+    out.write("null");
+  }
+  void integer(std::string_view name, std::int64_t value) {
+    key(name);
+    out.write(std::to_string(value));
+  }
+  void date(std::string_view name, const Date& value) { text(name, value.toString()); }
+  void time(std::string_view name, const Time& value) { text(name, value.toString()); }
+  // A price and its time as two members, "open" and "open_time"; both null when absent.
+  void timed(const std::string& name, const std::optional<TimedPrice>& value) {
+    maybe(name, value ? std::optional<double>(value->price) : std::nullopt);
+    if (value) return time(name + "_time", value->time);
+    key(name + "_time");
+    out.write("null");
+  }
+
+ private:
+  void key(std::string_view name) {
+    if (!first) out.put(',');
+    first = false;
+    writeJsonString(out, name);
+    out.put(':');
+  }
+
+  Output& out;
+  bool first = true;
+};
+
+// The members of a day's summary, for a stock's day and a bar alike.
+void writeSummary(RecordText& record, const DaySummary& day) {
+  record.date("date", day.date);
+  record.integer("trades", day.tradeCount);
+  record.timed("open", day.open);
+  record.timed("high", day.high);
+  record.timed("low", day.low);
+  record.timed("close", day.close);
+  record.number("volume", day.volume);
+  record.number("value", day.value);
+  record.maybe("vwap", day.vwap);
+}
+
+// A value of a record as read: a string's bytes, a number's text, null, true or false.
+struct Field {
+  enum class Kind { text, number, null, boolean };
+  Kind kind;
+  std::string value;
+};
+
+// Reads the JSON of one flat object: members whose values are strings, numbers, null, true or
+// false, and nothing around it.
+class ObjectReader {
+ public:
+  explicit ObjectReader(std::string_view text) : text(text) {}
+
+  std::optional<std::map<std::string, Field, std::less<>>> read() {
+    std::map<std::string, Field, std::less<>> members;
+    if (!take('{')) return std::nullopt;
+    if (!take('}')) {
+      do {
+        std::optional<std::string> name = string();
+        if (!name || !take(':')) return std::nullopt;
+        std::optional<Field> value = field();
+        if (!value || !members.emplace(std::move(*name), std::move(*value)).second) {
+          return std::nullopt;
+        }
+      } while (take(','));
+      if (!take('}')) return std::nullopt;
+    }
+    skipBlanks();
+    if (at != text.size()) return std::nullopt;
+    return members;
+  }
+
+ private:
+  void skipBlanks() {
+    while (at < text.size() && std::strchr(" \t\r\n", text[at]) != nullptr) ++at;
+  }
+  bool take(char c) {
+    skipBlanks();
+    if (at >= text.size() || text[at] != c) return false;
+    ++at;
+    return true;
+  }
+  bool takeWord(std::string_view word) {
+    if (text.substr(at, word.size()) != word) return false;
+    at += word.size();
+    return true;
+  }
+  std::optional<Field> field() {
+    skipBlanks();
+    if (at >= text.size()) return std::nullopt;
+    if (text[at] == '"') {
+      std::optional<std::string> value = string();
+      if (!value) return std::nullopt;
+      return Field{Field::Kind::text, std::move(*value)};
+    }
+    if (takeWord("null")) return Field{Field::Kind::null, ""};
+    if (takeWord("true")) return Field{Field::Kind::boolean, "true"};
+    if (takeWord("false")) return Field{Field::Kind::boolean, "false"};
+    const std::size_t start = at;
+    while (at < text.size() && std::strchr("+-0123456789.eE", text[at]) != nullptr) ++at;
+    if (at == start) return std::nullopt;
+    return Field{Field::Kind::number, std::string(text.substr(start, at - start))};
+  }
+  // A string's bytes: \u00XX is the byte XX, as writeJsonString escapes a byte that is no UTF-8;
+  // a higher \u is that code point in UTF-8.
+  std::optional<std::string> string() {
+    if (!take('"')) return std::nullopt;
+    std::string value;
+    while (at < text.size() && text[at] != '"') {
+      const char c = text[at++];
+      if (c != '\\') {
+        value += c;
+        continue;
+      }
+      if (at >= text.size()) return std::nullopt;
+      const char escaped = text[at++];
+      const char* plain = std::strchr("\"\\/bfnrt", escaped);
+      if (plain != nullptr && escaped != '\0') {
+        value += "\"\\/\b\f\n\r\t"[plain - "\"\\/bfnrt"];
+        continue;
+      }
+      unsigned code = 0;
+      if (escaped != 'u' || at + 4 > text.size()) return std::nullopt;
+      const auto [end, error] = std::from_chars(text.data() + at, text.data() + at + 4, code, 16);
+      if (error != std::errc() || end != text.data() + at + 4) return std::nullopt;
+      at += 4;
+      appendCodePoint(value, code);
+    }
+    if (!take('"')) return std::nullopt;
+    return value;
+  }
+  static void appendCodePoint(std::string& value, unsigned code) {
+    if (code < 0x100) {
+      value += static_cast<char>(code);
+    } else if (code < 0x800) {
+      value += static_cast<char>(0xC0 | (code >> 6));
+      value += static_cast<char>(0x80 | (code & 0x3F));
+    } else {
+      value += static_cast<char>(0xE0 | (code >> 12));
+      value += static_cast<char>(0x80 | ((code >> 6) & 0x3F));
+      value += static_cast<char>(0x80 | (code & 0x3F));
+    }
+  }
+
+  std::string_view text;
+  std::size_t at = 0;
+};
+
+// A whole number of `text` in `value`; false when it is not one or does not fit.
+template <typename Number>
+bool wholeNumber(std::string_view text, Number& value) {
+  const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), value);
+  return !text.empty() && error == std::errc() && end == text.data() + text.size();
+}
+
+// The members of a record as read, each taken by the kind of value it must hold; a member that
+// is missing or holds another kind marks the record as not read.
+class Members {
+ public:
+  explicit Members(std::map<std::string, Field, std::less<>> fields) : fields(std::move(fields)) {}
+
+  bool failed() const { return bad; }
+  bool has(std::string_view name) const { return fields.count(name) != 0; }
+
+  std::string text(std::string_view name) {
+    const Field* field = find(name, Field::Kind::text);
+    return field != nullptr ? field->value : std::string();
+  }
+  double number(std::string_view name) { return maybe(name, false).value_or(0.0); }
+  std::optional<double> maybe(std::string_view name, bool mayBeNull = true) {
+    const auto entry = fields.find(name);
+    if (entry == fields.end()) return failure<std::optional<double>>();
+    const Field& field = entry->second;
+    if (field.kind == Field::Kind::null && mayBeNull) return std::nullopt;
+    const std::optional<double> value =
+        field.kind == Field::Kind::number ? readPartialNumber(field.value)
+        : field.kind == Field::Kind::text ? readPartialNumber('"' + field.value + '"')
+                                          : std::nullopt;
+    if (!value) return failure<std::optional<double>>();
+    return value;
+  }
+  template <typename Number = std::int64_t>
+  Number integer(std::string_view name) {
+    const Field* field = find(name, Field::Kind::number);
+    Number value = 0;
+    if (field != nullptr && !wholeNumber(field->value, value)) bad = true;
+    return value;
+  }
+  Date date(std::string_view name) {
+    std::int32_t parts[3] = {0, 0, 0};
+    if (!numbersOf(text(name), "//", parts)) bad = true;
+    return Date(parts[0], parts[1], parts[2]);
+  }
+  Time time(std::string_view name) {
+    const std::string value = text(name);
+    const std::string_view half =
+        value.size() >= 3 ? std::string_view(value).substr(value.size() - 3) : "";
+    std::int32_t parts[3] = {0, 0, 0};
+    if ((half != " AM" && half != " PM") ||
+        !numbersOf(value.substr(0, value.size() - 3), "::", parts)) {
+      bad = true;
+    }
+    return Time(parts[0], parts[1], parts[2], half == " AM");
+  }
+  std::optional<TimedPrice> timed(const std::string& name) {
+    const std::optional<double> price = maybe(name);
+    if (!price) {
+      if (find(name + "_time", Field::Kind::null) == nullptr) bad = true;
+      return std::nullopt;
+    }
+    return TimedPrice{*price, time(name + "_time")};
+  }
+  DaySummary summary() {
+    DaySummary day;
+    day.date = date("date");
+    day.tradeCount = integer("trades");
+    day.open = timed("open");
+    day.high = timed("high");
+    day.low = timed("low");
+    day.close = timed("close");
+    day.volume = number("volume");
+    day.value = number("value");
+    day.vwap = maybe("vwap");
+    return day;
+  }
+
+ private:
+  template <typename Value>
+  Value failure() {
+    bad = true;
+    return Value{};
+  }
+  const Field* find(std::string_view name, Field::Kind kind) {
+    const auto entry = fields.find(name);
+    if (entry == fields.end() || entry->second.kind != kind) return failure<const Field*>();
+    return &entry->second;
+  }
+  // The three numbers of `text` between the two separators of `between`.
+  static bool numbersOf(std::string_view text, const char* between, std::int32_t (&parts)[3]) {
+    for (int i = 0; i < 3; ++i) {
+      const std::size_t end = i < 2 ? text.find(between[i]) : text.size();
+      if (end == std::string_view::npos || !wholeNumber(text.substr(0, end), parts[i])) {
+        return false;
+      }
+      text.remove_prefix(i < 2 ? end + 1 : end);
+    }
+    return true;
+  }
+
+  std::map<std::string, Field, std::less<>> fields;
+  bool bad = false;
+};
+
+const char* const kStages[] = {"opening", "answering", "closing"};
+
+// Reads the row of `kind` into `answer`; false for a kind of no rows or one that does not read.
+bool readRow(const std::string& kind, Members& members, PartialAnswer& answer) {
+  if (!answer.kind.empty() && answer.kind != kind) return false;
+  answer.kind = kind;
+  if (kind == "stock_day") {
+    MarketRow row;
+    row.code = members.text("code");
+    row.day = members.summary();
+    row.previousClose = members.maybe("prev_close");
+    row.change = members.maybe("change");
+    row.gap = members.maybe("gap");
+    if (members.failed()) return false;
+    answer.stockDays.push_back(std::move(row));
+    return true;
+  }
+  return false;
+}
+
+}  // namespace
+
+bool PartialLine::operator<(const PartialLine& other) const {
+  return std::tie(stage, question, place, code, order) <
+         std::tie(other.stage, other.question, other.place, other.code, other.order);
+}
+
+char* writePartialNumber(char* out, double value) {
+  if (std::isfinite(value)) return std::to_chars(out, out + kMaxPartialNumberLength, value).ptr;
+  std::string text = std::isinf(value) ? (value < 0 ? "\"-inf\"" : "\"inf\"") : "";
+  if (std::isnan(value)) {
+    std::uint64_t bits = 0;
+    std::memcpy(&bits, &value, sizeof bits);
+    char hex[16];
+    const char* end = std::to_chars(hex, hex + sizeof hex, bits, 16).ptr;
+    text = "\"nan:" + std::string(hex, static_cast<std::size_t>(end - hex)) + '"';
+  }
+  std::memcpy(out, text.data(), text.size());
+  return out + text.size();
+}
+
+std::optional<double> readPartialNumber(std::string_view text) {
+  if (text == "\"inf\"") return HUGE_VAL;
+  if (text == "\"-inf\"") return -HUGE_VAL;
+  if (text.substr(0, 5) == "\"nan:" && text.size() > 6 && text.back() == '"') {
+    const std::string_view hex = text.substr(5, text.size() - 6);
+    std::uint64_t bits = 0;
+    const auto [end, error] = std::from_chars(hex.data(), hex.data() + hex.size(), bits, 16);
+    if (error != std::errc() || end != hex.data() + hex.size()) return std::nullopt;
+    double value = 0;
+    std::memcpy(&value, &bits, sizeof value);
+    if (!std::isnan(value)) return std::nullopt;
+    return value;
+  }
+  double value = 0;
+  // from_chars would read "inf" and "nan" too, which the records write as strings only.
+  if (text.empty() || std::strchr("-0123456789", text.front()) == nullptr) return std::nullopt;
+  const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), value);
+  if (error != std::errc() || end != text.data() + text.size() || !std::isfinite(value)) {
+    return std::nullopt;
+  }
+  return value;
+}
+
+void writePartialStart(Output& out, const PartialStart& start) {
+  RecordText record(out);
+  record.integer("stockmarket_partial", kPartialVersion);
+  record.text("shard", std::to_string(start.shard) + "/" + std::to_string(start.count));
+  record.text("questions", start.questions);
+}
+
+void writePartialEnd(Output& out, int status) {
+  RecordText record(out);
+  record.integer("end", status);
+}
+
+void writePartialLine(Output& out, const PartialLine& line) {
+  RecordText record(out);
+  record.text("line", line.text);
+  record.text("stage", kStages[static_cast<int>(line.stage)]);
+  record.integer("q", static_cast<std::int64_t>(line.question));
+  record.integer("place", static_cast<std::int64_t>(line.place));
+  record.text("code", line.code);
+  record.integer("order", static_cast<std::int64_t>(line.order));
+}
+
+void writePartialRows(Output& out, std::size_t question, const std::vector<MarketRow>& rows) {
+  for (const MarketRow& row : rows) {
+    RecordText record(out);
+    record.integer("q", static_cast<std::int64_t>(question));
+    record.text("row", "stock_day");
+    record.text("code", row.code);
+    writeSummary(record, row.day);
+    record.maybe("prev_close", row.previousClose);
+    record.maybe("change", row.change);
+    record.maybe("gap", row.gap);
+  }
+}
+
+std::optional<PartialRecord> readPartialRecord(std::string_view text,
+                                               std::vector<PartialAnswer>& answers) {
+  std::optional<std::map<std::string, Field, std::less<>>> fields = ObjectReader(text).read();
+  if (!fields) return std::nullopt;
+  Members members(std::move(*fields));
+  PartialRecord record;
+  if (members.has("stockmarket_partial")) {
+    record.kind = PartialRecord::Kind::start;
+    const std::string shard = members.text("shard");
+    record.start.questions = members.text("questions");
+    const std::size_t slash = shard.find('/');
+    if (members.integer("stockmarket_partial") != kPartialVersion || slash == std::string::npos ||
+        !wholeNumber(std::string_view(shard).substr(0, slash), record.start.shard) ||
+        !wholeNumber(std::string_view(shard).substr(slash + 1), record.start.count) ||
+        record.start.shard < 1 || record.start.shard > record.start.count) {
+      return std::nullopt;
+    }
+  } else if (members.has("end")) {
+    record.kind = PartialRecord::Kind::end;
+    record.status = members.integer<int>("end");
+  } else if (members.has("line")) {
+    record.kind = PartialRecord::Kind::line;
+    PartialLine& line = record.line;
+    line.text = members.text("line");
+    const std::string stage = members.text("stage");
+    std::size_t s = 0;
+    while (s < 3 && stage != kStages[s]) ++s;
+    if (s == 3) return std::nullopt;
+    line.stage = static_cast<PartialLine::Stage>(s);
+    line.question = members.integer<std::size_t>("q");
+    line.place = members.integer<std::uint64_t>("place");
+    line.code = members.text("code");
+    line.order = members.integer<std::uint64_t>("order");
+  } else {
+    const std::size_t question = members.integer<std::size_t>("q");
+    const std::string kind = members.text("row");
+    // A question's index is its place on the command line: no more than a few.
+    if (members.failed() || question >= (std::size_t{1} << 16)) return std::nullopt;
+    if (answers.size() <= question) answers.resize(question + 1);
+    if (!readRow(kind, members, answers[question])) return std::nullopt;
+  }
+  if (members.failed()) return std::nullopt;
+  return record;
+}

@@ -1,0 +1,152 @@
+#include "format/partial_rows.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <cstring>
+#include <limits>
+#include <string>
+#include <vector>
+
+namespace {
+
+std::uint64_t bitsOf(double value) {
+  std::uint64_t bits = 0;
+  std::memcpy(&bits, &value, sizeof bits);
+  return bits;
+}
+
+double withBits(std::uint64_t bits) {
+  double value = 0;
+  std::memcpy(&value, &bits, sizeof value);
+  return value;
+}
+
+// Doubles whose text readers get wrong: the sign of zero, NaN's payload, the ends of the range.
+const double kAwkward[] = {0.0,
+                           -0.0,
+                           0.1 + 0.2,
+                           1e308 * 10,
+                           -1e308 * 10,
+                           std::numeric_limits<double>::quiet_NaN(),
+                           -std::numeric_limits<double>::quiet_NaN(),
+                           withBits(0x7ff0000000000001),  // a signalling NaN's bits
+                           withBits(0xfff8000000000abc),
+                           std::numeric_limits<double>::denorm_min(),
+                           -std::numeric_limits<double>::denorm_min() * 3,
+                           std::numeric_limits<double>::max(),
+                           std::numeric_limits<double>::min(),
+                           123456789.125,
+                           -1.0 / 3};
+
+std::string written(double value) {
+  char text[kMaxPartialNumberLength];
+  return std::string(text, static_cast<std::size_t>(writePartialNumber(text, value) - text));
+}
+
+TEST(PartialRows, EveryDoubleReadsBackToItsBits) {
+  for (const double value : kAwkward) {
+    const std::optional<double> back = readPartialNumber(written(value));
+    ASSERT_TRUE(back) << written(value);
+    EXPECT_EQ(bitsOf(*back), bitsOf(value)) << written(value);
+  }
+  for (const char* text : {"", "nan", "inf", "\"nan:\"", "\"nan:1\"", "1e999", "+1", "0x1", "1 "}) {
+    EXPECT_FALSE(readPartialNumber(text)) << text;  // "nan:1" has the bits of no NaN
+  }
+}
+
+// A code of every byte but LF (which no line of code_index.txt holds): quotes, backslashes,
+// control bytes, a leading '-', bytes that are no UTF-8 and some that are.
+std::string hostileCode() {
+  std::string code = "-\"A,B\\ \xc3\xa9\xe9\xff\x80\t\r";
+  for (int byte = 1; byte < 256; ++byte) {
+    if (byte != '\n') code += static_cast<char>(byte);
+  }
+  return code;
+}
+
+TEST(PartialRows, AStockDayRowReadsBackAsWritten) {
+  MarketRow row;
+  row.code = hostileCode();
+  row.day.date = Date(-1, 13, 2147483647);
+  row.day.tradeCount = 3;
+  row.day.open = TimedPrice{-0.0, Time(13, 0, -5, false)};
+  row.day.high = TimedPrice{std::numeric_limits<double>::infinity(), Time(12, 59, 59, true)};
+  row.day.low = TimedPrice{std::numeric_limits<double>::quiet_NaN(), Time(1, 2, 3, true)};
+  row.day.close = row.day.open;
+  row.day.volume = 0.1 + 0.2;
+  row.day.value = std::numeric_limits<double>::denorm_min();
+  row.previousClose = 0.0;
+  const std::string text = gatheredText([&](Output& out) { writePartialRows(out, 2, {row}); });
+  ASSERT_EQ(text.back(), '\n');
+  std::vector<PartialAnswer> answers;
+  const std::optional<PartialRecord> record =
+      readPartialRecord(std::string_view(text).substr(0, text.size() - 1), answers);
+  ASSERT_TRUE(record);
+  EXPECT_EQ(record->kind, PartialRecord::Kind::row);
+  ASSERT_EQ(answers.size(), 3u);
+  ASSERT_EQ(answers[2].stockDays.size(), 1u);
+  const MarketRow& back = answers[2].stockDays[0];
+  EXPECT_EQ(back.code, row.code);
+  EXPECT_EQ(back.day.date, row.day.date);
+  EXPECT_EQ(back.day.open->time, row.day.open->time);
+  EXPECT_EQ(back.day.high->time, row.day.high->time);
+  EXPECT_EQ(bitsOf(back.day.open->price), bitsOf(-0.0));
+  EXPECT_TRUE(std::isinf(back.day.high->price));
+  EXPECT_TRUE(std::isnan(back.day.low->price));
+  EXPECT_EQ(bitsOf(back.day.volume), bitsOf(row.day.volume));
+  EXPECT_EQ(back.day.value, row.day.value);
+  EXPECT_FALSE(back.day.vwap);
+  EXPECT_EQ(back.previousClose, 0.0);
+  EXPECT_FALSE(back.change);
+}
+
+TEST(PartialRows, AStartALineAndAnEndReadBackAsWritten) {
+  const PartialLine line{PartialLine::Stage::answering, 1, 0, hostileCode(), 7, "told \"it\""};
+  const std::string text = gatheredText([&](Output& out) {
+    writePartialStart(out, {2, 3, "--market 6/3/2017"});
+    writePartialLine(out, line);
+    writePartialEnd(out, 1);
+  });
+  std::vector<PartialAnswer> answers;
+  std::vector<PartialRecord> records;
+  for (std::size_t start = 0; start < text.size();) {
+    const std::size_t end = text.find('\n', start);
+    const std::optional<PartialRecord> record =
+        readPartialRecord(std::string_view(text).substr(start, end - start), answers);
+    ASSERT_TRUE(record) << text.substr(start, end - start);
+    records.push_back(*record);
+    start = end + 1;
+  }
+  ASSERT_EQ(records.size(), 3u);
+  EXPECT_EQ(records[0].start.shard, 2u);
+  EXPECT_EQ(records[0].start.count, 3u);
+  EXPECT_EQ(records[0].start.questions, "--market 6/3/2017");
+  EXPECT_FALSE(records[1].line < line || line < records[1].line);
+  EXPECT_EQ(records[1].line.text, line.text);
+  EXPECT_EQ(records[2].status, 1);
+  EXPECT_TRUE(answers.empty());
+}
+
+TEST(PartialRows, ARecordThatDoesNotReadIsNone) {
+  const char* const kNotRecords[] = {
+      "",
+      "{",
+      "{}x",
+      "[]",
+      R"({"end":0,"end":1})",
+      R"({"end":"0"})",
+      R"({"stockmarket_partial":2,"shard":"1/1","questions":""})",
+      R"({"stockmarket_partial":1,"shard":"2/1","questions":""})",
+      R"({"q":0,"row":"stock_day","code":"A"})",
+      R"({"q":0,"row":"nothing"})",
+      R"({"line":"x","stage":"later","q":0,"place":0,"code":"","order":0})",
+      R"({"line":"x\u12"})",
+  };
+  for (const char* text : kNotRecords) {
+    std::vector<PartialAnswer> answers;
+    EXPECT_FALSE(readPartialRecord(text, answers)) << text;
+  }
+}
+
+}  // namespace
