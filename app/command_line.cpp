@@ -182,7 +182,8 @@ bool answersInShards(const CommandLine& line) {
          });
 }
 
-const char kWholeMarketAnswers[] = "the answers about the whole market: --market";
+const char kWholeMarketAnswers[] =
+    "the answers about the whole market: --market, --list without a code";
 
 // A partial answer is the rows of a shard's part of the whole-market answers, for --merge.
 Problem partialProblem(const CommandLine& line) {

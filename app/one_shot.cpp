@@ -172,7 +172,7 @@ void intoCodeOrder(std::vector<Row>& rows) {
 template <auto ship, auto rows, auto reduce, const auto& writers>
 constexpr ShardedAnswering shardedAs = {
     [](const AnswerSetting& setting, const Question& question, std::size_t index, Output& out) {
-      writePartialRows(out, index, ship(setting.market, question.span));
+      writePartialRows(out, index, *ask<ship>(setting, question));
       return true;
     },
     partialRowKind(static_cast<std::remove_reference_t<decltype(PartialAnswer{}.*rows)>*>(nullptr)),
@@ -217,14 +217,22 @@ constexpr AnswerOption::Answering picked = {
     [](const Question& question) { return pick(question).sharded(question); },
 };
 
+// The rows of the shards as they are, in one run's order: the answer they make.
+template <typename Rows>
+Rows sameRows(const Rows& rows) {
+  return rows;
+}
+
+// Shards list their stocks, which the merge puts in code order.
+constexpr const ShardedAnswering& kStockListInShards =
+    shardedAs<listStocks, &PartialAnswer::stocks, sameRows<std::vector<ListedStock>>,
+              kStockListWriters>;
+
 // --list names two answers: the stocks, or with a code the trading days of that one.
 const AnswerOption::Answering& listAnswering(const Question& question) {
   return question.code ? answered<listTradingDays, kTradingDaysWriters>
-                       : answered<listStocks, kStockListWriters>;
+                       : answeredInShards<listStocks, kStockListWriters, kStockListInShards>;
 }
-
-// The stock-day rows as they are: the answer of --market without --by.
-std::vector<MarketRow> sameRows(const std::vector<MarketRow>& rows) { return rows; }
 
 // Shards ship the stock-day rows of --market for every grouping, which the merge reduces as one
 // run reduces them.
@@ -235,7 +243,11 @@ constexpr const ShardedAnswering& marketInShards =
 // --market names four answers: a row per stock and day, per stock or per day (--by), or with
 // --every every stock's bars.
 const AnswerOption::Answering& marketAnswering(const Question& question) {
-  if (question.barsAsked) return answered<findMarketBars, kMarketBarsWriters>;
+  if (question.barsAsked) {
+    return answeredInShards<findMarketBars, kMarketBarsWriters,
+                            shardedAs<findMarketBars, &PartialAnswer::bars,
+                                      sameRows<std::vector<MarketBar>>, kMarketBarsWriters>>;
+  }
   switch (question.by) {
     case Question::Grouping::stock:
       return answeredInShards<findStockTotals, kStockTotalsWriters,
@@ -247,7 +259,7 @@ const AnswerOption::Answering& marketAnswering(const Question& question) {
       break;
   }
   return answeredInShards<findMarketRows, kMarketRowsWriters,
-                          marketInShards<sameRows, kMarketRowsWriters>>;
+                          marketInShards<sameRows<std::vector<MarketRow>>, kMarketRowsWriters>>;
 }
 
 // The one day of a span of one day keeps the report's file name of old, without the code.

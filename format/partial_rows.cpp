@@ -300,6 +300,27 @@ bool readRow(const std::string& kind, Members& members, PartialAnswer& answer) {
     answer.stockDays.push_back(std::move(row));
     return true;
   }
+  if (kind == "bar") {
+    MarketBar row;
+    row.code = members.text("code");
+    row.bar.start = members.time("bar_start");
+    row.bar.end = members.time("bar_end");
+    row.bar.summary = members.summary();
+    if (members.failed()) return false;
+    answer.bars.push_back(std::move(row));
+    return true;
+  }
+  if (kind == "stock") {
+    ListedStock row;
+    row.code = members.text("code");
+    row.dayCount = members.integer("days");
+    row.firstDate = members.date("first");
+    row.lastDate = members.date("last");
+    row.tradeCount = members.integer("trades");
+    if (members.failed()) return false;
+    answer.stocks.push_back(std::move(row));
+    return true;
+  }
   return false;
 }
 
@@ -379,6 +400,31 @@ void writePartialRows(Output& out, std::size_t question, const std::vector<Marke
     record.maybe("prev_close", row.previousClose);
     record.maybe("change", row.change);
     record.maybe("gap", row.gap);
+  }
+}
+
+void writePartialRows(Output& out, std::size_t question, const std::vector<MarketBar>& rows) {
+  for (const MarketBar& row : rows) {
+    RecordText record(out);
+    record.integer("q", static_cast<std::int64_t>(question));
+    record.text("row", "bar");
+    record.text("code", row.code);
+    record.time("bar_start", row.bar.start);
+    record.time("bar_end", row.bar.end);
+    writeSummary(record, row.bar.summary);
+  }
+}
+
+void writePartialRows(Output& out, std::size_t question, const std::vector<ListedStock>& rows) {
+  for (const ListedStock& row : rows) {
+    RecordText record(out);
+    record.integer("q", static_cast<std::int64_t>(question));
+    record.text("row", "stock");
+    record.text("code", row.code);
+    record.integer("days", row.dayCount);
+    record.date("first", row.firstDate);
+    record.date("last", row.lastDate);
+    record.integer("trades", row.tradeCount);
   }
 }
 

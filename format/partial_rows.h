@@ -72,6 +72,8 @@ struct PartialAnswer {
 
 // The kind of the rows a member of PartialAnswer holds, as their records name it.
 constexpr const char* partialRowKind(const std::vector<MarketRow>*) { return "stock_day"; }
+constexpr const char* partialRowKind(const std::vector<MarketBar>*) { return "bar"; }
+constexpr const char* partialRowKind(const std::vector<ListedStock>*) { return "stock"; }
 
 // The records of a shard's stream, each ending with its LF.
 void writePartialStart(Output& out, const PartialStart& start);
@@ -79,6 +81,8 @@ void writePartialEnd(Output& out, int status);
 void writePartialLine(Output& out, const PartialLine& line);
 // The rows of the question of index `question`, in the order given.
 void writePartialRows(Output& out, std::size_t question, const std::vector<MarketRow>& rows);
+void writePartialRows(Output& out, std::size_t question, const std::vector<MarketBar>& rows);
+void writePartialRows(Output& out, std::size_t question, const std::vector<ListedStock>& rows);
 
 // One record read back.
 struct PartialRecord {

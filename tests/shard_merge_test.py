@@ -75,6 +75,13 @@ CASES = [
     ["--codes", "codes.txt", "--market", SPAN, "--by", "day"],
     ["--between", "10:00..13:00", "--min-volume", "100", "--market", SPAN, "--by", "stock"],
     ["--full", "--market", SPAN, "--market", "8/3/2017"],
+    ["--market", SPAN, "--every", "5m"],
+    ["--market", "7/3/2017", "--every", "1d", "--sort", "+close", "--limit", "2", "--per", "code"],
+    ["--min-volume", "200", "--market", SPAN, "--every", "1h"],
+    ["--list"],
+    ["--list", "--sort", "+trade_count,code", "--limit", "3"],
+    ["--codes", "codes.txt", "--list"],
+    ["--list", "--market", "8/3/2017"],  # csv and tsv refuse answers of other columns
 ]
 
 

@@ -118,7 +118,8 @@ std::string kBadShard(const std::string& value) {
 }
 
 std::string kNotInShards(const std::string& what) {
-  return "error: option '" + what + " the answers about the whole market: --market";
+  return "error: option '" + what +
+         " the answers about the whole market: --market, --list without a code";
 }
 
 const std::string kNoRows = " the rows of --list, --summary, --market or --bars";

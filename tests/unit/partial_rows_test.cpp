@@ -101,6 +101,49 @@ TEST(PartialRows, AStockDayRowReadsBackAsWritten) {
   EXPECT_FALSE(back.change);
 }
 
+// The one record of `text`, read back into `answers`.
+void readBack(const std::string& text, std::vector<PartialAnswer>& answers) {
+  ASSERT_EQ(text.back(), '\n');
+  ASSERT_EQ(text.find('\n'), text.size() - 1);
+  ASSERT_TRUE(readPartialRecord(std::string_view(text).substr(0, text.size() - 1), answers))
+      << text;
+}
+
+TEST(PartialRows, ABarAndAListedStockReadBackAsWritten) {
+  MarketBar bar{hostileCode(), {Time(9, 30, 0, true), Time(9, 34, 59, true), {}}};
+  bar.bar.summary.date = Date(6, 3, 2017);
+  bar.bar.summary.tradeCount = 1;
+  bar.bar.summary.open = bar.bar.summary.close = TimedPrice{0.1 + 0.2, Time(9, 31, 2, true)};
+  bar.bar.summary.high = bar.bar.summary.low = bar.bar.summary.open;
+  bar.bar.summary.volume = 5e-324;
+  bar.bar.summary.vwap = -0.0;
+  const ListedStock stock{hostileCode(), 2, Date(6, 3, 2017), Date(0, 0, -7), 9};
+  std::vector<PartialAnswer> answers;
+  readBack(gatheredText([&](Output& out) { writePartialRows(out, 0, {bar}); }), answers);
+  readBack(gatheredText([&](Output& out) { writePartialRows(out, 1, {stock}); }), answers);
+  ASSERT_EQ(answers.size(), 2u);
+  ASSERT_EQ(answers[0].bars.size(), 1u);
+  const MarketBar& barBack = answers[0].bars[0];
+  EXPECT_EQ(barBack.code, bar.code);
+  EXPECT_EQ(barBack.bar.start, bar.bar.start);
+  EXPECT_EQ(barBack.bar.end, bar.bar.end);
+  EXPECT_EQ(barBack.bar.summary.date, bar.bar.summary.date);
+  EXPECT_EQ(bitsOf(barBack.bar.summary.high->price), bitsOf(0.1 + 0.2));
+  EXPECT_EQ(barBack.bar.summary.volume, 5e-324);
+  EXPECT_EQ(bitsOf(*barBack.bar.summary.vwap), bitsOf(-0.0));
+  ASSERT_EQ(answers[1].stocks.size(), 1u);
+  const ListedStock& stockBack = answers[1].stocks[0];
+  EXPECT_EQ(stockBack.code, stock.code);
+  EXPECT_EQ(stockBack.dayCount, 2);
+  EXPECT_EQ(stockBack.lastDate, stock.lastDate);
+  EXPECT_EQ(stockBack.tradeCount, 9);
+  // The rows of one question are of one kind.
+  const std::string stockOfBars =
+      gatheredText([&](Output& out) { writePartialRows(out, 0, {stock}); });
+  EXPECT_FALSE(
+      readPartialRecord(std::string_view(stockOfBars).substr(0, stockOfBars.size() - 1), answers));
+}
+
 TEST(PartialRows, AStartALineAndAnEndReadBackAsWritten) {
   const PartialLine line{PartialLine::Stage::answering, 1, 0, hostileCode(), 7, "told \"it\""};
   const std::string text = gatheredText([&](Output& out) {
