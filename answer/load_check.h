@@ -14,3 +14,6 @@ struct LoadCheck {
 };
 
 LoadCheck checkLoad(const Market& market);
+
+// The check of `report`, which must outlive it: of a market's, or of its shards' added up.
+LoadCheck checkOf(const LoadReport& report);

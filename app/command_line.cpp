@@ -183,7 +183,7 @@ bool answersInShards(const CommandLine& line) {
 }
 
 const char kWholeMarketAnswers[] =
-    "the answers about the whole market: --market, --list without a code";
+    "the answers about the whole market: --market, --list without a code, --check";
 
 // A partial answer is the rows of a shard's part of the whole-market answers, for --merge.
 Problem partialProblem(const CommandLine& line) {

@@ -14,6 +14,7 @@
 #include "answer/stock_list.h"
 #include "app/answer_file.h"
 #include "app/diagnostics.h"
+#include "app/shard_streams.h"
 #include "format/answer_file_names.h"
 #include "format/answer_writers.h"
 #include "format/bars_writer.h"
@@ -296,6 +297,21 @@ std::optional<TerminalPlot> findPlot(const AnswerSetting& setting, const Questio
   return TerminalPlot{std::move(*chart), width, ascii};
 }
 
+// Shards ship their load reports, which the merge adds up as one load of the whole market.
+constexpr ShardedAnswering kLoadCheckInShards = {
+    [](const AnswerSetting& setting, const Question&, std::size_t index, Output& out) {
+      const LoadCheck check = checkLoad(setting.market);
+      writePartialRows(out, index, placedReport(*check.report, *setting.shard));
+      return check.clean;
+    },
+    partialRowKind(static_cast<std::vector<PlacedReport>*>(nullptr)),
+    [](const AnswerSetting& setting, const Question& question, PartialAnswer& partial) {
+      const LoadReport report = mergedReport(partial.checks);
+      LoadCheck check = checkOf(report);
+      return writeFound(setting, question, kLoadCheckWriters, check);
+    },
+};
+
 }  // namespace
 
 const AnswerOption kAnswerOptions[] = {
@@ -311,7 +327,7 @@ const AnswerOption kAnswerOptions[] = {
      "list the stocks, or the trading days of CODE;\n--list=CODE takes a CODE that begins with -",
      false, nullptr, picked<listAnswering>},
     {"check", Operands::none, "", "tell what was loaded, skipped or read unclearly", true, nullptr,
-     answered<checkLoad, kLoadCheckWriters>},
+     answeredInShards<checkLoad, kLoadCheckWriters, kLoadCheckInShards>},
     {"summary", Operands::codeAndOptionalDate, "CODE [DATE]",
      "print the open, high, low, close, volume and\naverage price of CODE on each day, or on DATE",
      false, nullptr, answered<findStockSummary, kStockSummaryWriters>},

@@ -19,6 +19,7 @@
 #include "app/console.h"
 #include "format/answer_stream.h"
 #include "format/format.h"
+#include "load/shard.h"
 #include "market/market.h"
 #include "model/date.h"
 #include "model/date_span.h"
@@ -58,6 +59,8 @@ struct AnswerSetting {
   std::size_t averageDays = kDefaultAverageDays;
   // The window of --between, which the names of file answers say.
   std::optional<ClockWindow> window;
+  // The part of the market a run of --partial answers about; nullptr in any other run.
+  const ShardCodes* shard = nullptr;
 };
 
 // The words that follow an answer's option on the command line.

@@ -160,11 +160,20 @@ bool tellAbsentCodes(const FilteredMarket& filtered) {
 
 // What the answers of a run share, but the market and the places they write to.
 AnswerSetting settingOf(const CommandLine& line, const Market& market, Console& console,
-                        AnswerStream& standardOutput) {
+                        AnswerStream& standardOutput, const ShardCodes* shard = nullptr) {
   // Text is for a person; a code's control bytes must not reach a terminal raw.
   console.maskControlBytes(line.format == Format::text && isTerminal(stdout));
-  return {market,     console,    standardOutput, line.format,      line.outputFolder,
-          line.ascii, line.order, line.header,    line.averageDays, line.filter.window};
+  return {market,
+          console,
+          standardOutput,
+          line.format,
+          line.outputFolder,
+          line.ascii,
+          line.order,
+          line.header,
+          line.averageDays,
+          line.filter.window,
+          line.partial ? shard : nullptr};
 }
 
 // Writes the partial answer of a shard's run to standard output: the rows of its part of each
@@ -225,7 +234,7 @@ int run(const CommandLine& line, const MarketPlan& plan,
   }
   Console console(std::cin, std::cout);
   AnswerStream standardOutput(line.format, line.header);
-  const AnswerSetting setting = settingOf(line, market, console, standardOutput);
+  const AnswerSetting setting = settingOf(line, market, console, standardOutput, shard);
   // Without a code index every answer is one about an empty market, which is not what was asked.
   int status = market.indexReport().codeIndexRead ? kAnswered : kNotAnswered;
   if (lines) {

@@ -135,7 +135,60 @@ bool rowsFit(const std::vector<PartialAnswer>& answers, const std::vector<Questi
   return true;
 }
 
+// The paths of `files`.
+std::vector<std::string_view> pathsOf(const std::vector<LoadReport::FileProblem>& files) {
+  std::vector<std::string_view> paths;
+  for (const LoadReport::FileProblem& file : files) paths.push_back(file.path);
+  return paths;
+}
+
+// Leaves out the entries of `list` placed at 0, about the whole market, but in the first shard.
+template <typename Entry>
+void keepOwn(std::vector<Entry>& list, std::vector<std::uint64_t>& places,
+             const ShardCodes& shard) {
+  if (shard.shard().index == 1) return;
+  std::size_t kept = 0;
+  for (std::size_t i = 0; i < list.size(); ++i) {
+    if (places[i] == 0) continue;
+    if (kept != i) list[kept] = std::move(list[i]);
+    places[kept++] = places[i];
+  }
+  list.resize(kept);
+  places.resize(kept);
+}
+
+bool endsWith(std::string_view text, std::string_view end) {
+  return text.size() >= end.size() && text.substr(text.size() - end.size()) == end;
+}
+
 }  // namespace
+
+PlacedReport placedReport(const LoadReport& report, const ShardCodes& shard) {
+  PlacedReport placed{report, {}, {}, {}, {}};
+  LoadReport& own = placed.report;
+  placed.skippedIndexPlaces = shard.entryPlaces(pathsOf(own.skippedIndexes));
+  placed.skippedSalesFilePlaces = shard.entryPlaces(pathsOf(own.skippedSalesFiles));
+  // The indexes' read errors come first in load order, each list of them in entry order.
+  std::vector<LoadReport::FileProblem> indexes;
+  std::vector<LoadReport::FileProblem> salesFiles;
+  for (const LoadReport::FileProblem& file : own.readErrors) {
+    const bool index =
+        endsWith(file.path, "sales_index.txt") || endsWith(file.path, "code_index.txt");
+    (index ? indexes : salesFiles).push_back(file);
+  }
+  placed.readErrorPlaces = shard.entryPlaces(pathsOf(indexes));
+  for (const std::uint64_t place : shard.entryPlaces(pathsOf(salesFiles))) {
+    placed.readErrorPlaces.push_back(kSalesFilePlaces + place);
+  }
+  own.readErrors = std::move(indexes);
+  own.readErrors.insert(own.readErrors.end(), salesFiles.begin(), salesFiles.end());
+  std::vector<std::string_view> uncleanPaths;
+  for (const LoadReport::Place& line : own.firstUncleanLines) uncleanPaths.push_back(line.path);
+  placed.uncleanPlaces = shard.entryPlaces(uncleanPaths);
+  keepOwn(own.skippedIndexes, placed.skippedIndexPlaces, shard);
+  keepOwn(own.readErrors, placed.readErrorPlaces, shard);
+  return placed;
+}
 
 std::string partialQuestions(const CommandLine& line) {
   std::string words;

@@ -45,6 +45,10 @@ class ShardLines {
   std::vector<PartialLine> gathered;
 };
 
+// The load report of a shard, `shard`, placed for mergedReport: the code index's problems are
+// the first shard's alone.
+PlacedReport placedReport(const LoadReport& report, const ShardCodes& shard);
+
 // Reads the partial answers in the files of line.mergeFiles and writes the answers to the
 // questions of `line` that they make, as `setting` says, telling their lines in order; the
 // status of the run, 1 after telling why the partial answers make no whole set. Reads no market.

@@ -1,9 +1,11 @@
 #include "format/partial_rows.h"
 
+#include <algorithm>
 #include <charconv>
 #include <cmath>
 #include <cstring>
 #include <map>
+#include <set>
 #include <tuple>
 
 #include "format/json_writer.h"
@@ -285,10 +287,97 @@ class Members {
 
 const char* const kStages[] = {"opening", "answering", "closing"};
 
+const char* const kProblemKinds[] = {"missing", "unreadable", "folder", "not_a_file", "read_error"};
+const char* const kFileLists[] = {"skipped_index", "skipped_sales_file", "read_error"};
+
+// The lists of a report and their places, in the order of kFileLists.
+using FileList = std::vector<LoadReport::FileProblem> LoadReport::*;
+using PlaceList = std::vector<std::uint64_t> PlacedReport::*;
+const FileList kFileListMembers[] = {&LoadReport::skippedIndexes, &LoadReport::skippedSalesFiles,
+                                     &LoadReport::readErrors};
+const PlaceList kFilePlaceMembers[] = {&PlacedReport::skippedIndexPlaces,
+                                       &PlacedReport::skippedSalesFilePlaces,
+                                       &PlacedReport::readErrorPlaces};
+
+// The index of `text` among `names`, or `count` when it is none of them.
+std::size_t indexOf(const std::string& text, const char* const* names, std::size_t count) {
+  std::size_t i = 0;
+  while (i < count && text != names[i]) ++i;
+  return i;
+}
+
+// The reason of an unclean line is a static text: the same text read back is one kept for the
+// program's life.
+const char* keptReason(const std::string& reason) {
+  static std::set<std::string> kept;
+  return kept.insert(reason).first->c_str();
+}
+
+// Reads a record of a shard's load report: its counts start it, its files and lines follow.
+bool readCheck(const std::string& kind, Members& members, PartialAnswer& answer) {
+  if (kind == "check") {
+    PlacedReport placed;
+    LoadReport& report = placed.report;
+    report.codeIndexRead = members.integer("code_index_read") != 0;
+    report.salesIndexesRead = members.integer<std::size_t>("sales_indexes_read");
+    report.salesFilesRead = members.integer<std::size_t>("sales_files_read");
+    report.dataLines = members.integer<std::uint64_t>("data_lines");
+    report.emptyLines = members.integer<std::uint64_t>("empty_lines");
+    report.tradesKept = members.integer<std::uint64_t>("trades_kept");
+    report.tradesOnNoCalendarDay = members.integer<std::uint64_t>("trades_on_no_calendar_day");
+    report.uncleanLines = members.integer<std::uint64_t>("unclean_lines");
+    report.workerThreads = members.integer<unsigned>("worker_threads");
+    if (members.failed()) return false;
+    answer.checks.push_back(std::move(placed));
+    return true;
+  }
+  if (answer.checks.empty()) return false;
+  PlacedReport& placed = answer.checks.back();
+  const std::string path = members.text("path");
+  const std::uint64_t place = members.integer<std::uint64_t>("place");
+  if (kind == "check_line") {
+    const std::uint64_t line = members.integer<std::uint64_t>("line");
+    const std::string reason = members.text("reason");
+    if (members.failed()) return false;
+    placed.report.firstUncleanLines.push_back({path, line, keptReason(reason)});
+    placed.uncleanPlaces.push_back(place);
+    return true;
+  }
+  const std::size_t list = indexOf(members.text("list"), kFileLists, 3);
+  const std::size_t problem = indexOf(members.text("problem"), kProblemKinds, 5);
+  const int error = members.integer<int>("error");
+  if (members.failed() || list == 3 || problem == 5) return false;
+  (placed.report.*kFileListMembers[list])
+      .push_back({path, static_cast<LoadReport::FileProblem::Kind>(problem), error});
+  (placed.*kFilePlaceMembers[list]).push_back(place);
+  return true;
+}
+
+// The entries of `list` of every report of `checks`, in load order by their places.
+template <typename Entry>
+std::vector<Entry> inLoadOrder(const std::vector<PlacedReport>& checks,
+                               std::vector<Entry> LoadReport::*list,
+                               std::vector<std::uint64_t> PlacedReport::*places) {
+  std::vector<std::pair<std::uint64_t, const Entry*>> placed;
+  for (const PlacedReport& check : checks) {
+    const std::vector<Entry>& entries = check.report.*list;
+    for (std::size_t i = 0; i < entries.size() && i < (check.*places).size(); ++i) {
+      placed.emplace_back((check.*places)[i], &entries[i]);
+    }
+  }
+  std::stable_sort(placed.begin(), placed.end(),
+                   [](const auto& a, const auto& b) { return a.first < b.first; });
+  std::vector<Entry> ordered;
+  ordered.reserve(placed.size());
+  for (const auto& entry : placed) ordered.push_back(*entry.second);
+  return ordered;
+}
+
 // Reads the row of `kind` into `answer`; false for a kind of no rows or one that does not read.
 bool readRow(const std::string& kind, Members& members, PartialAnswer& answer) {
-  if (!answer.kind.empty() && answer.kind != kind) return false;
-  answer.kind = kind;
+  const std::string of = kind.substr(0, 6) == "check_" ? "check" : kind;
+  if (!answer.kind.empty() && answer.kind != of) return false;
+  answer.kind = of;
   if (kind == "stock_day") {
     MarketRow row;
     row.code = members.text("code");
@@ -309,6 +398,9 @@ bool readRow(const std::string& kind, Members& members, PartialAnswer& answer) {
     if (members.failed()) return false;
     answer.bars.push_back(std::move(row));
     return true;
+  }
+  if (kind == "check" || kind == "check_file" || kind == "check_line") {
+    return readCheck(kind, members, answer);
   }
   if (kind == "stock") {
     ListedStock row;
@@ -428,13 +520,89 @@ void writePartialRows(Output& out, std::size_t question, const std::vector<Liste
   }
 }
 
+void writePartialRows(Output& out, std::size_t question, const PlacedReport& check) {
+  const LoadReport& report = check.report;
+  {
+    RecordText record(out);
+    record.integer("q", static_cast<std::int64_t>(question));
+    record.text("row", "check");
+    record.integer("code_index_read", report.codeIndexRead ? 1 : 0);
+    record.integer("sales_indexes_read", static_cast<std::int64_t>(report.salesIndexesRead));
+    record.integer("sales_files_read", static_cast<std::int64_t>(report.salesFilesRead));
+    record.integer("data_lines", static_cast<std::int64_t>(report.dataLines));
+    record.integer("empty_lines", static_cast<std::int64_t>(report.emptyLines));
+    record.integer("trades_kept", static_cast<std::int64_t>(report.tradesKept));
+    record.integer("trades_on_no_calendar_day",
+                   static_cast<std::int64_t>(report.tradesOnNoCalendarDay));
+    record.integer("unclean_lines", static_cast<std::int64_t>(report.uncleanLines));
+    record.integer("worker_threads", report.workerThreads);
+  }
+  for (std::size_t list = 0; list < 3; ++list) {
+    const std::vector<LoadReport::FileProblem>& files = report.*kFileListMembers[list];
+    for (std::size_t i = 0; i < files.size(); ++i) {
+      RecordText record(out);
+      record.integer("q", static_cast<std::int64_t>(question));
+      record.text("row", "check_file");
+      record.text("list", kFileLists[list]);
+      record.text("path", files[i].path);
+      record.text("problem", kProblemKinds[static_cast<int>(files[i].kind)]);
+      record.integer("error", files[i].error);
+      record.integer("place", static_cast<std::int64_t>((check.*kFilePlaceMembers[list])[i]));
+    }
+  }
+  for (std::size_t i = 0; i < report.firstUncleanLines.size(); ++i) {
+    const LoadReport::Place& line = report.firstUncleanLines[i];
+    RecordText record(out);
+    record.integer("q", static_cast<std::int64_t>(question));
+    record.text("row", "check_line");
+    record.text("path", line.path);
+    record.integer("line", static_cast<std::int64_t>(line.line));
+    record.text("reason", line.reason);
+    record.integer("place", static_cast<std::int64_t>(check.uncleanPlaces[i]));
+  }
+}
+
+LoadReport mergedReport(const std::vector<PlacedReport>& checks) {
+  LoadReport merged;
+  for (const PlacedReport& check : checks) {
+    const LoadReport& report = check.report;
+    merged.codeIndexRead = merged.codeIndexRead || report.codeIndexRead;
+    merged.salesIndexesRead += report.salesIndexesRead;
+    merged.salesFilesRead += report.salesFilesRead;
+    merged.dataLines += report.dataLines;
+    merged.emptyLines += report.emptyLines;
+    merged.tradesKept += report.tradesKept;
+    merged.tradesOnNoCalendarDay += report.tradesOnNoCalendarDay;
+    merged.uncleanLines += report.uncleanLines;
+    merged.workerThreads = std::max(merged.workerThreads, report.workerThreads);
+  }
+  for (std::size_t list = 0; list < 3; ++list) {
+    merged.*kFileListMembers[list] =
+        inLoadOrder(checks, kFileListMembers[list], kFilePlaceMembers[list]);
+  }
+  merged.firstUncleanLines =
+      inLoadOrder(checks, &LoadReport::firstUncleanLines, &PlacedReport::uncleanPlaces);
+  if (merged.firstUncleanLines.size() > LoadReport::kPlacesKept) {
+    merged.firstUncleanLines.resize(LoadReport::kPlacesKept);
+  }
+  return merged;
+}
+
 std::optional<PartialRecord> readPartialRecord(std::string_view text,
                                                std::vector<PartialAnswer>& answers) {
   std::optional<std::map<std::string, Field, std::less<>>> fields = ObjectReader(text).read();
   if (!fields) return std::nullopt;
   Members members(std::move(*fields));
   PartialRecord record;
-  if (members.has("stockmarket_partial")) {
+  // A row is told by its "row", before the members of other records its own may share.
+  if (members.has("row")) {
+    const std::size_t question = members.integer<std::size_t>("q");
+    const std::string kind = members.text("row");
+    // A question's index is its place on the command line: no more than a few.
+    if (members.failed() || question >= (std::size_t{1} << 16)) return std::nullopt;
+    if (answers.size() <= question) answers.resize(question + 1);
+    if (!readRow(kind, members, answers[question])) return std::nullopt;
+  } else if (members.has("stockmarket_partial")) {
     record.kind = PartialRecord::Kind::start;
     const std::string shard = members.text("shard");
     record.start.questions = members.text("questions");
@@ -462,12 +630,7 @@ std::optional<PartialRecord> readPartialRecord(std::string_view text,
     line.code = members.text("code");
     line.order = members.integer<std::uint64_t>("order");
   } else {
-    const std::size_t question = members.integer<std::size_t>("q");
-    const std::string kind = members.text("row");
-    // A question's index is its place on the command line: no more than a few.
-    if (members.failed() || question >= (std::size_t{1} << 16)) return std::nullopt;
-    if (answers.size() <= question) answers.resize(question + 1);
-    if (!readRow(kind, members, answers[question])) return std::nullopt;
+    return std::nullopt;
   }
   if (members.failed()) return std::nullopt;
   return record;

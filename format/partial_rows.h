@@ -52,7 +52,11 @@ struct PartialLine {
 };
 
 // A load report's lists, each entry beside the line of code_index.txt of the files it is about
-// (ShardCodes::entryPlaces), so that those of several shards go back into load order.
+// (ShardCodes::entryPlaces), so that those of several shards go back into load order; a read
+// error of a sales file is placed after those of every index (kSalesFilePlaces on), as a load
+// reads the indexes first.
+constexpr std::uint64_t kSalesFilePlaces = std::uint64_t{1} << 48;
+
 struct PlacedReport {
   LoadReport report;
   std::vector<std::uint64_t> skippedIndexPlaces;
@@ -74,6 +78,7 @@ struct PartialAnswer {
 constexpr const char* partialRowKind(const std::vector<MarketRow>*) { return "stock_day"; }
 constexpr const char* partialRowKind(const std::vector<MarketBar>*) { return "bar"; }
 constexpr const char* partialRowKind(const std::vector<ListedStock>*) { return "stock"; }
+constexpr const char* partialRowKind(const std::vector<PlacedReport>*) { return "check"; }
 
 // The records of a shard's stream, each ending with its LF.
 void writePartialStart(Output& out, const PartialStart& start);
@@ -83,6 +88,14 @@ void writePartialLine(Output& out, const PartialLine& line);
 void writePartialRows(Output& out, std::size_t question, const std::vector<MarketRow>& rows);
 void writePartialRows(Output& out, std::size_t question, const std::vector<MarketBar>& rows);
 void writePartialRows(Output& out, std::size_t question, const std::vector<ListedStock>& rows);
+// A shard's load report: a record of its counts, then one per file and line it lists.
+void writePartialRows(Output& out, std::size_t question, const PlacedReport& check);
+
+// The load report of the shards' reports `checks` added up as one load of the whole market
+// reports: the counts summed, each list in load order by its places (the shards' own orders
+// among equal places), the first LoadReport::kPlacesKept unclean lines kept. O(n log n) for the
+// n entries of the lists.
+LoadReport mergedReport(const std::vector<PlacedReport>& checks);
 
 // One record read back.
 struct PartialRecord {

@@ -4,7 +4,7 @@ in every format, run as N shards (--shard K/N --partial) and merged (--merge -) 
 docs/command_line.md runs them, must give the standard output, the standard error and the status
 of one run byte for byte, for N = 1, 2, 3 and more shards than stocks (some shards empty). The
 market has codes with a comma, a quote, a leading '-' and a blank, a code listed twice, stocks
-absent on some days, a missing sales file, unclean lines, sales files cut short by a read error
+absent on some days, a missing sales file, unclean lines (more than --check lists), sales files cut short by a read error
 and a code without a folder. Then the sets of partial answers a merge refuses, each with its line
 and status 1 and nothing on standard output.
 
@@ -49,8 +49,10 @@ def write_market(folder):
         listed = list(files)
         if code == "CCC":
             listed.append("gone.csv")
-        if code == "DDD":
-            files["s1.csv"] += ["", "06/03/2017 9:00:00 am,1,1", "07/03/2017 10:00:00 AM,x,1"]
+        if code in ("DDD", "SP ACE", 'Q"T'):
+            # Unclean lines in three stocks, more than the check lists, in several shards.
+            files["s1.csv"] += ["", "06/03/2017 9:00:00 am,1,1"] + [
+                "07/03/2017 10:00:0%d AM,x,1" % i for i in range(7)]
         write_stock(folder, code, files, listed=listed)
         if code in ("BAD", "BBB"):
             # Reading the program's own memory fails part way: a read error, told when read.
@@ -82,6 +84,10 @@ CASES = [
     ["--list", "--sort", "+trade_count,code", "--limit", "3"],
     ["--codes", "codes.txt", "--list"],
     ["--list", "--market", "8/3/2017"],  # csv and tsv refuse answers of other columns
+    ["--check"],
+    ["--full", "--check"],
+    ["--codes", "codes.txt", "--check"],
+    ["--check", "--market", "7/3/2017", "--check"],
 ]
 
 

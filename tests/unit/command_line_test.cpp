@@ -119,7 +119,7 @@ std::string kBadShard(const std::string& value) {
 
 std::string kNotInShards(const std::string& what) {
   return "error: option '" + what +
-         " the answers about the whole market: --market, --list without a code";
+         " the answers about the whole market: --market, --list without a code, --check";
 }
 
 const std::string kNoRows = " the rows of --list, --summary, --market or --bars";

@@ -171,6 +171,46 @@ TEST(PartialRows, AStartALineAndAnEndReadBackAsWritten) {
   EXPECT_TRUE(answers.empty());
 }
 
+// Two shards' reports go back into load order by their places, the code index's problem first,
+// the indexes' read errors before the sales files', and no more unclean lines than a load keeps.
+TEST(PartialRows, ShardsReportsAddUpInLoadOrder) {
+  using Kind = LoadReport::FileProblem::Kind;
+  PlacedReport first;
+  first.report.codeIndexRead = true;
+  first.report.dataLines = 10;
+  first.report.skippedIndexes = {{"code_index.txt", Kind::readError, 5}, {"c/x", Kind::missing, 2}};
+  first.skippedIndexPlaces = {0, 3};
+  first.report.readErrors = {{"a/f", Kind::readError, 5}};
+  first.readErrorPlaces = {kSalesFilePlaces + 1};
+  PlacedReport second;
+  second.report.codeIndexRead = true;
+  second.report.dataLines = 5;
+  second.report.skippedIndexes = {{"b/x", Kind::missing, 2}, {"d/x", Kind::folder, 21}};
+  second.skippedIndexPlaces = {2, 4};
+  second.report.readErrors = {{"b/sales_index.txt", Kind::readError, 5}};
+  second.readErrorPlaces = {2};
+  for (std::uint64_t line = 1; line <= 15; ++line) {
+    first.report.firstUncleanLines.push_back({"a/f", line, "price is not a number"});
+    first.uncleanPlaces.push_back(line < 10 ? 1 : 5);
+    second.report.firstUncleanLines.push_back({"b/f", line, "am is read as PM"});
+    second.uncleanPlaces.push_back(2);
+  }
+  const LoadReport merged = mergedReport({second, first});
+  EXPECT_TRUE(merged.codeIndexRead);
+  EXPECT_EQ(merged.dataLines, 15u);
+  std::vector<std::string> skipped;
+  for (const auto& file : merged.skippedIndexes) skipped.push_back(file.path);
+  EXPECT_EQ(skipped, (std::vector<std::string>{"code_index.txt", "b/x", "c/x", "d/x"}));
+  ASSERT_EQ(merged.readErrors.size(), 2u);
+  EXPECT_EQ(merged.readErrors[0].path, "b/sales_index.txt");
+  ASSERT_EQ(merged.firstUncleanLines.size(), LoadReport::kPlacesKept);
+  EXPECT_EQ(merged.firstUncleanLines[8].path, "a/f");
+  EXPECT_EQ(merged.firstUncleanLines[8].line, 9u);
+  EXPECT_EQ(merged.firstUncleanLines[9].path, "b/f");
+  EXPECT_EQ(merged.firstUncleanLines[9].line, 1u);
+  EXPECT_EQ(merged.firstUncleanLines.back().line, 11u);
+}
+
 TEST(PartialRows, ARecordThatDoesNotReadIsNone) {
   const char* const kNotRecords[] = {
       "",
@@ -185,6 +225,7 @@ TEST(PartialRows, ARecordThatDoesNotReadIsNone) {
       R"({"q":0,"row":"nothing"})",
       R"({"line":"x","stage":"later","q":0,"place":0,"code":"","order":0})",
       R"({"line":"x\u12"})",
+      R"({"q":0,"row":"check_line","path":"a","line":1,"reason":"r","place":1})",
   };
   for (const char* text : kNotRecords) {
     std::vector<PartialAnswer> answers;
