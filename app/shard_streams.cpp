@@ -125,12 +125,18 @@ std::optional<std::string> setProblem(const std::vector<ReadShard>& shards,
   return std::nullopt;
 }
 
-// True iff the rows of `answers` are each of the kind of its question's rows.
-bool rowsFit(const std::vector<PartialAnswer>& answers, const std::vector<Question>& questions) {
+// True iff the rows of `answers` are each of the kind of its question's rows, and a check has the
+// load report of each of the `shards`.
+bool rowsFit(const std::vector<PartialAnswer>& answers, const std::vector<Question>& questions,
+             std::size_t shards) {
   if (answers.size() > questions.size()) return false;
-  for (std::size_t i = 0; i < answers.size(); ++i) {
+  for (std::size_t i = 0; i < questions.size(); ++i) {
     const ShardedAnswering* sharded = questions[i].option->answer.sharded(questions[i]);
-    if (!answers[i].kind.empty() && answers[i].kind != sharded->rowKind) return false;
+    const bool check = std::string_view(sharded->rowKind) ==
+                       partialRowKind(static_cast<std::vector<PlacedReport>*>(nullptr));
+    const std::string kind = i < answers.size() ? answers[i].kind : "";
+    if (!kind.empty() && kind != sharded->rowKind) return false;
+    if (check && (i >= answers.size() || answers[i].checks.size() != shards)) return false;
   }
   return true;
 }
@@ -238,10 +244,10 @@ int mergeShards(const CommandLine& line, const AnswerSetting& setting) {
     printError(*problem);
     return 1;
   }
-  if (!rowsFit(answers, line.questions)) {
+  if (!rowsFit(answers, line.questions, shards.size())) {
     printError(
-        "the partial answers hold rows that answer no question of this command line; "
-        "nothing was merged");
+        "the partial answers do not hold the rows of this command line's questions; nothing was "
+        "merged");
     return 1;
   }
   answers.resize(line.questions.size());

@@ -159,11 +159,20 @@ def refusals(program, folder):
         (b'{"end":0}\n', "standard input:1: a record outside a shard's partial answer"),
         (b"", "no partial answer to merge in standard input"),
     ]
+    # A check needs the load report of every shard.
+    check = [run(program, folder, ["--check", "--shard", "%d/2" % k, "--partial"])[1]
+             for k in (1, 2)]
+    without_report = b"".join(line + b"\n" for line in check[1].splitlines()
+                              if b'"row":"check' not in line)
+    cases = [(stdin, told, args) for stdin, told in cases] + [
+        (check[0] + without_report,
+         "the partial answers do not hold the rows of this command line's questions",
+         ["--check"])]
     failures = []
-    for stdin, told in cases:
+    for stdin, told, asked in cases:
         suffix = "" if told.startswith("no partial") else "; nothing was merged"
         expected = (1, b"", ("stockmarket: " + told + suffix + "\n").encode())
-        got = run(program, folder, args + ["--merge", "-"], stdin)
+        got = run(program, folder, asked + ["--merge", "-"], stdin)
         if got != expected:
             failures.append("refusal %r: %r" % (told, got))
     # Only the answers about the whole market come in parts.
