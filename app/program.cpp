@@ -303,8 +303,11 @@ int runProgram(int argc, char** argv) {
     const std::optional<std::vector<std::string>> walked =
         shard && codes ? std::optional(walkedInShard(*shard, *codes)) : codes;
     if (walked || shard) {
-      plan->load.onlyCodes =
-          codesToLoad(line, walked ? *walked : shard->codes(), shard ? &*shard : nullptr);
+      // A run whose answers each name a stock reads those alone (planMarket), in a shard too.
+      const std::vector<std::string> base = walked                 ? *walked
+                                            : plan->load.onlyCodes ? std::vector<std::string>()
+                                                                   : shard->codes();
+      plan->load.onlyCodes = codesToLoad(line, base, shard ? &*shard : nullptr);
     }
     return run(line, *plan, walked, shard ? &*shard : nullptr, stage);
   } catch (const std::bad_alloc&) {

@@ -175,6 +175,13 @@ def refusals(program, folder):
         got = run(program, folder, asked + ["--merge", "-"], stdin)
         if got != expected:
             failures.append("refusal %r: %r" % (told, got))
+    # An answer about one stock is given in the shard the stock lies in alone.
+    outside = run(program, folder, ["--shard", "1/3", "--summary", "BBB"])
+    if outside != (1, b"", b"stockmarket: 'BBB': not in shard 1/3\n"):
+        failures.append("--summary of a stock outside the shard: %r" % (outside,))
+    if run(program, folder, ["--shard", "3/3", "--summary", "BBB"]) != run(
+            program, folder, ["--summary", "BBB"]):
+        failures.append("--summary of a stock of the shard differs from one run's")
     # Only the answers about the whole market come in parts.
     for line in (["--summary", "BBB", "--partial"], ["--partial"], ["--merge", "-"],
                  ["--market", SPAN, "--shard", "1/2", "--merge", "-"],
