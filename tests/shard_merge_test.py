@@ -35,7 +35,7 @@ def sales_lines(rng, code):
             lines.append("%02d/03/2017 %d:%02d:%02d %s,%s,%d" % (
                 day, hour if hour <= 12 else hour - 12, rng.randint(0, 59), rng.randint(0, 59),
                 "AM" if hour < 12 else "PM",
-                rng.choice(["12.5", "-0", "0", "13.1", "12.25", "1e308", "0.1", "0.2"]),
+                rng.choice(["12.5", "-0", "0", "13.1", "12.25", "1e308", "-1e308", "0.1", "0.2"]),
                 rng.randint(1, 400)))
     return lines
 
