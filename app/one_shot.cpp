@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <type_traits>
+#include <utility>
 
 #include "answer/bars.h"
 #include "answer/day_summary.h"
@@ -179,7 +180,7 @@ constexpr ShardedAnswering shardedAs = {
     partialRowKind(static_cast<std::remove_reference_t<decltype(PartialAnswer{}.*rows)>*>(nullptr)),
     [](const AnswerSetting& setting, const Question& question, PartialAnswer& partial) {
       intoCodeOrder(partial.*rows);
-      auto answer = reduce(partial.*rows);
+      auto answer = reduce(std::move(partial.*rows));
       return writeFound(setting, question, writers, answer);
     },
 };
@@ -220,7 +221,7 @@ constexpr AnswerOption::Answering picked = {
 
 // The rows of the shards as they are, in one run's order: the answer they make.
 template <typename Rows>
-Rows sameRows(const Rows& rows) {
+Rows sameRows(Rows rows) {
   return rows;
 }
 

@@ -72,30 +72,43 @@ void writeSummary(RecordText& record, const DaySummary& day) {
   record.maybe("vwap", day.vwap);
 }
 
-// A value of a record as read: a string's bytes, a number's text, null, true or false.
+// A value of a record as read: a string's bytes, a number's text, null, true or false. The text
+// is a slice of the record's line but for a string with escapes, which is decoded.
 struct Field {
   enum class Kind { text, number, null, boolean };
-  Kind kind;
-  std::string value;
+  Kind kind = Kind::null;
+  std::string_view slice;
+  std::string decoded;
+  bool escaped = false;
+
+  std::string_view value() const { return escaped ? std::string_view(decoded) : slice; }
 };
 
+// The members of one record by name, in the order written: a record has a score of them, which a
+// look along the list finds sooner than a map is built.
+using Fields = std::vector<std::pair<std::string_view, Field>>;
+
 // Reads the JSON of one flat object: members whose values are strings, numbers, null, true or
-// false, and nothing around it.
+// false, and nothing around it. Names are the record's own, which need no escapes. The members
+// are slices of `text`, which must outlive them.
 class ObjectReader {
  public:
   explicit ObjectReader(std::string_view text) : text(text) {}
 
-  std::optional<std::map<std::string, Field, std::less<>>> read() {
-    std::map<std::string, Field, std::less<>> members;
+  std::optional<Fields> read() {
+    Fields members;
+    members.reserve(24);
     if (!take('{')) return std::nullopt;
     if (!take('}')) {
       do {
-        std::optional<std::string> name = string();
-        if (!name || !take(':')) return std::nullopt;
-        std::optional<Field> value = field();
-        if (!value || !members.emplace(std::move(*name), std::move(*value)).second) {
-          return std::nullopt;
+        std::optional<Field> name = string();
+        if (!name || name->escaped || !take(':')) return std::nullopt;
+        for (const auto& member : members) {
+          if (member.first == name->slice) return std::nullopt;
         }
+        std::optional<Field> value = field();
+        if (!value) return std::nullopt;
+        members.emplace_back(name->slice, std::move(*value));
       } while (take(','));
       if (!take('}')) return std::nullopt;
     }
@@ -105,8 +118,16 @@ class ObjectReader {
   }
 
  private:
+  // The characters are compared one by one: a merge reads millions of records, and a strchr a
+  // character was a sixth of its time.
   void skipBlanks() {
-    while (at < text.size() && std::strchr(" \t\r\n", text[at]) != nullptr) ++at;
+    while (at < text.size() &&
+           (text[at] == ' ' || text[at] == '\t' || text[at] == '\r' || text[at] == '\n')) {
+      ++at;
+    }
+  }
+  static bool inNumber(char c) {
+    return (c >= '0' && c <= '9') || c == '-' || c == '+' || c == '.' || c == 'e' || c == 'E';
   }
   bool take(char c) {
     skipBlanks();
@@ -122,31 +143,44 @@ class ObjectReader {
   std::optional<Field> field() {
     skipBlanks();
     if (at >= text.size()) return std::nullopt;
-    if (text[at] == '"') {
-      std::optional<std::string> value = string();
-      if (!value) return std::nullopt;
-      return Field{Field::Kind::text, std::move(*value)};
-    }
-    if (takeWord("null")) return Field{Field::Kind::null, ""};
-    if (takeWord("true")) return Field{Field::Kind::boolean, "true"};
-    if (takeWord("false")) return Field{Field::Kind::boolean, "false"};
+    if (text[at] == '"') return string();
+    Field value;
+    if (takeWord("null")) return value;
+    value.kind = Field::Kind::boolean;
+    if (takeWord("true") || takeWord("false")) return value;
     const std::size_t start = at;
-    while (at < text.size() && std::strchr("+-0123456789.eE", text[at]) != nullptr) ++at;
+    while (at < text.size() && inNumber(text[at])) ++at;
     if (at == start) return std::nullopt;
-    return Field{Field::Kind::number, std::string(text.substr(start, at - start))};
+    value.kind = Field::Kind::number;
+    value.slice = text.substr(start, at - start);
+    return value;
   }
   // A string's bytes: \u00XX is the byte XX, as writeJsonString escapes a byte that is no UTF-8;
-  // a higher \u is that code point in UTF-8.
-  std::optional<std::string> string() {
+  // a higher \u is that code point in UTF-8. Without escapes, a slice of the text.
+  std::optional<Field> string() {
     if (!take('"')) return std::nullopt;
-    std::string value;
+    Field value;
+    value.kind = Field::Kind::text;
+    const std::size_t start = at;
+    while (at < text.size() && text[at] != '"' && text[at] != '\\') ++at;
+    value.slice = text.substr(start, at - start);
+    if (at < text.size() && text[at] == '\\') {
+      value.escaped = true;
+      value.decoded = std::string(value.slice);
+      if (!decodeRest(value.decoded)) return std::nullopt;
+    }
+    if (!take('"')) return std::nullopt;
+    return value;
+  }
+  // Decodes the string from `at` on, escapes and all, to its closing quote.
+  bool decodeRest(std::string& value) {
     while (at < text.size() && text[at] != '"') {
       const char c = text[at++];
       if (c != '\\') {
         value += c;
         continue;
       }
-      if (at >= text.size()) return std::nullopt;
+      if (at >= text.size()) return false;
       const char escaped = text[at++];
       const char* plain = std::strchr("\"\\/bfnrt", escaped);
       if (plain != nullptr && escaped != '\0') {
@@ -154,14 +188,13 @@ class ObjectReader {
         continue;
       }
       unsigned code = 0;
-      if (escaped != 'u' || at + 4 > text.size()) return std::nullopt;
+      if (escaped != 'u' || at + 4 > text.size()) return false;
       const auto [end, error] = std::from_chars(text.data() + at, text.data() + at + 4, code, 16);
-      if (error != std::errc() || end != text.data() + at + 4) return std::nullopt;
+      if (error != std::errc() || end != text.data() + at + 4) return false;
       at += 4;
       appendCodePoint(value, code);
     }
-    if (!take('"')) return std::nullopt;
-    return value;
+    return true;
   }
   static void appendCodePoint(std::string& value, unsigned code) {
     if (code < 0x100) {
@@ -191,25 +224,26 @@ bool wholeNumber(std::string_view text, Number& value) {
 // is missing or holds another kind marks the record as not read.
 class Members {
  public:
-  explicit Members(std::map<std::string, Field, std::less<>> fields) : fields(std::move(fields)) {}
+  explicit Members(Fields fields) : fields(std::move(fields)) {}
 
   bool failed() const { return bad; }
-  bool has(std::string_view name) const { return fields.count(name) != 0; }
+  bool has(std::string_view name) const { return named(name) != nullptr; }
 
-  std::string text(std::string_view name) {
+  // The string's bytes, valid while the members are.
+  std::string_view text(std::string_view name) {
     const Field* field = find(name, Field::Kind::text);
-    return field != nullptr ? field->value : std::string();
+    return field != nullptr ? field->value() : std::string_view();
   }
   double number(std::string_view name) { return maybe(name, false).value_or(0.0); }
   std::optional<double> maybe(std::string_view name, bool mayBeNull = true) {
-    const auto entry = fields.find(name);
-    if (entry == fields.end()) return failure<std::optional<double>>();
-    const Field& field = entry->second;
-    if (field.kind == Field::Kind::null && mayBeNull) return std::nullopt;
+    const Field* field = named(name);
+    if (field == nullptr) return failure<std::optional<double>>();
+    if (field->kind == Field::Kind::null && mayBeNull) return std::nullopt;
     const std::optional<double> value =
-        field.kind == Field::Kind::number ? readPartialNumber(field.value)
-        : field.kind == Field::Kind::text ? readPartialNumber('"' + field.value + '"')
-                                          : std::nullopt;
+        field->kind == Field::Kind::number ? readPartialNumber(field->value())
+        : field->kind == Field::Kind::text
+            ? readPartialNumber('"' + std::string(field->value()) + '"')
+            : std::nullopt;
     if (!value) return failure<std::optional<double>>();
     return value;
   }
@@ -217,7 +251,7 @@ class Members {
   Number integer(std::string_view name) {
     const Field* field = find(name, Field::Kind::number);
     Number value = 0;
-    if (field != nullptr && !wholeNumber(field->value, value)) bad = true;
+    if (field != nullptr && !wholeNumber(field->value(), value)) bad = true;
     return value;
   }
   Date date(std::string_view name) {
@@ -226,9 +260,8 @@ class Members {
     return Date(parts[0], parts[1], parts[2]);
   }
   Time time(std::string_view name) {
-    const std::string value = text(name);
-    const std::string_view half =
-        value.size() >= 3 ? std::string_view(value).substr(value.size() - 3) : "";
+    const std::string_view value = text(name);
+    const std::string_view half = value.size() >= 3 ? value.substr(value.size() - 3) : "";
     std::int32_t parts[3] = {0, 0, 0};
     if ((half != " AM" && half != " PM") ||
         !numbersOf(value.substr(0, value.size() - 3), "::", parts)) {
@@ -264,10 +297,16 @@ class Members {
     bad = true;
     return Value{};
   }
+  const Field* named(std::string_view name) const {
+    for (const auto& member : fields) {
+      if (member.first == name) return &member.second;
+    }
+    return nullptr;
+  }
   const Field* find(std::string_view name, Field::Kind kind) {
-    const auto entry = fields.find(name);
-    if (entry == fields.end() || entry->second.kind != kind) return failure<const Field*>();
-    return &entry->second;
+    const Field* field = named(name);
+    if (field == nullptr || field->kind != kind) return failure<const Field*>();
+    return field;
   }
   // The three numbers of `text` between the two separators of `between`.
   static bool numbersOf(std::string_view text, const char* between, std::int32_t (&parts)[3]) {
@@ -281,7 +320,7 @@ class Members {
     return true;
   }
 
-  std::map<std::string, Field, std::less<>> fields;
+  Fields fields;
   bool bad = false;
 };
 
@@ -300,7 +339,7 @@ const PlaceList kFilePlaceMembers[] = {&PlacedReport::skippedIndexPlaces,
                                        &PlacedReport::readErrorPlaces};
 
 // The index of `text` among `names`, or `count` when it is none of them.
-std::size_t indexOf(const std::string& text, const char* const* names, std::size_t count) {
+std::size_t indexOf(std::string_view text, const char* const* names, std::size_t count) {
   std::size_t i = 0;
   while (i < count && text != names[i]) ++i;
   return i;
@@ -333,11 +372,11 @@ bool readCheck(const std::string& kind, Members& members, PartialAnswer& answer)
   }
   if (answer.checks.empty()) return false;
   PlacedReport& placed = answer.checks.back();
-  const std::string path = members.text("path");
+  const std::string path(members.text("path"));
   const std::uint64_t place = members.integer<std::uint64_t>("place");
   if (kind == "check_line") {
     const std::uint64_t line = members.integer<std::uint64_t>("line");
-    const std::string reason = members.text("reason");
+    const std::string reason(members.text("reason"));
     if (members.failed()) return false;
     placed.report.firstUncleanLines.push_back({path, line, keptReason(reason)});
     placed.uncleanPlaces.push_back(place);
@@ -380,7 +419,7 @@ bool readRow(const std::string& kind, Members& members, PartialAnswer& answer) {
   answer.kind = of;
   if (kind == "stock_day") {
     MarketRow row;
-    row.code = members.text("code");
+    row.code = std::string(members.text("code"));
     row.day = members.summary();
     row.previousClose = members.maybe("prev_close");
     row.change = members.maybe("change");
@@ -391,7 +430,7 @@ bool readRow(const std::string& kind, Members& members, PartialAnswer& answer) {
   }
   if (kind == "bar") {
     MarketBar row;
-    row.code = members.text("code");
+    row.code = std::string(members.text("code"));
     row.bar.start = members.time("bar_start");
     row.bar.end = members.time("bar_end");
     row.bar.summary = members.summary();
@@ -404,7 +443,7 @@ bool readRow(const std::string& kind, Members& members, PartialAnswer& answer) {
   }
   if (kind == "stock") {
     ListedStock row;
-    row.code = members.text("code");
+    row.code = std::string(members.text("code"));
     row.dayCount = members.integer("days");
     row.firstDate = members.date("first");
     row.lastDate = members.date("last");
@@ -590,27 +629,27 @@ LoadReport mergedReport(const std::vector<PlacedReport>& checks) {
 
 std::optional<PartialRecord> readPartialRecord(std::string_view text,
                                                std::vector<PartialAnswer>& answers) {
-  std::optional<std::map<std::string, Field, std::less<>>> fields = ObjectReader(text).read();
+  std::optional<Fields> fields = ObjectReader(text).read();
   if (!fields) return std::nullopt;
   Members members(std::move(*fields));
   PartialRecord record;
   // A row is told by its "row", before the members of other records its own may share.
   if (members.has("row")) {
     const std::size_t question = members.integer<std::size_t>("q");
-    const std::string kind = members.text("row");
+    const std::string kind(members.text("row"));
     // A question's index is its place on the command line: no more than a few.
     if (members.failed() || question >= (std::size_t{1} << 16)) return std::nullopt;
     if (answers.size() <= question) answers.resize(question + 1);
     if (!readRow(kind, members, answers[question])) return std::nullopt;
   } else if (members.has("stockmarket_partial")) {
     record.kind = PartialRecord::Kind::start;
-    const std::string shard = members.text("shard");
-    record.start.questions = members.text("questions");
+    const std::string_view shard = members.text("shard");
+    record.start.questions = std::string(members.text("questions"));
     const std::size_t slash = shard.find('/');
     if (members.integer("stockmarket_partial") != kPartialVersion || slash == std::string::npos ||
-        !wholeNumber(std::string_view(shard).substr(0, slash), record.start.shard) ||
-        !wholeNumber(std::string_view(shard).substr(slash + 1), record.start.count) ||
-        record.start.shard < 1 || record.start.shard > record.start.count) {
+        !wholeNumber(shard.substr(0, slash), record.start.shard) ||
+        !wholeNumber(shard.substr(slash + 1), record.start.count) || record.start.shard < 1 ||
+        record.start.shard > record.start.count) {
       return std::nullopt;
     }
   } else if (members.has("end")) {
@@ -619,15 +658,15 @@ std::optional<PartialRecord> readPartialRecord(std::string_view text,
   } else if (members.has("line")) {
     record.kind = PartialRecord::Kind::line;
     PartialLine& line = record.line;
-    line.text = members.text("line");
-    const std::string stage = members.text("stage");
+    line.text = std::string(members.text("line"));
+    const std::string_view stage = members.text("stage");
     std::size_t s = 0;
     while (s < 3 && stage != kStages[s]) ++s;
     if (s == 3) return std::nullopt;
     line.stage = static_cast<PartialLine::Stage>(s);
     line.question = members.integer<std::size_t>("q");
     line.place = members.integer<std::uint64_t>("place");
-    line.code = members.text("code");
+    line.code = std::string(members.text("code"));
     line.order = members.integer<std::uint64_t>("order");
   } else {
     return std::nullopt;
