@@ -45,34 +45,26 @@ std::string shardIn(const ReadShard& shard) {
 bool readShards(const std::string& file, std::vector<ReadShard>& shards,
                 std::vector<PartialAnswer>& answers, std::vector<PartialLine>& lines) {
   const std::string from = nameOf(file);
-  int error = 0;
-  const std::optional<std::string> text = readInputFile(file, error);
-  if (!text) {
-    printError("cannot read the partial answers of " + from +
-               (error != 0 ? std::string(": ") + std::strerror(error) : ""));
-    return false;
-  }
   bool open = false;  // the last of `shards` is being read
+  bool failed = false;
   std::size_t lineNumber = 0;
-  for (std::size_t start = 0; start < text->size();) {
-    std::size_t end = text->find('\n', start);
-    if (end == std::string::npos) end = text->size();
-    const std::string_view piece = std::string_view(*text).substr(start, end - start);
-    start = end + 1;
+  const auto take = [&](std::string_view piece) {
     const std::string where = from + ":" + std::to_string(++lineNumber);
     const std::optional<PartialRecord> record = readPartialRecord(piece, answers);
     if (!record) {
       printError(where + ": not a record of a partial answer; nothing was merged");
+      failed = true;
       return false;
     }
     if (record->kind == PartialRecord::Kind::start) {
-      if (open) break;
+      if (open) return false;  // the shard before ends short
       shards.push_back({record->start, from, 0});
       open = true;
-      continue;
+      return true;
     }
     if (!open) {
       printError(where + ": a record outside a shard's partial answer; nothing was merged");
+      failed = true;
       return false;
     }
     if (record->kind == PartialRecord::Kind::line) lines.push_back(record->line);
@@ -80,7 +72,15 @@ bool readShards(const std::string& file, std::vector<ReadShard>& shards,
       shards.back().status = record->status;
       open = false;
     }
+    return true;
+  };
+  int error = 0;
+  if (!forEachInputLine(file, error, take)) {
+    printError("cannot read the partial answers of " + from +
+               (error != 0 ? std::string(": ") + std::strerror(error) : ""));
+    return false;
   }
+  if (failed) return false;
   if (!open) return true;
   printError("the partial answer of " + shardIn(shards.back()) +
              " ends before its end record; nothing was merged");

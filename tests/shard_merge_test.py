@@ -175,6 +175,11 @@ def refusals(program, folder):
         got = run(program, folder, asked + ["--merge", "-"], stdin)
         if got != expected:
             failures.append("refusal %r: %r" % (told, got))
+    missing = os.path.join(folder, "no-such-parts")
+    got = run(program, folder, args + ["--merge", missing])
+    if got != (1, b"", ("stockmarket: cannot read the partial answers of %s: No such file or "
+                        "directory\n" % missing).encode()):
+        failures.append("merge of a missing file: %r" % (got,))
     # An answer about one stock is given in the shard the stock lies in alone.
     outside = run(program, folder, ["--shard", "1/3", "--summary", "BBB"])
     if outside != (1, b"", b"stockmarket: 'BBB': not in shard 1/3\n"):
