@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # What `make test` needs beyond the compiler and CMake that build the program, installed where it
 # is missing: GoogleTest, nlohmann-json (reads the JSON answers back), Python (the end-to-end
-# tests), rsvg-convert (renders the charts) and the locales the tests run under. It installs with
+# tests), Dask's distributed (runs the answers over a cluster), rsvg-convert (renders the charts)
+# and the locales the tests run under. It installs with
 # apt-get when it runs as root or with a sudo that asks no password, saying what it installs;
 # elsewhere it stops, naming the packages to install. Nothing is done when nothing is missing.
 #
@@ -29,6 +30,8 @@ missing_packages() {
   command -v python3 >/dev/null 2>&1 || echo python3
   [ -f /usr/include/gtest/gtest.h ] || echo libgtest-dev
   [ -f /usr/include/nlohmann/json.hpp ] || echo nlohmann-json3-dev
+  # Where Debian's python3 finds it, whichever python3 comes first on PATH.
+  [ -f /usr/lib/python3/dist-packages/distributed/__init__.py ] || echo python3-distributed
   command -v rsvg-convert >/dev/null 2>&1 || echo librsvg2-bin
   local name
   for name in "${test_locales[@]}"; do

@@ -48,9 +48,10 @@ CASES = [
     ("a locale that cannot be made is told", "0", 1, "", "", False, [], 1,
      ["Generating the locale C.UTF-8 for the tests"],
      ["localedef -c -i C -f UTF-8 C.UTF-8"], "still lack, after the install: locale C.UTF-8"),
-    ("a dry run changes nothing", "0", 1, "librsvg2-bin", "C.utf8\n", False, ["--dry-run"], 0,
-     ["Installing for the tests: librsvg2-bin", "  would run: apt-get update",
-      "  would run: " + INSTALL + " librsvg2-bin"], [], ""),
+    ("a dry run changes nothing", "0", 1, "librsvg2-bin python3-distributed", "C.utf8\n", False,
+     ["--dry-run"], 0,
+     ["Installing for the tests: librsvg2-bin python3-distributed", "  would run: apt-get update",
+      "  would run: " + INSTALL + " librsvg2-bin python3-distributed"], [], ""),
 ]
 
 
