@@ -14,6 +14,10 @@ set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
 set(CPACK_DEBIAN_PACKAGE_SECTION utils)
 set(CPACK_DEBIAN_PACKAGE_PRIORITY optional)
 set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
+# The Dask driver is a Python module (Debian's policy asks for python3 beside it) that runs only
+# where Dask is installed, which the program itself does without.
+set(CPACK_DEBIAN_PACKAGE_DEPENDS python3)
+set(CPACK_DEBIAN_PACKAGE_SUGGESTS python3-distributed)
 set(CPACK_PACKAGE_DESCRIPTION_SUMMARY "look up the share trades of a stock exchange")
 # One paragraph a block; CPack indents the lines and turns the empty one into " .".
 set(CPACK_DEBIAN_PACKAGE_DESCRIPTION [=[
@@ -25,7 +29,11 @@ change report.
 
 It runs as a menu-driven dialogue on the terminal, or answers one-shot
 queries given on the command line. A sample market comes with the
-documentation.]=])
+documentation.
+
+Its answers about the whole market run on many machines through Dask
+with the module stockmarket_dask (python3 -m stockmarket_dask), which
+needs python3-distributed.]=])
 
 # In the staging folder before it is packed: the refusal of a program without line editing, then
 # Debian's layout of the documents.

@@ -1,14 +1,17 @@
 #!/usr/bin/env python3
 """Installs the build into a temporary prefix and runs the installed program there.
 
-Usage: install_test.py CMAKE BUILD_DIR CONFIG SOURCE_DIR
+Usage: install_test.py CMAKE BUILD_DIR CONFIG SOURCE_DIR [DASK_PYTHON]
 
 `cmake --install BUILD_DIR --prefix <temporary folder>` must put the program, the manual page,
-the bash completion, the documents and the sample market (without any report a session left in
-it) in their places. The installed program then answers a highest-price query and writes a report
-on a copy of the installed sample market.
+the bash completion, the documents, the sample market (without any report a session left in
+it) and the Dask driver (without the bytecode of a run from the source tree) in their places. The
+installed program then answers a highest-price query and writes a report on a copy of the
+installed sample market, and DASK_PYTHON, a Python that imports Dask, runs the installed driver
+with PYTHONPATH naming its folder alone.
 """
 
+import glob
 import os
 import shutil
 import subprocess
@@ -43,8 +46,32 @@ def sample_market_files(root: str) -> set:
             if not os.path.basename(path).startswith("price-change-")}
 
 
+def installed_driver(prefix: str, python: str) -> list:
+    """What is wrong with the driver installed under prefix, as lines; DASK_PYTHON's --help run
+    of it with PYTHONPATH naming its folder, outside the source tree."""
+    found = glob.glob(os.path.join(prefix, "lib", "python3*", "dist-packages", "stockmarket_dask"))
+    if len(found) != 1:
+        return [f"  the driver is not installed once under lib/python3*/dist-packages: {found}"]
+    package = found[0]
+    problems = [f"  installed with the driver: {name}" for name in sorted(os.listdir(package))
+                if not name.endswith(".py")]
+    env = dict(os.environ, PYTHONPATH=os.path.dirname(package))
+    where = subprocess.run([python, "-c", "import stockmarket_dask as d; print(d.__file__)"],
+                           cwd=prefix, env=env, capture_output=True, text=True, timeout=60)
+    if os.path.dirname(where.stdout.strip()) != package:
+        problems.append(f"  {python} imports the driver from elsewhere: "
+                        f"{where.stdout}{where.stderr}")
+    usage = subprocess.run([python, "-m", "stockmarket_dask", "--help"], cwd=prefix, env=env,
+                           capture_output=True, text=True, timeout=60)
+    if usage.returncode != 0 or not usage.stdout.startswith("usage: python3 -m stockmarket_dask"):
+        problems.append(f"  python3 -m stockmarket_dask --help: status {usage.returncode}, "
+                        f"{usage.stdout[:200]!r}{usage.stderr[-500:]!r}")
+    return problems
+
+
 def main() -> int:
     cmake, build, config, source = sys.argv[1:5]
+    dask_python = sys.argv[5] if len(sys.argv) > 5 else None
     failures = []
     with tempfile.TemporaryDirectory(prefix="stockmarket-install-") as work:
         prefix = os.path.join(work, "prefix")
@@ -81,6 +108,12 @@ def main() -> int:
             failures.append(f"  sample market file not installed: {path}")
         for path in sorted(have - want):
             failures.append(f"  installed in the sample market but not part of it: {path}")
+        if dask_python and subprocess.run([dask_python, "-c", "import distributed"],
+                                          capture_output=True).returncode == 0:
+            failures += installed_driver(prefix, dask_python)
+        else:
+            print(f"the installed driver not run: {dask_python or 'no Python'} cannot import Dask "
+                  "(Debian's python3-distributed)")
         if failures:
             print("\n".join(failures))
             return 1
