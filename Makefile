@@ -66,6 +66,7 @@ bench:
 	else \
 	  python3 bench/run_bench.py $(BUILD_DIR) $(RUN_BENCH_ARGS); false; \
 	fi
+	python3 bench/distributed_bench.py $(BUILD_DIR)
 
 # `make charts`: the day charts of the sample market's stocks on CHART_DATE and the charts of all
 # their days as SVG and PNG in $(BUILD_DIR)/charts, to look at; installs rsvg-convert (Debian

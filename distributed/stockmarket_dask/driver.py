@@ -137,11 +137,12 @@ def run_shards(client: distributed.Client, arguments: list[str], folder: str,
     return runs
 
 
-def merge(program: str, arguments: list[str], streams: bytes) -> int:
+def merge(program: str, arguments: list[str], streams: bytes, output: Optional[int] = None) -> int:
     """Runs `stockmarket ARGUMENTS --merge -` on the shards' streams, its standard output and
-    standard error the driver's own; its status."""
+    standard error the driver's own (or both OUTPUT, a file descriptor); its status."""
     sys.stdout.flush()
-    done = subprocess.run([program, *arguments, "--merge", "-"], input=streams)
+    done = subprocess.run([program, *arguments, "--merge", "-"], input=streams, stdout=output,
+                          stderr=output)
     return done.returncode if done.returncode >= 0 else 128 - done.returncode
 
 
