@@ -18,7 +18,7 @@ install(FILES completion/stockmarket.bash
         DESTINATION ${CMAKE_INSTALL_DATADIR}/bash-completion/completions
         RENAME stockmarket)
 install(FILES README.md CHANGELOG.md docs/copyright docs/file_formats.md docs/command_line.md
-              docs/performance.md DESTINATION ${CMAKE_INSTALL_DOCDIR})
+              docs/performance.md docs/scaling.md DESTINATION ${CMAKE_INSTALL_DOCDIR})
 install(DIRECTORY examples/data DESTINATION ${CMAKE_INSTALL_DOCDIR}/examples
         PATTERN "price-change-*" EXCLUDE)
 
