@@ -130,7 +130,8 @@ def run_shards(client: distributed.Client, arguments: list[str], folder: str,
             runs.append((1, b"", f"{NAME}: shard {k}/{shards}: the workers running it died "
                                  "too many times\n".encode(), 0.0))
         except Exception as error:  # noqa: BLE001 - a task's own failure, told as the shard's
-            runs.append((1, b"", f"{NAME}: shard {k}/{shards}: {error}\n".encode(), 0.0))
+            told = str(error) or type(error).__name__
+            runs.append((1, b"", f"{NAME}: shard {k}/{shards}: {told}\n".encode(), 0.0))
         if runs[-1][0] != 0:
             client.cancel(futures[k:])
             break
@@ -155,6 +156,10 @@ def answer(client: distributed.Client, program: str, options: Options) -> int:
         sys.stderr.buffer.write(stderr)
         sys.stderr.flush()
         return status
+    # A complete shard tells its lines in its stream; anything it wrote beside is not lost.
+    for _, _, stderr, _ in runs:
+        sys.stderr.buffer.write(stderr)
+    sys.stderr.flush()
     return merge(program, options.arguments, b"".join(stdout for _, stdout, _, _ in runs))
 
 
@@ -178,4 +183,8 @@ def main(argv: list[str]) -> int:
         except (OSError, TimeoutError) as error:
             tell(f"cannot reach {options.scheduler or 'a local cluster'}: {error}")
             return 1
-        return answer(client, program, options)
+        try:
+            return answer(client, program, options)
+        except KeyboardInterrupt:
+            tell("interrupted")
+            return 130
