@@ -108,8 +108,8 @@ def main() -> int:
             failures.append(f"  sample market file not installed: {path}")
         for path in sorted(have - want):
             failures.append(f"  installed in the sample market but not part of it: {path}")
-        if dask_python and subprocess.run([dask_python, "-c", "import distributed"],
-                                          capture_output=True).returncode == 0:
+        if dask_python and subprocess.run([dask_python, "-c", "from distributed import Client"],
+                                          cwd=work, capture_output=True).returncode == 0:
             failures += installed_driver(prefix, dask_python)
         else:
             print(f"the installed driver not run: {dask_python or 'no Python'} cannot import Dask "

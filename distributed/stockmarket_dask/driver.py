@@ -20,7 +20,7 @@ from dataclasses import dataclass
 from typing import Iterator, NoReturn, Optional
 
 import cloudpickle
-import distributed
+from distributed import Client, KilledWorker, LocalCluster
 
 from stockmarket_dask import shard as shard_task
 
@@ -91,30 +91,28 @@ def tell(message: str) -> None:
 
 
 @contextlib.contextmanager
-def cluster(options: Options) -> Iterator[distributed.Client]:
+def cluster(options: Options) -> Iterator[Client]:
     """A client of the scheduler named, or of a local cluster of single-threaded worker
     processes that listens on the loopback only and shows no dashboard."""
     if options.scheduler is not None:
-        with distributed.Client(options.scheduler) as client:
+        with Client(options.scheduler) as client:
             yield client
         return
     workers = options.workers or min(options.shards, len(os.sched_getaffinity(0)))
-    with local_cluster(workers) as local, distributed.Client(local) as client:
+    with local_cluster(workers) as local, Client(local) as client:
         yield client
 
 
-def local_cluster(workers: int) -> distributed.LocalCluster:
+def local_cluster(workers: int) -> LocalCluster:
     """WORKERS single-threaded worker processes and their scheduler, all listening on
     127.0.0.1 only: the HTTP servers that each starts whatever it is told (health and metrics)
     on free ports there, the scheduler's without a dashboard; their log lines silenced."""
-    return distributed.LocalCluster(n_workers=workers, threads_per_worker=1, processes=True,
-                                    host="127.0.0.1", dashboard_address="127.0.0.1:0",
-                                    scheduler_kwargs={"dashboard": False},
-                                    worker_dashboard_address="127.0.0.1:0",
-                                    silence_logs=logging.CRITICAL)
+    return LocalCluster(n_workers=workers, threads_per_worker=1, processes=True, host="127.0.0.1",
+                        dashboard_address="127.0.0.1:0", scheduler_kwargs={"dashboard": False},
+                        worker_dashboard_address="127.0.0.1:0", silence_logs=logging.CRITICAL)
 
 
-def run_shards(client: distributed.Client, arguments: list[str], folder: str,
+def run_shards(client: Client, arguments: list[str], folder: str,
                shards: int) -> list[shard_task.ShardRun]:
     """The runs of shards 1..N in K order, each a task of its own that runs again when asked
     again (not pure); it stops at the first that failed, which is the last of the list. A task
@@ -126,7 +124,7 @@ def run_shards(client: distributed.Client, arguments: list[str], folder: str,
     for k, future in enumerate(futures, 1):
         try:
             runs.append(future.result())
-        except distributed.KilledWorker:
+        except KilledWorker:
             runs.append((1, b"", f"{NAME}: shard {k}/{shards}: the workers running it died "
                                  "too many times\n".encode(), 0.0))
         except Exception as error:  # noqa: BLE001 - a task's own failure, told as the shard's
@@ -147,7 +145,7 @@ def merge(program: str, arguments: list[str], streams: bytes, output: Optional[i
     return done.returncode if done.returncode >= 0 else 128 - done.returncode
 
 
-def answer(client: distributed.Client, program: str, options: Options) -> int:
+def answer(client: Client, program: str, options: Options) -> int:
     """The whole answer over the cluster: the shards, then the merge, or the failed shard's
     standard error and status."""
     runs = run_shards(client, options.arguments, os.getcwd(), options.shards)
