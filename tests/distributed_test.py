@@ -118,14 +118,18 @@ def same(what, alone, driven):
 
 
 def write_test_market(make_market, folder):
-    """make_market's six stocks of three days in two files each, then the hostile codes."""
+    """make_market's six stocks of three days in two files each, then the hostile codes, and what
+    one machine tells on standard error: a code without a folder, a code listed again, a sales
+    file listed but missing and lines that are no trade."""
     subprocess.run([make_market, "--stocks", "6", "--days", "3", "--trades", "40", "--files", "2",
                     "--seed", "7", folder], check=True, capture_output=True)
     for code, dates in HOSTILE.items():
-        write_stock(folder, code, {"day.csv": sum((trading_day(25, date=date) for date in dates),
-                                                  [])})
+        lines = sum((trading_day(25, date=date) for date in dates), [])
+        if code == "A,B":
+            lines += ["", "02/01/2017 x,1,1"]
+        write_stock(folder, code, {"day.csv": lines}, listed=["day.csv", "absent.csv"])
     with open(os.path.join(folder, "code_index.txt"), "a") as index:
-        index.write(lines_text(list(HOSTILE)))
+        index.write(lines_text([*HOSTILE, "GONE", "A,B"]))
     write_file(folder, "some_codes.txt", lines_text(["A,B", "-X", "NONE"]))
 
 
