@@ -1,9 +1,10 @@
 #!/usr/bin/env python3
 """The whole-market answers over a Dask cluster against one machine's run, byte for byte.
 
-`answers`: on a generated market with hostile codes added (a comma, a quote, a leading '-') and
-a stock of one day, every whole-market answer in every format over more shards than the market
-has days, over one shard, over more shards than stocks (shards without a stock), cut and sorted
+`answers`: on a generated market with hostile codes added (a comma, a quote, a leading '-'), a
+stock of one day, a code without a folder, a code listed twice, missing sales files and lines that
+are no trade, every whole-market answer in every format over more shards than the market has
+days, over one shard, over more shards than codes (shards without a stock), cut and sorted
 by the merge, for a span without trades, a --codes list and the default folder: the driver's
 standard output, standard error and status are those of the program run once. `faults`: a
 market folder missing, a host without the market, a question the shards refuse, a worker killed
@@ -142,7 +143,7 @@ def answers(setting):
                           ["-d", "market", "--format", form, *question], market, 4))
     for question in QUESTIONS:
         cases.append((f"{' '.join(question)}, 1 shard", ["-d", "market", *question], market, 1))
-        cases.append((f"{' '.join(question)}, 13 shards (4 without a stock)",
+        cases.append((f"{' '.join(question)}, 13 shards, more than the index has codes",
                       ["-d", "market", "--format", "csv", *question], market, 13))
     merged = [
         ["--market", SPAN, "--by", "stock", "--sort", "value", "--limit", "3"],
