@@ -49,7 +49,7 @@ HOSTILE = {"A,B": ["02/01/2017", "04/01/2017"], 'Q"T': ["03/01/2017"], "-X": ["0
 # The faults a case's folder asks for in its file `faults`, a line each: "log" notes each
 # shard's run in `runs`; "elsewhere K/N" runs shard K/N in the folder `empty`, as on a host
 # without the market; "hang K/N" makes the first run of shard K/N write its worker's process id
-# to hung/worker and wait until that process is gone.
+# to hung/worker and wait until that process is gone; "killed K/N" ends shard K/N by SIGKILL.
 WRAPPER = """#!/usr/bin/env bash
 shard= previous=
 for argument; do
@@ -61,6 +61,7 @@ if [ -n "$shard" ] && [ -f faults ]; then
     case "$fault" in
       log) echo "$shard" >> runs ;;
       elsewhere) if [ "$which" = "$shard" ]; then cd empty; fi ;;
+      killed) if [ "$which" = "$shard" ]; then kill -KILL $$; fi ;;
       hang)
         if [ "$which" = "$shard" ] && mkdir hung 2>/dev/null; then
           echo "$PPID" > hung/worker.new && mv hung/worker.new hung/worker
@@ -216,6 +217,15 @@ def faults(setting):
     refused = setting.alone([*args, "--shard", "1/2", "--partial"], folder)
     check("a shard refuses a question about one stock", refused.returncode == 2)
     same("a question about one stock", refused, setting.driver(args, folder, 2))
+
+    # A shard the system ends: 128 + the signal, and a line that names it.
+    folder = setting.folder("signalled", ["killed 2/3"])
+    driven = setting.driver(["-d", "market", "--market", SPAN], folder, 3)
+    check("a shard ended by a signal: status", driven.returncode == 128 + signal.SIGKILL,
+          str(driven.returncode))
+    check("a shard ended by a signal: standard error",
+          driven.stderr.startswith(b"stockmarket_dask: shard 2/3 on ") and
+          driven.stderr.endswith(b": stockmarket was ended by SIGKILL\n"), repr(driven.stderr))
 
     killed_worker(setting)
 
