@@ -5,7 +5,6 @@ Workers need not have this package installed: the driver sends this module by va
 the standard library alone and returns plain values.
 """
 
-import os
 import signal
 import socket
 import subprocess
