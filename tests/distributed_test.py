@@ -252,6 +252,8 @@ def driver_errors(setting, folder):
          "stockmarket_dask: the stockmarket command line goes after '--'"),
         ("a shard count of 0", ["--shards", "0", "--", "--list"], None, 2,
          "stockmarket_dask: argument --shards: '0' is not a whole number of 1 or more"),
+        ("too many shards", ["--shards", "100001", "--", "--list"], None, 2,
+         "stockmarket_dask: --shards 100001: at most 100,000, one task each"),
         ("--workers with a scheduler", ["--scheduler", setting.scheduler, "--workers", "2",
          "--shards", "2", "--", "--list"], None, 2,
          "stockmarket_dask: --workers sizes the local cluster; a scheduler has its own"),

@@ -26,6 +26,9 @@ from stockmarket_dask import shard as shard_task
 
 NAME = "stockmarket_dask"
 USAGE_STATUS = 2
+# Each shard is a task and a start of the program; past this many the tasks alone would fill
+# the driver's memory long before a market needs them.
+MOST_SHARDS = 100_000
 
 # Workers need only Dask: the task's module travels with the task.
 cloudpickle.register_pickle_by_value(shard_task)
@@ -81,6 +84,8 @@ def parse(argv: list[str]) -> Options:
         raise CommandLineError("the stockmarket command line goes after '--'")
     split = argv.index("--")
     parsed = parser().parse_args(argv[:split])
+    if parsed.shards > MOST_SHARDS:
+        raise CommandLineError(f"--shards {parsed.shards}: at most {MOST_SHARDS:,}, one task each")
     if parsed.scheduler is not None and parsed.workers is not None:
         raise CommandLineError("--workers sizes the local cluster; a scheduler has its own")
     return Options(parsed.scheduler, parsed.workers, parsed.shards, argv[split + 1:])
