@@ -122,9 +122,16 @@ def same(what, alone, driven):
 def write_test_market(make_market, folder):
     """make_market's six stocks of three days in two files each, then the hostile codes, and what
     one machine tells on standard error: a code without a folder, a code listed again, a sales
-    file listed but missing and lines that are no trade."""
+    file listed but missing and lines that are no trade, more of them over the shards than
+    --check names."""
     subprocess.run([make_market, "--stocks", "6", "--days", "3", "--trades", "40", "--files", "2",
                     "--seed", "7", folder], check=True, capture_output=True)
+    with open(os.path.join(folder, "code_index.txt")) as index:
+        for code in index.read().split():
+            with open(os.path.join(folder, code, "sales_index.txt")) as sales_index:
+                first = sales_index.readline().strip()
+            with open(os.path.join(folder, code, first), "a") as sales:
+                sales.write(lines_text([f"03/01/2017 {code},1,1" for _ in range(5)]))
     for code, dates in HOSTILE.items():
         lines = sum((trading_day(25, date=date) for date in dates), [])
         if code == "A,B":
