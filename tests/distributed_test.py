@@ -161,6 +161,9 @@ def answers(setting):
         ["--format", "json", "--market", "1/1/2017", "--by", "stock"],
         ["--codes", "market/some_codes.txt", "--market", SPAN, "--by", "stock"],
         ["--codes", "market/some_codes.txt", "--format", "ndjson", "--list"],
+        # Several answers in one run, each merged in its place.
+        ["--market", SPAN, "--by", "stock", "--market", "3/1/2017", "--list"],
+        ["--format", "ndjson", "--market", SPAN, "--by", "day", "--list", "--check"],
     ]
     for args in merged:
         cases.append((f"{' '.join(args)}, 3 shards", ["-d", "market", *args], market, 3))
