@@ -22,6 +22,7 @@ has no --shard.
 import concurrent.futures
 import os
 import signal
+import socket
 import subprocess
 import sys
 import tempfile
@@ -248,6 +249,25 @@ def faults(setting):
               ["1/3", "1/3", "2/3", "2/3", "3/3", "3/3"])
 
     driver_errors(setting, folder)
+    worker_without(setting)
+
+
+def worker_without(setting):
+    """A worker without the driver's folder or without the program: its task, run here, says
+    which, as the shard's failure."""
+    from stockmarket_dask import shard  # on the path since main() put it there
+    host = socket.gethostname()
+    missing = os.path.join(setting.work, "nowhere")
+    check("a worker without the folder", shard.run_shard(["--list"], missing, 1, 2) ==
+          (1, b"", f"stockmarket_dask: shard 1/2 on {host}: no folder {missing}\n".encode(), 0.0))
+    path = os.environ["PATH"]
+    os.environ["PATH"] = missing
+    try:
+        ran = shard.run_shard(["--list"], setting.work, 2, 2)
+    finally:
+        os.environ["PATH"] = path
+    told = f"stockmarket_dask: shard 2/2 on {host}: no stockmarket on PATH\n".encode()
+    check("a worker without the program", ran == (1, b"", told, 0.0), repr(ran))
 
 
 def driver_errors(setting, folder):
