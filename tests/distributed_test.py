@@ -7,8 +7,9 @@ are no trade, every whole-market answer in every format over more shards than th
 days, over one shard, over more shards than codes (shards without a stock), cut and sorted
 by the merge, for a span without trades, a --codes list and the default folder: the driver's
 standard output, standard error and status are those of the program run once. `faults`: a
-market folder missing, a host without the market, a question the shards refuse, a worker killed
-while it runs a shard, the same command run twice, and the driver's own errors.
+market folder missing, a host without the market, a question the shards refuse, a shard ended by
+a signal, a worker killed while it runs a shard, the same command run twice, the driver's own
+errors, and a worker without the folder or without the program.
 
 The cluster is three single-threaded worker processes on 127.0.0.1, shared by a group's cases.
 The workers run the program through a wrapper on their PATH that plays the faults the file
