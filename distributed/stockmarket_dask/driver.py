@@ -30,6 +30,10 @@ USAGE_STATUS = 2
 # the driver's memory long before a market needs them.
 MOST_SHARDS = 100_000
 
+# The loggers whose lines are Dask's chatter, not the answer's: silenced here, and in the worker
+# processes of a local cluster through the configuration they read from the environment.
+QUIET_LOGGERS = ("distributed", "asyncio", "tornado")
+
 # Workers need only Dask: the task's module travels with the task.
 cloudpickle.register_pickle_by_value(shard_task)
 
@@ -112,6 +116,8 @@ def local_cluster(workers: int) -> LocalCluster:
     """WORKERS single-threaded worker processes and their scheduler, all listening on
     127.0.0.1 only: the HTTP servers that each starts whatever it is told (health and metrics)
     on free ports there, the scheduler's without a dashboard; their log lines silenced."""
+    for logger in QUIET_LOGGERS:
+        os.environ[f"DASK_LOGGING__{logger.upper()}"] = "critical"
     return LocalCluster(n_workers=workers, threads_per_worker=1, processes=True, host="127.0.0.1",
                         dashboard_address="127.0.0.1:0", scheduler_kwargs={"dashboard": False},
                         worker_dashboard_address="127.0.0.1:0", silence_logs=logging.CRITICAL)
@@ -178,8 +184,11 @@ def main(argv: list[str]) -> int:
         tell(f"no {shard_task.PROGRAM} on PATH")
         return 1
     # Dask's own log lines would mix with the program's standard error, which must be one
-    # machine's; what goes wrong is told below, in the driver's words.
-    logging.getLogger("distributed").setLevel(logging.CRITICAL)
+    # machine's; what goes wrong is told below, in the driver's words. Its event loop's lines
+    # too: on a loaded machine a connection attempt that timed out and was retried leaves
+    # "Future exception was never retrieved" on the asyncio logger.
+    for logger in QUIET_LOGGERS:
+        logging.getLogger(logger).setLevel(logging.CRITICAL)
     with contextlib.ExitStack() as stack:
         try:
             client = stack.enter_context(cluster(options))
