@@ -98,18 +98,18 @@ class Setting:
         write_file(path, "faults", lines_text(list(faults)))
         return path
 
-    def alone(self, args, cwd):
+    def alone(self, args, cwd, stdin=b""):
         return subprocess.run([self.program, *args], cwd=cwd, capture_output=True, timeout=120,
-                              env=self.env)
+                              env=self.env, input=stdin)
 
     def driver_command(self, args, shards, driver_options=None):
         options = ["--scheduler", self.scheduler] if driver_options is None else driver_options
         return [sys.executable, "-m", "stockmarket_dask", *options, "--shards", str(shards),
                 "--", *args]
 
-    def driver(self, args, cwd, shards, driver_options=None, env=None):
+    def driver(self, args, cwd, shards, driver_options=None, env=None, stdin=b""):
         return subprocess.run(self.driver_command(args, shards, driver_options), cwd=cwd,
-                              capture_output=True, timeout=180, env=env or self.env)
+                              capture_output=True, timeout=180, env=env or self.env, input=stdin)
 
 
 def same(what, alone, driven):
@@ -145,7 +145,7 @@ def write_test_market(make_market, folder):
 
 
 def answers(setting):
-    cases = []  # (what, args, cwd, shards)
+    cases = []  # (what, args, cwd, shards[, standard input])
     market = setting.folder("answers")
     for question in QUESTIONS:
         for form in FORMATS:
@@ -171,10 +171,15 @@ def answers(setting):
         cases.append((f"{' '.join(args)}, 3 shards", ["-d", "market", *args], market, 3))
     cases.append(("the default folder, --market SPAN --by day, 2 shards",
                   ["--market", SPAN, "--by", "day"], os.path.join(market, "market"), 2))
+    # Every shard reads the codes the one run reads from standard input.
+    for codes in (["--codes", "-"], ["--cod=-"]):
+        cases.append((f"{' '.join(codes)} --list, 3 shards", ["-d", "market", *codes, "--list"],
+                      market, 3, b"A,B\n-X\nNONE\n"))
 
     def compare(case):
-        what, args, cwd, shards = case
-        same(what, setting.alone(args, cwd), setting.driver(args, cwd, shards))
+        what, args, cwd, shards, *stdin = case
+        same(what, setting.alone(args, cwd, *stdin),
+             setting.driver(args, cwd, shards, stdin=b"".join(stdin)))
 
     with concurrent.futures.ThreadPoolExecutor(max_workers=6) as pool:
         list(pool.map(compare, cases))

@@ -123,13 +123,30 @@ def local_cluster(workers: int) -> LocalCluster:
                         worker_dashboard_address="127.0.0.1:0", silence_logs=logging.CRITICAL)
 
 
-def run_shards(client: Client, arguments: list[str], folder: str,
-               shards: int) -> list[shard_task.ShardRun]:
+def reads_standard_input(arguments: list[str]) -> bool:
+    """True iff the command line takes the codes of --codes from standard input (`--codes -`,
+    `--codes=-`, or an abbreviation of --codes that the program's option reader takes as it):
+    then every shard must read what one machine would."""
+    for index, argument in enumerate(arguments):
+        if argument == "--":
+            return False
+        name, equals, value = argument.partition("=")
+        if len(name) < len("--co") or not "--codes".startswith(name):
+            continue
+        given = value if equals else next(iter(arguments[index + 1:index + 2]), None)
+        if given == "-":
+            return True
+    return False
+
+
+def run_shards(client: Client, arguments: list[str], folder: str, shards: int,
+               standard_input: Optional[bytes] = None) -> list[shard_task.ShardRun]:
     """The runs of shards 1..N in K order, each a task of its own that runs again when asked
     again (not pure); it stops at the first that failed, which is the last of the list. A task
     whose worker dies is Dask's to run again, on another worker, as many times as the
     scheduler's allowed-failures lets it (3 by default)."""
-    futures = [client.submit(shard_task.run_shard, arguments, folder, k, shards, pure=False)
+    futures = [client.submit(shard_task.run_shard, arguments, folder, k, shards, standard_input,
+                             pure=False)
                for k in range(1, shards + 1)]
     runs = []
     for k, future in enumerate(futures, 1):
@@ -159,7 +176,9 @@ def merge(program: str, arguments: list[str], streams: bytes, output: Optional[i
 def answer(client: Client, program: str, options: Options) -> int:
     """The whole answer over the cluster: the shards, then the merge, or the failed shard's
     standard error and status."""
-    runs = run_shards(client, options.arguments, os.getcwd(), options.shards)
+    # The codes of `--codes -` are read once, here, and each shard reads them as one run would.
+    standard_input = sys.stdin.buffer.read() if reads_standard_input(options.arguments) else None
+    runs = run_shards(client, options.arguments, os.getcwd(), options.shards, standard_input)
     status, _, stderr, _ = runs[-1]
     if status != 0:
         sys.stderr.buffer.write(stderr)

@@ -9,6 +9,7 @@ import signal
 import socket
 import subprocess
 import time
+from typing import Optional
 
 # What a task returns: the shard run's exit status, standard output (its partial stream),
 # standard error, and the seconds the program ran, as the worker timed it.
@@ -17,14 +18,20 @@ ShardRun = tuple[int, bytes, bytes, float]
 PROGRAM = "stockmarket"
 
 
-def run_shard(arguments: list[str], folder: str, shard: int, shards: int) -> ShardRun:
-    """Runs `stockmarket ARGUMENTS --shard SHARD/SHARDS --partial` in FOLDER; a run that cannot
-    start, or that a signal ends, gets a status of 1 or 128 + the signal and a line saying so."""
+def run_shard(arguments: list[str], folder: str, shard: int, shards: int,
+              standard_input: Optional[bytes] = None) -> ShardRun:
+    """Runs `stockmarket ARGUMENTS --shard SHARD/SHARDS --partial` in FOLDER, with STANDARD_INPUT
+    (the driver's, when the command line reads it) or none; a run that cannot start, or that a
+    signal ends, gets a status of 1 or 128 + the signal and a line saying so."""
     command = [PROGRAM, *arguments, "--shard", f"{shard}/{shards}", "--partial"]
     name = f"stockmarket_dask: shard {shard}/{shards} on {socket.gethostname()}"
     start = time.perf_counter()
     try:
-        done = subprocess.run(command, cwd=folder, stdin=subprocess.DEVNULL, capture_output=True)
+        if standard_input is None:
+            done = subprocess.run(command, cwd=folder, stdin=subprocess.DEVNULL,
+                                  capture_output=True)
+        else:
+            done = subprocess.run(command, cwd=folder, input=standard_input, capture_output=True)
     except FileNotFoundError as error:
         missing = f"no folder {folder}" if error.filename == folder else f"no {PROGRAM} on PATH"
         return 1, b"", f"{name}: {missing}\n".encode(), 0.0
