@@ -4,6 +4,7 @@
 // error, each line led by "stockmarket: ", so standard output carries only what the dialogue and
 // the answers define and a script can tell the two apart. O(length of the message).
 
+#include <cstdint>
 #include <functional>
 #include <string_view>
 
@@ -13,6 +14,9 @@ struct ErrorSubject {
   enum class Kind { market, file, stock };
   Kind kind = Kind::market;
   std::string_view name;  // the file's path or the stock's code
+  // Of a file: the code index's entry, from 1, that it was read for (LoadReport::FileProblem);
+  // 0 for the code index.
+  std::uint64_t entry = 0;
 };
 
 // "stockmarket: <message>", over a progress line when one is shown.

@@ -26,9 +26,9 @@ namespace {
 
 // The line for a file of the market that a read error cut short.
 void warnReadError(const LoadReport::FileProblem& file) {
-  printErrorAbout({ErrorSubject::Kind::file, file.path}, "error reading " + file.path + ": " +
-                                                             std::strerror(file.error) +
-                                                             "; the lines before it are kept");
+  printErrorAbout({ErrorSubject::Kind::file, file.path, file.entry},
+                  "error reading " + file.path + ": " + std::strerror(file.error) +
+                      "; the lines before it are kept");
 }
 
 // What reading the indexes could not do: a market without a code index is empty.
@@ -129,8 +129,8 @@ std::unique_ptr<Market> openLazily(const MarketPlan& plan) {
   lazy.onReadError = warnReadError;
   lazy.onProgress = [progress = std::make_shared<LoadProgress>("reading stock")](
                         std::size_t done, std::size_t all) { (*progress)(done, all); };
-  lazy.onFileChanged = [](const std::string& path) {
-    printErrorAbout({ErrorSubject::Kind::file, path},
+  lazy.onFileChanged = [](const std::string& path, std::uint64_t entry) {
+    printErrorAbout({ErrorSubject::Kind::file, path, entry},
                     path +
                         " changed since the market was opened; its stock is answered as the file "
                         "is now");

@@ -296,8 +296,7 @@ int runProgram(int argc, char** argv) {
     plan = planMarket(line);
     std::optional<ShardCodes> shard;
     if (line.shard || line.partial) {
-      shard.emplace(line.load.folder, readCodeIndex(line.load.folder),
-                    line.shard.value_or(Shard{}));
+      shard.emplace(readCodeIndex(line.load.folder), line.shard.value_or(Shard{}));
     }
     // A shard's market holds its stocks alone, so its walks go through them without a list.
     const std::optional<std::vector<std::string>> walked =

@@ -141,11 +141,13 @@ bool rowsFit(const std::vector<PartialAnswer>& answers, const std::vector<Questi
   return true;
 }
 
-// The paths of `files`.
-std::vector<std::string_view> pathsOf(const std::vector<LoadReport::FileProblem>& files) {
-  std::vector<std::string_view> paths;
-  for (const LoadReport::FileProblem& file : files) paths.push_back(file.path);
-  return paths;
+// The entries of `listed`, the files or lines of a load report, each the place of its own.
+template <typename Entry>
+std::vector<std::uint64_t> entriesOf(const std::vector<Entry>& listed) {
+  std::vector<std::uint64_t> entries;
+  entries.reserve(listed.size());
+  for (const Entry& one : listed) entries.push_back(one.entry);
+  return entries;
 }
 
 // Leaves out the entries of `list` placed at 0, about the whole market, but in the first shard.
@@ -172,8 +174,8 @@ bool endsWith(std::string_view text, std::string_view end) {
 PlacedReport placedReport(const LoadReport& report, const ShardCodes& shard) {
   PlacedReport placed{report, {}, {}, {}, {}};
   LoadReport& own = placed.report;
-  placed.skippedIndexPlaces = shard.entryPlaces(pathsOf(own.skippedIndexes));
-  placed.skippedSalesFilePlaces = shard.entryPlaces(pathsOf(own.skippedSalesFiles));
+  placed.skippedIndexPlaces = entriesOf(own.skippedIndexes);
+  placed.skippedSalesFilePlaces = entriesOf(own.skippedSalesFiles);
   // The indexes' read errors come first in load order, each list of them in entry order.
   std::vector<LoadReport::FileProblem> indexes;
   std::vector<LoadReport::FileProblem> salesFiles;
@@ -182,15 +184,13 @@ PlacedReport placedReport(const LoadReport& report, const ShardCodes& shard) {
         endsWith(file.path, "sales_index.txt") || endsWith(file.path, "code_index.txt");
     (index ? indexes : salesFiles).push_back(file);
   }
-  placed.readErrorPlaces = shard.entryPlaces(pathsOf(indexes));
-  for (const std::uint64_t place : shard.entryPlaces(pathsOf(salesFiles))) {
-    placed.readErrorPlaces.push_back(kSalesFilePlaces + place);
+  placed.readErrorPlaces = entriesOf(indexes);
+  for (const LoadReport::FileProblem& file : salesFiles) {
+    placed.readErrorPlaces.push_back(kSalesFilePlaces + file.entry);
   }
   own.readErrors = std::move(indexes);
   own.readErrors.insert(own.readErrors.end(), salesFiles.begin(), salesFiles.end());
-  std::vector<std::string_view> uncleanPaths;
-  for (const LoadReport::Place& line : own.firstUncleanLines) uncleanPaths.push_back(line.path);
-  placed.uncleanPlaces = shard.entryPlaces(uncleanPaths);
+  placed.uncleanPlaces = entriesOf(own.firstUncleanLines);
   keepOwn(own.skippedIndexes, placed.skippedIndexPlaces, shard);
   keepOwn(own.readErrors, placed.readErrorPlaces, shard);
   return placed;
@@ -222,10 +222,11 @@ void ShardLines::take(ErrorSubject subject, std::string_view text) {
   if (subject.kind == ErrorSubject::Kind::stock) {
     line.code = subject.name;
   } else if (subject.kind == ErrorSubject::Kind::file) {
+    // As the market opens, one load reads the files in entry order; later, a stock at a time.
     if (stage == PartialLine::Stage::opening) {
-      line.place = shard.entryPlace(subject.name, nextEntry);
+      line.place = subject.entry;
     } else {
-      line.code = shard.codeOfFile(subject.name).value_or("");
+      line.code = shard.codeOfEntry(subject.entry).value_or("");
     }
   }
   const bool aboutTheMarket = line.place == 0 && line.code.empty();

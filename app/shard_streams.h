@@ -41,7 +41,6 @@ class ShardLines {
   const ShardCodes& shard;
   PartialLine::Stage stage = PartialLine::Stage::opening;
   std::size_t question = 0;
-  std::size_t nextEntry = 0;  // of the files told as the market opens, in load order
   std::vector<PartialLine> gathered;
 };
 

@@ -51,8 +51,8 @@ struct PartialLine {
   bool operator<(const PartialLine& other) const;
 };
 
-// A load report's lists, each entry beside the line of code_index.txt of the files it is about
-// (ShardCodes::entryPlaces), so that those of several shards go back into load order; a read
+// A load report's lists, each entry beside the code index's entry its file was read for (the
+// entry of FileProblem and Place), so that those of several shards go back into load order; a read
 // error of a sales file is placed after those of every index (kSalesFilePlaces on), as a load
 // reads the indexes first.
 constexpr std::uint64_t kSalesFilePlaces = std::uint64_t{1} << 48;

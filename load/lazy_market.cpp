@@ -86,7 +86,13 @@ void LazyMarket::noteChanges(const Code& entry, const StockLoad& load) const {
     if (!entry.read) firstCounts[seen.file] = seen.counts;
     if (!changed || toldChanged[seen.file]) continue;
     toldChanged[seen.file] = true;
-    if (settings.onFileChanged) settings.onFileChanged(std::string(index.salesFiles[seen.file]));
+    if (!settings.onFileChanged) continue;
+    // The entry whose files begin at or before this one, the last such: the one that lists it.
+    const auto after =
+        std::upper_bound(index.firstFileOf.begin(), index.firstFileOf.end(), seen.file);
+    settings.onFileChanged(
+        std::string(index.salesFiles[seen.file]),
+        index.entryNumbers[static_cast<std::size_t>(after - index.firstFileOf.begin() - 1)]);
   }
 }
 

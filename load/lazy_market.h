@@ -40,8 +40,9 @@ struct LazySettings {
   // Told of a sales file that failed part way, at every read of its stock.
   std::function<void(const LoadReport::FileProblem& file)> onReadError;
   // Told of a sales file, once, when a read finds it other than it was when the market was opened
-  // (or giving other counts than at its first read).
-  std::function<void(const std::string& path)> onFileChanged;
+  // (or giving other counts than at its first read), with the code index's entry (from 1) that
+  // lists it.
+  std::function<void(const std::string& path, std::uint64_t entry)> onFileChanged;
   // Told of a stock that takes more than the limit leaves for stocks (`share`) on its own (it is
   // kept all the same).
   std::function<void(const std::string& code, std::uint64_t bytes, std::uint64_t share)>

@@ -85,9 +85,10 @@ IndexFile readIndex(std::string path, std::string_view prefix) {
   return index;
 }
 
-// Adds how reading an index went to the report; true iff it was read, wholly or in part.
-bool noteIndex(LoadReport& report, const IndexFile& index) {
-  const LoadReport::FileProblem problem{index.path, problemKind(index.status), index.error};
+// Adds how reading an index went to the report, the index of `entry` (0: the code index); true
+// iff it was read, wholly or in part.
+bool noteIndex(LoadReport& report, const IndexFile& index, std::uint64_t entry) {
+  const LoadReport::FileProblem problem{index.path, problemKind(index.status), index.error, entry};
   switch (index.status) {
     case DataFile::Status::read:
       return true;
@@ -321,24 +322,25 @@ std::uint64_t countsOf(const ParsedFile& parsed) {
   return hash;
 }
 
-// Adds what one sales file gave to the report.
-void noteSalesFile(LoadReport& report, std::string_view path, const ParsedFile& parsed) {
+// Adds what one sales file gave to the report, a file of the code index's entry `entry`.
+void noteSalesFile(LoadReport& report, std::string_view path, std::uint64_t entry,
+                   const ParsedFile& parsed) {
   if (parsed.status != DataFile::Status::read && parsed.status != DataFile::Status::readError) {
     report.skippedSalesFiles.push_back(
-        {std::string(path), problemKind(parsed.status), parsed.error});
+        {std::string(path), problemKind(parsed.status), parsed.error, entry});
     return;
   }
   ++report.salesFilesRead;
   if (parsed.status == DataFile::Status::readError) {
     report.readErrors.push_back(
-        {std::string(path), LoadReport::FileProblem::Kind::readError, parsed.error});
+        {std::string(path), LoadReport::FileProblem::Kind::readError, parsed.error, entry});
   }
   report.dataLines += parsed.dataLines;
   report.emptyLines += parsed.emptyLines;
   report.uncleanLines += parsed.uncleanLines;
   for (const auto& [line, reason] : parsed.firstUncleanLines) {
     if (report.firstUncleanLines.size() < LoadReport::kPlacesKept) {
-      report.firstUncleanLines.push_back({std::string(path), line, reason});
+      report.firstUncleanLines.push_back({std::string(path), line, reason, entry});
     }
   }
 }
@@ -468,7 +470,7 @@ std::vector<std::string> readCodeIndex(const std::string& folder) {
 MarketIndex readMarketIndex(const LoadSettings& settings, LoadReport& report) {
   MarketIndex index;
   const IndexFile codeIndex = readIndex(pathIn(settings.folder, "code_index.txt"), "");
-  report.codeIndexRead = noteIndex(report, codeIndex);
+  report.codeIndexRead = noteIndex(report, codeIndex, 0);
   std::vector<std::string>& codes = index.codes;
   codes.reserve(codeIndex.names.size());
   for (std::size_t e = 0; e < codeIndex.names.size(); ++e) {
@@ -478,6 +480,7 @@ MarketIndex readMarketIndex(const LoadSettings& settings, LoadReport& report) {
       continue;
     }
     codes.emplace_back(code);
+    index.entryNumbers.push_back(e + 1);
   }
   index.firstFileOf.assign(codes.size() + 1, 0);
   const unsigned threads = static_cast<unsigned>(std::min<std::size_t>(
@@ -490,7 +493,7 @@ MarketIndex readMarketIndex(const LoadSettings& settings, LoadReport& report) {
       },
       [](const IndexFile& index) { return index.bytes + kFileCost; },
       [&](std::size_t entry, IndexFile salesIndex) {
-        if (noteIndex(report, salesIndex)) ++report.salesIndexesRead;
+        if (noteIndex(report, salesIndex, index.entryNumbers[entry])) ++report.salesIndexesRead;
         index.firstFileOf[entry] = index.salesFiles.size();
         index.salesFiles.append(salesIndex.names);
       });
@@ -562,7 +565,8 @@ StockLoad loadStock(const LoadSettings& settings, const MarketIndex& index,
       [&](std::size_t k, ParsedFile parsed) {
         tradesPassed = tradesPassed || parsed.tradesPassed > 0;
         while (files[k] >= index.firstFileOf[entries[entryAt] + 1]) ++entryAt;
-        noteSalesFile(load.entryReports[entryAt], index.salesFiles[files[k]], parsed);
+        noteSalesFile(load.entryReports[entryAt], index.salesFiles[files[k]],
+                      index.entryNumbers[entries[entryAt]], parsed);
         load.files.push_back({files[k], parsed.fingerprint, countsOf(parsed)});
         std::move(parsed.days.begin(), parsed.days.end(), std::back_inserter(runs));
       });
@@ -617,6 +621,7 @@ LoadedMarket loadMarket(const LoadSettings& settings) {
 
   // The day runs of each sales file, filed under its place in load order.
   std::vector<std::vector<DayRun>> daysOfFile(salesFiles.size());
+  std::size_t entryAt = 0;                            // of the file consumed
   std::vector<bool> passedOfFile(salesFiles.size());  // held trades of days not kept
   noteWorkers(produceInParallelConsumeInOrder<ParsedFile>(
       salesFiles.size(), threads, kBatching,
@@ -627,7 +632,8 @@ LoadedMarket loadMarket(const LoadSettings& settings) {
       },
       [](const ParsedFile& parsed) { return parsed.bytes + kFileCost; },
       [&](std::size_t i, ParsedFile parsed) {
-        noteSalesFile(report, salesFiles[i], parsed);
+        while (i >= firstFileOf[entryAt + 1]) ++entryAt;
+        noteSalesFile(report, salesFiles[i], index.entryNumbers[entryAt], parsed);
         daysOfFile[i] = std::move(parsed.days);
         passedOfFile[i] = parsed.tradesPassed > 0;
         if (settings.onProgress) settings.onProgress(i + 1, salesFiles.size());

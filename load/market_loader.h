@@ -138,6 +138,9 @@ struct PathList {
 // firstFileOf[e] <= i < firstFileOf[e + 1].
 struct MarketIndex {
   std::vector<std::string> codes;
+  // Beside codes: each entry's number among all the code index's entries, from 1 (entries of
+  // codes left out of the load are counted too).
+  std::vector<std::uint64_t> entryNumbers;
   PathList salesFiles;
   std::vector<std::size_t> firstFileOf;
 };

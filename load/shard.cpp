@@ -4,8 +4,6 @@
 #include <charconv>
 #include <map>
 
-#include "load/market_loader.h"
-
 namespace {
 
 std::optional<unsigned> wholeNumber(std::string_view text) {
@@ -15,10 +13,6 @@ std::optional<unsigned> wholeNumber(std::string_view text) {
     return std::nullopt;
   }
   return value;
-}
-
-bool startsWith(std::string_view text, std::string_view prefix) {
-  return text.substr(0, prefix.size()) == prefix;
 }
 
 }  // namespace
@@ -34,8 +28,7 @@ std::optional<Shard> Shard::fromText(std::string_view text) {
   return Shard{*index, *count};
 }
 
-ShardCodes::ShardCodes(std::string folder, const std::vector<std::string>& entries, Shard shard)
-    : folder(std::move(folder)), which(shard) {
+ShardCodes::ShardCodes(const std::vector<std::string>& entries, Shard shard) : which(shard) {
   std::map<std::string_view, bool> placed;  // each code seen, and whether it is the shard's
   for (std::size_t e = 0; e < entries.size(); ++e) {
     const auto [at, first] = placed.try_emplace(entries[e], false);
@@ -45,7 +38,7 @@ ShardCodes::ShardCodes(std::string folder, const std::vector<std::string>& entri
     }
     if (!at->second) continue;
     places.push_back(e + 1);
-    entryFolders.push_back(pathIn(this->folder, entries[e]) + "/");
+    entryCodes.push_back(entries[e]);
   }
   std::sort(own.begin(), own.end());
   for (const auto& entry : placed) all.emplace_back(entry.first);
@@ -59,31 +52,8 @@ bool ShardCodes::holds(const std::string& code) const {
   return std::binary_search(own.begin(), own.end(), code);
 }
 
-std::vector<std::uint64_t> ShardCodes::entryPlaces(
-    const std::vector<std::string_view>& paths) const {
-  std::vector<std::uint64_t> found;
-  std::size_t next = 0;
-  for (const std::string_view path : paths) found.push_back(entryPlace(path, next));
-  return found;
-}
-
-std::uint64_t ShardCodes::entryPlace(std::string_view path, std::size_t& next) const {
-  std::size_t e = next;
-  while (e < entryFolders.size() && !startsWith(path, entryFolders[e])) ++e;
-  if (e == entryFolders.size()) return 0;
-  next = e;
-  return places[e];
-}
-
-std::optional<std::string> ShardCodes::codeOfFile(std::string_view path) const {
-  std::optional<std::string> code;
-  std::size_t longest = 0;
-  for (const std::string& candidate : own) {
-    const std::string codeFolder = pathIn(folder, candidate) + "/";
-    if (codeFolder.size() > longest && startsWith(path, codeFolder)) {
-      longest = codeFolder.size();
-      code = candidate;
-    }
-  }
-  return code;
+std::optional<std::string> ShardCodes::codeOfEntry(std::uint64_t entry) const {
+  const auto at = std::lower_bound(places.begin(), places.end(), entry);
+  if (at == places.end() || *at != entry) return std::nullopt;
+  return entryCodes[static_cast<std::size_t>(at - places.begin())];
 }

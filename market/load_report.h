@@ -21,6 +21,9 @@ struct LoadReport {
     std::string path;
     Kind kind;
     int error;  // the errno the system gave, which tells why a file was unreadable or cut short
+    // The code index's entry, from 1, whose sales index this is or lists it; 0 for the code
+    // index. A code listed twice reads its files twice, each time for another entry.
+    std::uint64_t entry = 0;
   };
   // A sales file line whose fields did not read cleanly, or too long to be read at all.
   struct Place {
@@ -29,6 +32,7 @@ struct LoadReport {
     // A static text: Transaction::uncleanReason's, or "longer than 4096 bytes" for a line the
     // loader skips unread (a header line among them).
     const char* reason;
+    std::uint64_t entry = 0;  // of the code index, from 1, whose sales index lists the file
   };
   static constexpr std::size_t kPlacesKept = 20;
 

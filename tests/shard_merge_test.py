@@ -3,9 +3,10 @@
 in every format, run as N shards (--shard K/N --partial) and merged (--merge -) as the driver of
 docs/command_line.md runs them, must give the standard output, the standard error and the status
 of one run byte for byte, for N = 1, 2, 3 and more shards than stocks (some shards empty). The
-market has codes with a comma, a quote, a leading '-' and a blank, a code listed twice, stocks
-absent on some days, a missing sales file, unclean lines (more than --check lists), sales files cut short by a read error
-and a code without a folder. Then the sets of partial answers a merge refuses, each with its line
+market has codes with a comma, a quote, a leading '-' and a blank, a code listed twice with
+problems in both its entries, a code whose folder holds another's (P and P/Q, one of P's files in
+P/Q's folder), stocks absent on some days, missing sales files, unclean lines (more than --check
+lists), sales files cut short by a read error and a code without a folder. Then the sets of partial answers a merge refuses, each with its line
 and status 1 and nothing on standard output.
 
 usage: shard_merge_test.py PROGRAM
@@ -19,8 +20,8 @@ import tempfile
 
 from market_files import lines_text, write_file, write_stock
 
-CODES = ["SP ACE", "A,B", "BBB", 'Q"T', "-LEAD", "CCC", "A,B", "EMPTY", "DDD", "NOFOLDER",
-         "BAD", "ZED"]
+CODES = ["SP ACE", "A,B", "P", "BBB", 'Q"T', "-LEAD", "CCC", "A,B", "EMPTY", "DDD", "NOFOLDER",
+         "BAD", "P.R", "P/Q", "ZED"]
 FORMATS = ["text", "csv", "tsv", "json", "ndjson"]
 SPAN = "6/3/2017..10/3/2017"
 
@@ -47,17 +48,19 @@ def write_market(folder):
             continue
         files = {"s1.csv": [] if code == "EMPTY" else sales_lines(rng, code)}
         listed = list(files)
-        if code == "CCC":
+        if code in ("CCC", "A,B", "P/Q"):
             listed.append("gone.csv")
         if code in ("DDD", "SP ACE", 'Q"T'):
             # Unclean lines in three stocks, more than the check lists, in several shards.
             files["s1.csv"] += ["", "06/03/2017 9:00:00 am,1,1"] + [
                 "07/03/2017 10:00:0%d AM,x,1" % i for i in range(7)]
         write_stock(folder, code, files, listed=listed)
-        if code in ("BAD", "BBB"):
+        if code in ("BAD", "BBB", "A,B", "P.R", "P/Q"):
             # Reading the program's own memory fails part way: a read error, told when read.
             os.symlink("/proc/self/mem", os.path.join(folder, code, "mem"))
-            write_file(folder, os.path.join(code, "sales_index.txt"), "s1.csv\nmem\n")
+            write_file(folder, os.path.join(code, "sales_index.txt"), lines_text(listed + ["mem"]))
+    # A file of P in the folder of P/Q, whose read error is P's, not P/Q's.
+    write_file(folder, os.path.join("P", "sales_index.txt"), "s1.csv\nQ/mem\n")
     write_file(folder, "code_index.txt", lines_text(CODES))
     write_file(folder, "codes.txt", lines_text(["Q\"T", "-LEAD", "EMPTY", "NOPE", "ZED", "A,B"]))
 
@@ -181,10 +184,10 @@ def refusals(program, folder):
                         "directory\n" % missing).encode()):
         failures.append("merge of a missing file: %r" % (got,))
     # An answer about one stock is given in the shard the stock lies in alone.
-    outside = run(program, folder, ["--shard", "1/3", "--summary", "BBB"])
-    if outside != (1, b"", b"stockmarket: 'BBB': not in shard 1/3\n"):
+    outside = run(program, folder, ["--shard", "2/3", "--summary", "BBB"])
+    if outside != (1, b"", b"stockmarket: 'BBB': not in shard 2/3\n"):
         failures.append("--summary of a stock outside the shard: %r" % (outside,))
-    if run(program, folder, ["--shard", "3/3", "--summary", "BBB"]) != run(
+    if run(program, folder, ["--shard", "1/3", "--summary", "BBB"]) != run(
             program, folder, ["--summary", "BBB"]):
         failures.append("--summary of a stock of the shard differs from one run's")
     # Only the answers about the whole market come in parts.

@@ -5,6 +5,7 @@
 #include <sys/stat.h>
 
 #include <algorithm>
+#include <cstdint>
 #include <cstring>
 #include <filesystem>
 #include <random>
@@ -287,6 +288,35 @@ TEST_F(MarketLoaderTest, NameWithANulByteIsMissingRatherThanCutShort) {
   EXPECT_EQ(market.report.skippedIndexes[0].kind, LoadReport::FileProblem::Kind::missing);
   ASSERT_EQ(market.report.skippedSalesFiles.size(), 1u);
   EXPECT_EQ(market.report.skippedSalesFiles[0].kind, LoadReport::FileProblem::Kind::missing);
+}
+
+// Each problem names the entry of the code index it was read for, counted over every entry (an
+// empty line is none), so that a code listed twice tells its files twice, at each of its places,
+// and a load of some codes alone places them as the whole market's load does.
+TEST_F(MarketLoaderTest, ProblemsNameTheEntryTheyWereReadFor) {
+  put("code_index.txt", "A\nB\n\nA\nC\n");
+  put("A/sales_index.txt", "gone.csv\na.csv\n");
+  put("A/a.csv", "h\nh\n1/3/2017 9:00:00 AM,x,1\n");
+  LoadSettings settings = settingsFor(folder, 1);
+  settings.inspectLines = true;
+  settings.onlyCodes = std::vector<std::string>{"A", "C"};
+  const auto entriesOf = [](const auto& listed) {
+    std::vector<std::uint64_t> entries;
+    for (const auto& one : listed) entries.push_back(one.entry);
+    return entries;
+  };
+  for (const unsigned threads : {1u, 3u}) {
+    settings.threads = threads;
+    const LoadReport report = loadMarket(settings).report;
+    EXPECT_EQ(entriesOf(report.skippedSalesFiles), (std::vector<std::uint64_t>{1, 3}));
+    EXPECT_EQ(entriesOf(report.firstUncleanLines), (std::vector<std::uint64_t>{1, 3}));
+    EXPECT_EQ(entriesOf(report.skippedIndexes), (std::vector<std::uint64_t>{4}));
+  }
+  LoadReport indexReport;
+  const MarketIndex index = readMarketIndex(settings, indexReport);
+  const StockLoad stock = loadStock(settings, index, {0, 1});
+  ASSERT_EQ(stock.entryReports.size(), 2u);
+  EXPECT_EQ(entriesOf(stock.entryReports[1].skippedSalesFiles), (std::vector<std::uint64_t>{3}));
 }
 
 }  // namespace

@@ -2,9 +2,10 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdint>
 #include <map>
+#include <optional>
 #include <string>
-#include <string_view>
 #include <vector>
 
 namespace {
@@ -18,7 +19,7 @@ TEST(ShardCodes, DealsEveryCodeOutToExactlyOneShardByItsFirstPlace) {
   for (unsigned count = 1; count <= 7; ++count) {
     std::map<std::string, int> shardsOf;
     for (unsigned index = 1; index <= count; ++index) {
-      const ShardCodes shard(".", kIndex, {index, count});
+      const ShardCodes shard(kIndex, {index, count});
       for (const std::string& code : shard.codes()) ++shardsOf[code];
       EXPECT_TRUE(std::is_sorted(shard.codes().begin(), shard.codes().end()));
     }
@@ -26,29 +27,26 @@ TEST(ShardCodes, DealsEveryCodeOutToExactlyOneShardByItsFirstPlace) {
               (std::map<std::string, int>{{"A", 1}, {"B", 1}, {"C", 1}, {"D", 1}, {"E", 1}}))
         << count << " shards";
   }
-  EXPECT_EQ(ShardCodes(".", kIndex, {1, 2}).codes(), (std::vector<std::string>{"B", "C", "D"}));
-  EXPECT_EQ(ShardCodes(".", kIndex, {2, 2}).codes(), (std::vector<std::string>{"A", "E"}));
-  EXPECT_TRUE(ShardCodes(".", kIndex, {6, 6}).codes().empty());
+  EXPECT_EQ(ShardCodes(kIndex, {1, 2}).codes(), (std::vector<std::string>{"B", "C", "D"}));
+  EXPECT_EQ(ShardCodes(kIndex, {2, 2}).codes(), (std::vector<std::string>{"A", "E"}));
+  EXPECT_TRUE(ShardCodes(kIndex, {6, 6}).codes().empty());
 }
 
 TEST(ShardCodes, TellsCodesOfOtherShardsFromCodesTheIndexLacks) {
-  const ShardCodes shard("m", kIndex, {2, 2});
+  const ShardCodes shard(kIndex, {2, 2});
   EXPECT_TRUE(shard.holds("A"));
   EXPECT_FALSE(shard.holds("C"));
   EXPECT_TRUE(shard.listed("C"));
   EXPECT_FALSE(shard.listed("Z"));
 }
 
-// The files of a load report come in the shard's load order; each is placed at the line of its
-// entry, and the files of a code listed twice at the entry they follow.
-TEST(ShardCodes, PlacesFilesAtTheLinesOfTheirEntries) {
-  const ShardCodes shard("m", {"A", "B", "AB", "A"}, {1, 2});  // A and AB: lines 1, 3, 4
-  const std::vector<std::string_view> paths = {"code_index.txt", "m/A/sales_index.txt",
-                                               "m/AB/x.csv", "m/A/y.csv", "elsewhere"};
-  EXPECT_EQ(shard.entryPlaces(paths), (std::vector<std::uint64_t>{0, 1, 3, 4, 0}));
-  EXPECT_EQ(shard.codeOfFile("m/AB/x.csv"), "AB");
-  EXPECT_EQ(shard.codeOfFile("m/A/y.csv"), "A");
-  EXPECT_EQ(shard.codeOfFile("m/B/z.csv"), std::nullopt);
+// The lines of a file go by the entry it was read for: a code listed twice has two, and a code
+// whose folder holds another's (A and A/B) is told apart by its entry, not its files' paths.
+TEST(ShardCodes, NamesTheCodeOfEachOfItsEntries) {
+  const ShardCodes shard({"A", "B", "A/B", "A"}, {1, 2});  // A and A/B: entries 1, 3 and 4
+  const std::map<std::uint64_t, std::optional<std::string>> expected = {
+      {0, std::nullopt}, {1, "A"}, {2, std::nullopt}, {3, "A/B"}, {4, "A"}, {5, std::nullopt}};
+  for (const auto& [entry, code] : expected) EXPECT_EQ(shard.codeOfEntry(entry), code) << entry;
 }
 
 TEST(Shard, ReadsKOfNAndWritesItBack) {
