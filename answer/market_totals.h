@@ -55,6 +55,7 @@ std::vector<StockTotals> findStockTotals(const Market& market, const DateSpan& s
 std::vector<DayTotals> findDayTotals(const Market& market, const DateSpan& span);
 
 // The reductions of the two above, of the stock-day rows `rows` in findMarketRows's order (code,
-// then date): what the rows of the shards of a market, put back into that order, add up to.
+// then date): what the rows of the shards of a market, put back into that order, add up to. A
+// stock's totals need its own rows alone, so a shard reduces them for its stocks itself.
 std::vector<StockTotals> stockTotalsOf(const std::vector<MarketRow>& rows);
 std::vector<DayTotals> dayTotalsOf(const std::vector<MarketRow>& rows);

@@ -236,11 +236,17 @@ const AnswerOption::Answering& listAnswering(const Question& question) {
                        : answeredInShards<listStocks, kStockListWriters, kStockListInShards>;
 }
 
-// Shards ship the stock-day rows of --market for every grouping, which the merge reduces as one
-// run reduces them.
+// Shards ship the stock-day rows of --market and of --by day, which the merge reduces as one run
+// reduces them: a day's sums add across stocks in code order, which no shard can do alone.
 template <auto reduce, const auto& writers>
 constexpr const ShardedAnswering& marketInShards =
     shardedAs<findMarketRows, &PartialAnswer::stockDays, reduce, writers>;
+
+// A stock lies in one shard, so its totals over the span are its shard's to reduce: shards ship
+// one row a stock, where its days were a row each, and the merge puts them in code order.
+constexpr const ShardedAnswering& kStockTotalsInShards =
+    shardedAs<findStockTotals, &PartialAnswer::stockTotals, sameRows<std::vector<StockTotals>>,
+              kStockTotalsWriters>;
 
 // --market names four answers: a row per stock and day, per stock or per day (--by), or with
 // --every every stock's bars.
@@ -252,8 +258,7 @@ const AnswerOption::Answering& marketAnswering(const Question& question) {
   }
   switch (question.by) {
     case Question::Grouping::stock:
-      return answeredInShards<findStockTotals, kStockTotalsWriters,
-                              marketInShards<stockTotalsOf, kStockTotalsWriters>>;
+      return answeredInShards<findStockTotals, kStockTotalsWriters, kStockTotalsInShards>;
     case Question::Grouping::day:
       return answeredInShards<findDayTotals, kDayTotalsWriters,
                               marketInShards<dayTotalsOf, kDayTotalsWriters>>;

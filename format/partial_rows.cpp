@@ -38,6 +38,11 @@ class RecordText {
     out.write(std::to_string(value));
   }
   void date(std::string_view name, const Date& value) { text(name, value.toString()); }
+  void maybeDate(std::string_view name, const std::optional<Date>& value) {
+    if (value) return date(name, *value);
+    key(name);
+    out.write("null");
+  }
   void time(std::string_view name, const Time& value) { text(name, value.toString()); }
   // A price and its time as two members, "open" and "open_time"; both null when absent.
   void timed(const std::string& name, const std::optional<TimedPrice>& value) {
@@ -259,6 +264,11 @@ class Members {
     if (!numbersOf(text(name), "//", parts)) bad = true;
     return Date(parts[0], parts[1], parts[2]);
   }
+  std::optional<Date> maybeDate(std::string_view name) {
+    const Field* field = named(name);
+    if (field != nullptr && field->kind == Field::Kind::null) return std::nullopt;
+    return date(name);
+  }
   Time time(std::string_view name) {
     const std::string_view value = text(name);
     const std::string_view half = value.size() >= 3 ? value.substr(value.size() - 3) : "";
@@ -428,6 +438,28 @@ bool readRow(const std::string& kind, Members& members, PartialAnswer& answer) {
     answer.stockDays.push_back(std::move(row));
     return true;
   }
+  if (kind == "stock_totals") {
+    StockTotals row;
+    row.code = std::string(members.text("code"));
+    row.from = members.date("from");
+    row.to = members.date("to");
+    row.open = members.maybe("open");
+    row.high = members.maybe("high");
+    row.low = members.maybe("low");
+    row.close = members.maybe("close");
+    row.volume = members.number("volume");
+    row.value = members.number("value");
+    row.vwap = members.maybe("vwap");
+    row.tradeCount = members.integer("trades");
+    row.dayCount = members.integer("days");
+    row.previousClose = members.maybe("prev_close");
+    row.change = members.maybe("change");
+    row.highDate = members.maybeDate("high_date");
+    row.lowDate = members.maybeDate("low_date");
+    if (members.failed()) return false;
+    answer.stockTotals.push_back(std::move(row));
+    return true;
+  }
   if (kind == "bar") {
     MarketBar row;
     row.code = std::string(members.text("code"));
@@ -531,6 +563,30 @@ void writePartialRows(Output& out, std::size_t question, const std::vector<Marke
     record.maybe("prev_close", row.previousClose);
     record.maybe("change", row.change);
     record.maybe("gap", row.gap);
+  }
+}
+
+void writePartialRows(Output& out, std::size_t question, const std::vector<StockTotals>& rows) {
+  for (const StockTotals& row : rows) {
+    RecordText record(out);
+    record.integer("q", static_cast<std::int64_t>(question));
+    record.text("row", "stock_totals");
+    record.text("code", row.code);
+    record.date("from", row.from);
+    record.date("to", row.to);
+    record.maybe("open", row.open);
+    record.maybe("high", row.high);
+    record.maybe("low", row.low);
+    record.maybe("close", row.close);
+    record.number("volume", row.volume);
+    record.number("value", row.value);
+    record.maybe("vwap", row.vwap);
+    record.integer("trades", row.tradeCount);
+    record.integer("days", row.dayCount);
+    record.maybe("prev_close", row.previousClose);
+    record.maybe("change", row.change);
+    record.maybeDate("high_date", row.highDate);
+    record.maybeDate("low_date", row.lowDate);
   }
 }
 

@@ -1,7 +1,7 @@
 #pragma once
 
 // The partial answer of one shard of the market, written by the shard's run and read back by the
-// run that merges N of them: one JSON object a line (records of version 1, docs/file_formats.md).
+// run that merges N of them: one JSON object a line (records of version 2, docs/file_formats.md).
 // A shard's stream opens with its start record (the shard and the questions), holds the rows of
 // its part of each whole-market answer and the lines its run would tell on standard error, each
 // with what orders it among the lines of the other shards, and ends with its end record (the
@@ -20,12 +20,14 @@
 
 #include "answer/bars.h"
 #include "answer/market_rows.h"
+#include "answer/market_totals.h"
 #include "answer/stock_list.h"
 #include "format/output.h"
 #include "market/load_report.h"
 
-// The version of the records this program writes and reads.
-constexpr int kPartialVersion = 1;
+// The version of the records this program writes and reads: 2 ships a stock's totals for
+// --market --by stock, where 1 shipped its days.
+constexpr int kPartialVersion = 2;
 
 struct PartialStart {
   unsigned shard = 1;     // K of K/N
@@ -69,6 +71,7 @@ struct PlacedReport {
 struct PartialAnswer {
   std::string kind;  // of the rows read, "" before the first
   std::vector<MarketRow> stockDays;
+  std::vector<StockTotals> stockTotals;
   std::vector<MarketBar> bars;
   std::vector<ListedStock> stocks;
   std::vector<PlacedReport> checks;  // one a shard
@@ -76,6 +79,7 @@ struct PartialAnswer {
 
 // The kind of the rows a member of PartialAnswer holds, as their records name it.
 constexpr const char* partialRowKind(const std::vector<MarketRow>*) { return "stock_day"; }
+constexpr const char* partialRowKind(const std::vector<StockTotals>*) { return "stock_totals"; }
 constexpr const char* partialRowKind(const std::vector<MarketBar>*) { return "bar"; }
 constexpr const char* partialRowKind(const std::vector<ListedStock>*) { return "stock"; }
 constexpr const char* partialRowKind(const std::vector<PlacedReport>*) { return "check"; }
@@ -86,6 +90,7 @@ void writePartialEnd(Output& out, int status);
 void writePartialLine(Output& out, const PartialLine& line);
 // The rows of the question of index `question`, in the order given.
 void writePartialRows(Output& out, std::size_t question, const std::vector<MarketRow>& rows);
+void writePartialRows(Output& out, std::size_t question, const std::vector<StockTotals>& rows);
 void writePartialRows(Output& out, std::size_t question, const std::vector<MarketBar>& rows);
 void writePartialRows(Output& out, std::size_t question, const std::vector<ListedStock>& rows);
 // A shard's load report: a record of its counts, then one per file and line it lists.

@@ -167,10 +167,16 @@ def refusals(program, folder):
              for k in (1, 2)]
     without_report = b"".join(line + b"\n" for line in check[1].splitlines()
                               if b'"row":"check' not in line)
+    # --by stock takes a row a stock, not the stock-day rows of --by day.
+    by_day = b"".join(run(program, folder, args + ["--by", "day", "--shard", "%d/2" % k,
+                                                   "--partial"])[1] for k in (1, 2))
     cases = [(stdin, told, args) for stdin, told in cases] + [
         (check[0] + without_report,
          "the partial answers do not hold the rows of this command line's questions",
-         ["--check"])]
+         ["--check"]),
+        (by_day.replace(b"--by day", b"--by stock"),
+         "the partial answers do not hold the rows of this command line's questions",
+         args + ["--by", "stock"])]
     failures = []
     for stdin, told, asked in cases:
         suffix = "" if told.startswith("no partial") else "; nothing was merged"

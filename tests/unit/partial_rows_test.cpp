@@ -144,6 +144,44 @@ TEST(PartialRows, ABarAndAListedStockReadBackAsWritten) {
       readPartialRecord(std::string_view(stockOfBars).substr(0, stockOfBars.size() - 1), answers));
 }
 
+// A stock's totals, as --market --by stock ships them: absent values and dates stay absent.
+TEST(PartialRows, AStocksTotalsReadBackAsWritten) {
+  StockTotals row;
+  row.code = hostileCode();
+  row.from = Date(6, 3, 2017);
+  row.to = Date(31, 2, 2017);
+  row.open = -0.0;
+  row.high = std::numeric_limits<double>::quiet_NaN();
+  row.low = -1e308;
+  row.volume = 0.1 + 0.2;
+  row.value = std::numeric_limits<double>::infinity();
+  row.tradeCount = 7;
+  row.dayCount = 2;
+  row.change = 5e-324;
+  row.lowDate = Date(7, 3, 2017);
+  std::vector<PartialAnswer> answers;
+  readBack(gatheredText([&](Output& out) { writePartialRows(out, 1, {row}); }), answers);
+  ASSERT_EQ(answers.size(), 2u);
+  ASSERT_EQ(answers[1].stockTotals.size(), 1u);
+  const StockTotals& back = answers[1].stockTotals[0];
+  EXPECT_EQ(back.code, row.code);
+  EXPECT_EQ(back.from, row.from);
+  EXPECT_EQ(back.to, row.to);
+  EXPECT_EQ(bitsOf(*back.open), bitsOf(-0.0));
+  EXPECT_TRUE(std::isnan(*back.high));
+  EXPECT_EQ(back.low, row.low);
+  EXPECT_FALSE(back.close);
+  EXPECT_EQ(bitsOf(back.volume), bitsOf(row.volume));
+  EXPECT_TRUE(std::isinf(back.value));
+  EXPECT_FALSE(back.vwap);
+  EXPECT_EQ(back.tradeCount, 7);
+  EXPECT_EQ(back.dayCount, 2);
+  EXPECT_FALSE(back.previousClose);
+  EXPECT_EQ(back.change, 5e-324);
+  EXPECT_FALSE(back.highDate);
+  EXPECT_EQ(back.lowDate, row.lowDate);
+}
+
 TEST(PartialRows, AStartALineAndAnEndReadBackAsWritten) {
   const PartialLine line{PartialLine::Stage::answering, 1, 0, hostileCode(), 7, "told \"it\""};
   const std::string text = gatheredText([&](Output& out) {
@@ -219,8 +257,10 @@ TEST(PartialRows, ARecordThatDoesNotReadIsNone) {
       "[]",
       R"({"end":0,"end":1})",
       R"({"end":"0"})",
-      R"({"stockmarket_partial":2,"shard":"1/1","questions":""})",
-      R"({"stockmarket_partial":1,"shard":"2/1","questions":""})",
+      R"({"stockmarket_partial":1,"shard":"1/1","questions":""})",  // an older version
+      R"({"stockmarket_partial":3,"shard":"1/1","questions":""})",
+      R"({"stockmarket_partial":2,"shard":"2/1","questions":""})",
+      R"({"q":0,"row":"stock_totals","code":"A"})",
       R"({"q":0,"row":"stock_day","code":"A"})",
       R"({"q":0,"row":"nothing"})",
       R"({"line":"x","stage":"later","q":0,"place":0,"code":"","order":0})",
