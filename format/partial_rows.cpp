@@ -4,6 +4,7 @@
 #include <charconv>
 #include <cmath>
 #include <cstring>
+#include <list>
 #include <map>
 #include <set>
 #include <tuple>
@@ -78,48 +79,56 @@ void writeSummary(RecordText& record, const DaySummary& day) {
 }
 
 // A value of a record as read: a string's bytes, a number's text, null, true or false. The text
-// is a slice of the record's line but for a string with escapes, which is decoded.
+// is a slice of the record's line but for a string with escapes, which is decoded into a string
+// of the reader's.
 struct Field {
   enum class Kind { text, number, null, boolean };
   Kind kind = Kind::null;
   std::string_view slice;
-  std::string decoded;
   bool escaped = false;
 
-  std::string_view value() const { return escaped ? std::string_view(decoded) : slice; }
+  std::string_view value() const { return slice; }
 };
 
 // The members of one record by name, in the order written: a record has a score of them, which a
 // look along the list finds sooner than a map is built.
 using Fields = std::vector<std::pair<std::string_view, Field>>;
 
+// True iff two names are the same. Most names differ in length or first letter, which are looked
+// at before the bytes: a record's names are compared with each other as it is read, and a call
+// of memcmp for each was about a tenth of a merge's time.
+bool sameName(std::string_view a, std::string_view b) {
+  return a.size() == b.size() && (a.empty() || a.front() == b.front()) && a == b;
+}
+
 // Reads the JSON of one flat object: members whose values are strings, numbers, null, true or
 // false, and nothing around it. Names are the record's own, which need no escapes. The members
-// are slices of `text`, which must outlive them.
+// are slices of `text`, or of the strings of `decoded`, which must outlive them.
 class ObjectReader {
  public:
-  explicit ObjectReader(std::string_view text) : text(text) {}
+  ObjectReader(std::string_view text, std::list<std::string>& decoded)
+      : text(text), decoded(decoded) {}
 
-  std::optional<Fields> read() {
-    Fields members;
-    members.reserve(24);
-    if (!take('{')) return std::nullopt;
+  // Reads the members into `members`, which it empties first; false when the text is no such
+  // object.
+  bool read(Fields& members) {
+    members.clear();
+    if (!take('{')) return false;
     if (!take('}')) {
       do {
         std::optional<Field> name = string();
-        if (!name || name->escaped || !take(':')) return std::nullopt;
+        if (!name || name->escaped || !take(':')) return false;
         for (const auto& member : members) {
-          if (member.first == name->slice) return std::nullopt;
+          if (sameName(member.first, name->slice)) return false;
         }
         std::optional<Field> value = field();
-        if (!value) return std::nullopt;
-        members.emplace_back(name->slice, std::move(*value));
+        if (!value) return false;
+        members.emplace_back(name->slice, *value);
       } while (take(','));
-      if (!take('}')) return std::nullopt;
+      if (!take('}')) return false;
     }
     skipBlanks();
-    if (at != text.size()) return std::nullopt;
-    return members;
+    return at == text.size();
   }
 
  private:
@@ -150,9 +159,12 @@ class ObjectReader {
     if (at >= text.size()) return std::nullopt;
     if (text[at] == '"') return string();
     Field value;
-    if (takeWord("null")) return value;
+    // Most values are numbers: a word is looked for only where its first letter stands.
+    if (text[at] == 'n') return takeWord("null") ? std::optional<Field>(value) : std::nullopt;
     value.kind = Field::Kind::boolean;
-    if (takeWord("true") || takeWord("false")) return value;
+    if (text[at] == 't' || text[at] == 'f') {
+      return takeWord("true") || takeWord("false") ? std::optional<Field>(value) : std::nullopt;
+    }
     const std::size_t start = at;
     while (at < text.size() && inNumber(text[at])) ++at;
     if (at == start) return std::nullopt;
@@ -171,8 +183,9 @@ class ObjectReader {
     value.slice = text.substr(start, at - start);
     if (at < text.size() && text[at] == '\\') {
       value.escaped = true;
-      value.decoded = std::string(value.slice);
-      if (!decodeRest(value.decoded)) return std::nullopt;
+      std::string& bytes = decoded.emplace_back(value.slice);
+      if (!decodeRest(bytes)) return std::nullopt;
+      value.slice = bytes;
     }
     if (!take('"')) return std::nullopt;
     return value;
@@ -215,6 +228,7 @@ class ObjectReader {
   }
 
   std::string_view text;
+  std::list<std::string>& decoded;  // a list, whose strings stay where they are as it grows
   std::size_t at = 0;
 };
 
@@ -229,7 +243,7 @@ bool wholeNumber(std::string_view text, Number& value) {
 // is missing or holds another kind marks the record as not read.
 class Members {
  public:
-  explicit Members(Fields fields) : fields(std::move(fields)) {}
+  explicit Members(const Fields& fields) : fields(fields) {}
 
   bool failed() const { return bad; }
   bool has(std::string_view name) const { return named(name) != nullptr; }
@@ -307,9 +321,15 @@ class Members {
     bad = true;
     return Value{};
   }
+  // The members are read in the order they were written, so the look starts past the last one
+  // found and goes round: one comparison a member, where a look from the first was a score.
   const Field* named(std::string_view name) const {
-    for (const auto& member : fields) {
-      if (member.first == name) return &member.second;
+    for (std::size_t k = 0; k < fields.size(); ++k) {
+      const std::size_t i = (next + k) % fields.size();
+      if (sameName(fields[i].first, name)) {
+        next = i + 1;
+        return &fields[i].second;
+      }
     }
     return nullptr;
   }
@@ -330,7 +350,8 @@ class Members {
     return true;
   }
 
-  Fields fields;
+  const Fields& fields;
+  mutable std::size_t next = 0;  // past the member last found
   bool bad = false;
 };
 
@@ -363,7 +384,7 @@ const char* keptReason(const std::string& reason) {
 }
 
 // Reads a record of a shard's load report: its counts start it, its files and lines follow.
-bool readCheck(const std::string& kind, Members& members, PartialAnswer& answer) {
+bool readCheck(std::string_view kind, Members& members, PartialAnswer& answer) {
   if (kind == "check") {
     PlacedReport placed;
     LoadReport& report = placed.report;
@@ -423,10 +444,10 @@ std::vector<Entry> inLoadOrder(const std::vector<PlacedReport>& checks,
 }
 
 // Reads the row of `kind` into `answer`; false for a kind of no rows or one that does not read.
-bool readRow(const std::string& kind, Members& members, PartialAnswer& answer) {
-  const std::string of = kind.substr(0, 6) == "check_" ? "check" : kind;
-  if (!answer.kind.empty() && answer.kind != of) return false;
-  answer.kind = of;
+bool readRow(std::string_view kind, Members& members, PartialAnswer& answer) {
+  const std::string_view of = kind.substr(0, 6) == "check_" ? "check" : kind;
+  if (answer.kind.empty()) answer.kind = std::string(of);
+  if (answer.kind != of) return false;
   if (kind == "stock_day") {
     MarketRow row;
     row.code = std::string(members.text("code"));
@@ -523,7 +544,9 @@ std::optional<double> readPartialNumber(std::string_view text) {
   }
   double value = 0;
   // from_chars would read "inf" and "nan" too, which the records write as strings only.
-  if (text.empty() || std::strchr("-0123456789", text.front()) == nullptr) return std::nullopt;
+  if (text.empty() || (text.front() != '-' && (text.front() < '0' || text.front() > '9'))) {
+    return std::nullopt;
+  }
   const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), value);
   if (error != std::errc() || end != text.data() + text.size() || !std::isfinite(value)) {
     return std::nullopt;
@@ -685,14 +708,17 @@ LoadReport mergedReport(const std::vector<PlacedReport>& checks) {
 
 std::optional<PartialRecord> readPartialRecord(std::string_view text,
                                                std::vector<PartialAnswer>& answers) {
-  std::optional<Fields> fields = ObjectReader(text).read();
-  if (!fields) return std::nullopt;
-  Members members(std::move(*fields));
+  // Kept from record to record, so that reading one allocates nothing but its values.
+  thread_local Fields fields;
+  thread_local std::list<std::string> decoded;
+  decoded.clear();
+  if (!ObjectReader(text, decoded).read(fields)) return std::nullopt;
+  Members members(fields);
   PartialRecord record;
   // A row is told by its "row", before the members of other records its own may share.
   if (members.has("row")) {
     const std::size_t question = members.integer<std::size_t>("q");
-    const std::string kind(members.text("row"));
+    const std::string_view kind = members.text("row");
     // A question's index is its place on the command line: no more than a few.
     if (members.failed() || question >= (std::size_t{1} << 16)) return std::nullopt;
     if (answers.size() <= question) answers.resize(question + 1);
