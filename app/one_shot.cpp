@@ -162,11 +162,28 @@ bool findAndWrite(const AnswerSetting& setting, const Question& question) {
 const ShardedAnswering* notSharded(const Question&) { return nullptr; }
 
 // Rows of the shards in the order of one run's walk: by code as plain bytes, each stock's rows as
-// its shard gave them, since a stock lies in one shard.
+// its shard gave them, since a stock lies in one shard. Each shard gives its rows in code order,
+// so the stretches already in order are merged, neighbours by neighbours: a few passes over the
+// rows for a few shards, where a sort of 300,000 stock-day rows moved each row some 18 times.
 template <typename Row>
 void intoCodeOrder(std::vector<Row>& rows) {
-  std::stable_sort(rows.begin(), rows.end(),
-                   [](const Row& a, const Row& b) { return a.code < b.code; });
+  const auto byCode = [](const Row& a, const Row& b) { return a.code < b.code; };
+  std::vector<std::size_t> starts{0};  // of the stretches in order, then the end
+  for (std::size_t i = 1; i < rows.size(); ++i) {
+    if (byCode(rows[i], rows[i - 1])) starts.push_back(i);
+  }
+  starts.push_back(rows.size());
+  while (starts.size() > 2) {
+    std::vector<std::size_t> merged{0};
+    for (std::size_t k = 0; k + 2 < starts.size(); k += 2) {
+      std::inplace_merge(rows.begin() + static_cast<std::ptrdiff_t>(starts[k]),
+                         rows.begin() + static_cast<std::ptrdiff_t>(starts[k + 1]),
+                         rows.begin() + static_cast<std::ptrdiff_t>(starts[k + 2]), byCode);
+      merged.push_back(starts[k + 2]);
+    }
+    if (starts.size() % 2 == 0) merged.push_back(starts.back());  // a stretch left alone
+    starts = std::move(merged);
+  }
 }
 
 // How shards answer a question whose rows `ship` finds in a shard's market and `reduce` makes

@@ -12,6 +12,7 @@ and status 1 and nothing on standard output.
 usage: shard_merge_test.py PROGRAM
 """
 
+import json
 import os
 import random
 import subprocess
@@ -127,6 +128,39 @@ def compare_with_one_run(program, folder):
     return failures
 
 
+def mixed(part, rng):
+    """The records of one part in another order that the format allows: its rows of different
+    stocks interleaved, each stock's rows in their order, between its start and end records."""
+    lines = part.splitlines(keepends=True)
+    rows = {}
+    for line in lines[1:-1]:
+        rows.setdefault(json.loads(line).get("code"), []).append(line)
+    queues = list(rows.values())
+    out = []
+    while queues:
+        queue = rng.choice(queues)
+        out.append(queue.pop(0))
+        if not queue:
+            queues.remove(queue)
+    return b"".join([lines[0]] + out + [lines[-1]])
+
+
+def in_any_order(program, folder):
+    """The parts in reverse order, each with its stocks' rows interleaved, merge as in order."""
+    rng = random.Random(7)
+    failures = []
+    for args in (["--market", SPAN], ["--market", SPAN, "--by", "day"],
+                 ["--market", SPAN, "--every", "1h"], ["--list"]):
+        one = run(program, folder, args)
+        parts = [run(program, folder, args + ["--shard", "%d/3" % k, "--partial"])[1]
+                 for k in (3, 2, 1)]
+        merged = run(program, folder, args + ["--merge", "-"],
+                     b"".join(mixed(part, rng) for part in parts))
+        if merged != one:
+            failures.append("%s from parts in another order: %r" % (" ".join(args), merged[:2]))
+    return failures
+
+
 def without_code_index(program):
     """A market without code_index.txt: its line is told once, by the first shard."""
     with tempfile.TemporaryDirectory() as folder:
@@ -212,6 +246,7 @@ def main():
     with tempfile.TemporaryDirectory() as folder:
         write_market(folder)
         failures += compare_with_one_run(program, folder)
+        failures += in_any_order(program, folder)
         failures += refusals(program, folder)
     failures += without_code_index(program)
     for failure in failures:
