@@ -285,13 +285,12 @@ class Members {
   }
   Time time(std::string_view name) {
     const std::string_view value = text(name);
-    const std::string_view half = value.size() >= 3 ? value.substr(value.size() - 3) : "";
+    const std::size_t size = value.size();
+    const bool halfOfDay = size >= 3 && value[size - 3] == ' ' && value[size - 1] == 'M' &&
+                           (value[size - 2] == 'A' || value[size - 2] == 'P');
     std::int32_t parts[3] = {0, 0, 0};
-    if ((half != " AM" && half != " PM") ||
-        !numbersOf(value.substr(0, value.size() - 3), "::", parts)) {
-      bad = true;
-    }
-    return Time(parts[0], parts[1], parts[2], half == " AM");
+    if (!halfOfDay || !numbersOf(value.substr(0, size - 3), "::", parts)) bad = true;
+    return Time(parts[0], parts[1], parts[2], halfOfDay && value[size - 2] == 'A');
   }
   std::optional<TimedPrice> timed(const std::string& name) {
     const std::optional<double> price = maybe(name);
@@ -530,9 +529,13 @@ char* writePartialNumber(char* out, double value) {
 }
 
 std::optional<double> readPartialNumber(std::string_view text) {
-  if (text == "\"inf\"") return HUGE_VAL;
-  if (text == "\"-inf\"") return -HUGE_VAL;
-  if (text.substr(0, 5) == "\"nan:" && text.size() > 6 && text.back() == '"') {
+  // The strings are looked for only where a quote stands: most values are plain numbers.
+  if (!text.empty() && text.front() == '"') {
+    if (text == "\"inf\"") return HUGE_VAL;
+    if (text == "\"-inf\"") return -HUGE_VAL;
+    if (text.substr(0, 5) != "\"nan:" || text.size() <= 6 || text.back() != '"') {
+      return std::nullopt;
+    }
     const std::string_view hex = text.substr(5, text.size() - 6);
     std::uint64_t bits = 0;
     const auto [end, error] = std::from_chars(hex.data(), hex.data() + hex.size(), bits, 16);
