@@ -31,6 +31,7 @@ struct ReadShard {
   PartialStart start;
   std::string from;  // the file, or "standard input"
   int status = 0;
+  std::uint64_t records = 0;  // read after its start record
 };
 
 std::string nameOf(const std::string& file) { return file == "-" ? "standard input" : file; }
@@ -68,9 +69,19 @@ bool readShards(const std::string& file, std::vector<ReadShard>& shards,
       return false;
     }
     if (record->kind == PartialRecord::Kind::line) lines.push_back(record->line);
-    if (record->kind == PartialRecord::Kind::end) {
-      shards.back().status = record->status;
-      open = false;
+    if (record->kind != PartialRecord::Kind::end) {
+      ++shards.back().records;
+      return true;
+    }
+    shards.back().status = record->status;
+    open = false;
+    if (record->records != shards.back().records) {
+      printError("the partial answer of " + shardIn(shards.back()) + " holds " +
+                 std::to_string(shards.back().records) +
+                 " records before its end record, which counts " + std::to_string(record->records) +
+                 "; nothing was merged");
+      failed = true;
+      return false;
     }
     return true;
   };

@@ -1,6 +1,7 @@
 #include "format/partial_rows.h"
 
 #include <algorithm>
+#include <atomic>
 #include <charconv>
 #include <cmath>
 #include <cstring>
@@ -13,13 +14,20 @@
 
 namespace {
 
+// The records written since the last start record, which its end record counts, so that a
+// merge tells a stream that lost or gained records between them.
+std::atomic<std::uint64_t> recordsSinceStart{0};
+
 // One record being written: its members one after another, the commas between them.
 class RecordText {
  public:
   explicit RecordText(Output& out) : out(out) { out.put('{'); }
   RecordText(const RecordText&) = delete;
   RecordText& operator=(const RecordText&) = delete;
-  ~RecordText() { out.write("}\n"); }
+  ~RecordText() {
+    out.write("}\n");
+    ++recordsSinceStart;
+  }
 
   void text(std::string_view name, std::string_view value) {
     key(name);
@@ -558,15 +566,20 @@ std::optional<double> readPartialNumber(std::string_view text) {
 }
 
 void writePartialStart(Output& out, const PartialStart& start) {
-  RecordText record(out);
-  record.integer("stockmarket_partial", kPartialVersion);
-  record.text("shard", std::to_string(start.shard) + "/" + std::to_string(start.count));
-  record.text("questions", start.questions);
+  {
+    RecordText record(out);
+    record.integer("stockmarket_partial", kPartialVersion);
+    record.text("shard", std::to_string(start.shard) + "/" + std::to_string(start.count));
+    record.text("questions", start.questions);
+  }
+  recordsSinceStart = 0;
 }
 
 void writePartialEnd(Output& out, int status) {
+  const std::uint64_t records = recordsSinceStart;
   RecordText record(out);
   record.integer("end", status);
+  record.integer("records", static_cast<std::int64_t>(records));
 }
 
 void writePartialLine(Output& out, const PartialLine& line) {
@@ -740,6 +753,7 @@ std::optional<PartialRecord> readPartialRecord(std::string_view text,
   } else if (members.has("end")) {
     record.kind = PartialRecord::Kind::end;
     record.status = members.integer<int>("end");
+    record.records = members.integer<std::uint64_t>("records");
   } else if (members.has("line")) {
     record.kind = PartialRecord::Kind::line;
     PartialLine& line = record.line;

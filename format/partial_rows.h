@@ -106,9 +106,10 @@ LoadReport mergedReport(const std::vector<PlacedReport>& checks);
 struct PartialRecord {
   enum class Kind { start, row, line, end };
   Kind kind = Kind::row;
-  PartialStart start;  // of a start record
-  PartialLine line;    // of a line record
-  int status = 0;      // of an end record
+  PartialStart start;         // of a start record
+  PartialLine line;           // of a line record
+  int status = 0;             // of an end record
+  std::uint64_t records = 0;  // of an end record: the records since its start record
 };
 
 // The record of `text`, one line of a stream without its LF, a row's value added to its

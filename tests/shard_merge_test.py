@@ -178,11 +178,19 @@ def refusals(program, folder):
     other = run(program, folder, ["--market", "7/3/2017", "--shard", "2/3", "--partial"])[1]
     four = run(program, folder, args + ["--shard", "2/4", "--partial"])[1]
     cut = parts[1][:parts[1].rindex(b'{"end"')]
+    second = parts[1].splitlines(keepends=True)
     # (the partial answers on standard input, the line told)
     cases = [
         (parts[0] + cut + parts[2],
          "the partial answer of shard 2/3 in standard input ends before its end record"),
         (parts[0] + parts[2], "shard 2/3 is missing"),
+        # A row lost or given twice inside a part that still starts and ends.
+        (parts[0] + b"".join(second[:1] + second[2:]) + parts[2],
+         "the partial answer of shard 2/3 in standard input holds %d records before its end "
+         "record, which counts %d" % (len(second) - 3, len(second) - 2)),
+        (parts[0] + b"".join(second[:2] + second[1:]) + parts[2],
+         "the partial answer of shard 2/3 in standard input holds %d records before its end "
+         "record, which counts %d" % (len(second) - 1, len(second) - 2)),
         (parts[0] + parts[1] + parts[1] + parts[2],
          "shard 2/3 is in standard input and again in standard input"),
         (parts[0] + four + parts[2],
@@ -193,14 +201,16 @@ def refusals(program, folder):
          "'--market %s'" % SPAN),
         (parts[0] + b'{"q":0,"row":"stock_day"}\n' + parts[1],
          "standard input:%d: not a record of a partial answer" % (parts[0].count(b"\n") + 1)),
-        (b'{"end":0}\n', "standard input:1: a record outside a shard's partial answer"),
+        (b'{"end":0,"records":0}\n',
+         "standard input:1: a record outside a shard's partial answer"),
         (b"", "no partial answer to merge in standard input"),
     ]
     # A check needs the load report of every shard.
     check = [run(program, folder, ["--check", "--shard", "%d/2" % k, "--partial"])[1]
              for k in (1, 2)]
-    without_report = b"".join(line + b"\n" for line in check[1].splitlines()
-                              if b'"row":"check' not in line)
+    kept = [line for line in check[1].splitlines() if b'"row":"check' not in line]
+    kept[-1] = b'{"end":%d,"records":%d}' % (json.loads(kept[-1])["end"], len(kept) - 2)
+    without_report = b"".join(line + b"\n" for line in kept)
     # --by stock takes a row a stock, not the stock-day rows of --by day.
     by_day = b"".join(run(program, folder, args + ["--by", "day", "--shard", "%d/2" % k,
                                                    "--partial"])[1] for k in (1, 2))

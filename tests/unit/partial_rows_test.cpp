@@ -206,6 +206,7 @@ TEST(PartialRows, AStartALineAndAnEndReadBackAsWritten) {
   EXPECT_FALSE(records[1].line < line || line < records[1].line);
   EXPECT_EQ(records[1].line.text, line.text);
   EXPECT_EQ(records[2].status, 1);
+  EXPECT_EQ(records[2].records, 1u);  // the line between the start and the end
   EXPECT_TRUE(answers.empty());
 }
 
@@ -255,8 +256,10 @@ TEST(PartialRows, ARecordThatDoesNotReadIsNone) {
       "{",
       "{}x",
       "[]",
-      R"({"end":0,"end":1})",
-      R"({"end":"0"})",
+      R"({"end":0,"records":0,"end":1})",
+      R"({"end":"0","records":0})",
+      R"({"end":0})",  // no count of the records before it
+      R"({"end":0,"records":-1})",
       R"({"stockmarket_partial":1,"shard":"1/1","questions":""})",  // an older version
       R"({"stockmarket_partial":3,"shard":"1/1","questions":""})",
       R"({"stockmarket_partial":2,"shard":"2/1","questions":""})",
