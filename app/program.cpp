@@ -184,7 +184,8 @@ int writePartialAnswer(const CommandLine& line, const AnswerSetting& setting,
                        std::optional<DivertedErrors>& diverted, const FilteredMarket* filtered,
                        int status) {
   Output out = consoleOutput(setting.console);
-  writePartialStart(out, {shard.shard().index, shard.shard().count, partialQuestions(line)});
+  writePartialStart(
+      out, {shard.shard().index, shard.shard().count, partialQuestions(line), shard.dealtFrom()});
   for (std::size_t i = 0; i < line.questions.size(); ++i) {
     const Question& question = line.questions[i];
     lines.enter(PartialLine::Stage::answering, i);
@@ -296,7 +297,7 @@ int runProgram(int argc, char** argv) {
     plan = planMarket(line);
     std::optional<ShardCodes> shard;
     if (line.shard || line.partial) {
-      shard.emplace(readCodeIndex(line.load.folder), line.shard.value_or(Shard{}));
+      shard.emplace(readCodeIndex(line.load.folder), line.shard.value_or(Shard{}), codes);
     }
     // A shard's market holds its stocks alone, so its walks go through them without a list.
     const std::optional<std::vector<std::string>> walked =

@@ -116,6 +116,12 @@ std::optional<std::string> setProblem(const std::vector<ReadShard>& shards,
       return "the partial answer of " + shardIn(shard) + " answers '" + shard.start.questions +
              "', not '" + questions + "'; nothing was merged";
     }
+    if (shard.start.dealtFrom != shards.front().start.dealtFrom) {
+      return shardIn(shards.front()) + " and " + shardIn(shard) +
+             " were dealt from different code indexes or --codes lists (" +
+             shards.front().start.dealtFrom + "; " + shard.start.dealtFrom +
+             "); nothing was merged";
+    }
     if (shard.start.count != count) {
       return shardIn(shards.front()) + " and " + shardIn(shard) +
              " are parts of different counts of shards; nothing was merged";

@@ -571,6 +571,7 @@ void writePartialStart(Output& out, const PartialStart& start) {
     record.integer("stockmarket_partial", kPartialVersion);
     record.text("shard", std::to_string(start.shard) + "/" + std::to_string(start.count));
     record.text("questions", start.questions);
+    record.text("dealt_from", start.dealtFrom);
   }
   recordsSinceStart = 0;
 }
@@ -743,6 +744,7 @@ std::optional<PartialRecord> readPartialRecord(std::string_view text,
     record.kind = PartialRecord::Kind::start;
     const std::string_view shard = members.text("shard");
     record.start.questions = std::string(members.text("questions"));
+    record.start.dealtFrom = std::string(members.text("dealt_from"));
     const std::size_t slash = shard.find('/');
     if (members.integer("stockmarket_partial") != kPartialVersion || slash == std::string::npos ||
         !wholeNumber(shard.substr(0, slash), record.start.shard) ||

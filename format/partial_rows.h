@@ -33,6 +33,7 @@ struct PartialStart {
   unsigned shard = 1;     // K of K/N
   unsigned count = 1;     // N
   std::string questions;  // the command line's questions, as partialQuestions writes them
+  std::string dealtFrom;  // what the shard's codes were dealt from (ShardCodes::dealtFrom)
 };
 
 // A line that a run about the whole market would tell on standard error, with what puts it in

@@ -28,7 +28,30 @@ std::optional<Shard> Shard::fromText(std::string_view text) {
   return Shard{*index, *count};
 }
 
-ShardCodes::ShardCodes(const std::vector<std::string>& entries, Shard shard) : which(shard) {
+namespace {
+
+// The 64-bit FNV-1a digest of `lines`, each after its length, so that no two lists of lines
+// run together alike, in 16 hexadecimal digits.
+std::string digestOf(const std::vector<std::string>& lines) {
+  std::uint64_t digest = 14695981039346656037ULL;
+  const auto add = [&digest](unsigned char byte) { digest = (digest ^ byte) * 1099511628211ULL; };
+  for (const std::string& line : lines) {
+    for (std::uint64_t size = line.size(), i = 0; i < 8; ++i, size >>= 8) {
+      add(static_cast<unsigned char>(size & 0xff));
+    }
+    for (const char byte : line) add(static_cast<unsigned char>(byte));
+  }
+  std::string text(16, '0');
+  for (std::size_t i = 16; i-- > 0; digest >>= 4) text[i] = "0123456789abcdef"[digest & 15];
+  return text;
+}
+
+}  // namespace
+
+ShardCodes::ShardCodes(const std::vector<std::string>& entries, Shard shard,
+                       const std::optional<std::vector<std::string>>& listed)
+    : which(shard),
+      dealt("index " + digestOf(entries) + ", codes " + (listed ? digestOf(*listed) : "none")) {
   std::map<std::string_view, bool> placed;  // each code seen, and whether it is the shard's
   for (std::size_t e = 0; e < entries.size(); ++e) {
     const auto [at, first] = placed.try_emplace(entries[e], false);

@@ -27,10 +27,15 @@ struct Shard {
 class ShardCodes {
  public:
   // The shard `shard` of the market whose code index lists `entries`, one a line in file order
-  // (readCodeIndex). O(e log e) for e entries.
-  ShardCodes(const std::vector<std::string>& entries, Shard shard);
+  // (readCodeIndex), for a run whose --codes lists `listed`, if any. O(e log e) for e entries.
+  ShardCodes(const std::vector<std::string>& entries, Shard shard,
+             const std::optional<std::vector<std::string>>& listed = std::nullopt);
 
   const Shard& shard() const { return which; }
+  // What the codes were dealt from, as a text that machines reading the same code index and the
+  // same --codes list give alike and others, but for a chance of 2^-64, not: a digest of each.
+  // A merge of shards dealt from different files would lose stocks or count them twice. O(1).
+  const std::string& dealtFrom() const { return dealt; }
   // The shard's codes, sorted as plain bytes and distinct. O(1).
   const std::vector<std::string>& codes() const { return own; }
   // True iff the code index lists `code`. O(log c).
@@ -44,6 +49,7 @@ class ShardCodes {
 
  private:
   Shard which;
+  std::string dealt;
   std::vector<std::string> own;         // sorted
   std::vector<std::string> all;         // of the index, sorted and distinct
   std::vector<std::uint64_t> places;    // the numbers of the shard's entries, ascending

@@ -221,6 +221,30 @@ def refusals(program, folder):
         (by_day.replace(b"--by day", b"--by stock"),
          "the partial answers do not hold the rows of this command line's questions",
          args + ["--by", "stock"])]
+    # Parts dealt from another code index, or from another --codes list under the same name,
+    # would lose stocks or count them twice.
+    other = folder + "-other-index"
+    subprocess.run(["cp", "-a", folder, other], check=True)
+    with open(os.path.join(other, "code_index.txt"), "a") as index:
+        index.write("NEW\n")
+    moved = run(program, other, args + ["--shard", "2/3", "--partial"])[1]
+    watch = os.path.join(folder, "watch.txt")
+    codes_parts = []
+    for k, codes in ((1, "AAA\nBBB\n"), (2, "AAA\n")):
+        write_file(folder, "watch.txt", codes)
+        codes_parts.append(run(program, folder, args + ["--codes", watch, "--shard",
+                                                        "%d/2" % k, "--partial"])[1])
+
+    def dealt(part):
+        return json.loads(part.splitlines()[0])["dealt_from"]
+
+    mixes = [(parts[0] + moved + parts[2], parts[0], moved, 3, args),
+             (codes_parts[0] + codes_parts[1], codes_parts[0], codes_parts[1], 2,
+              args + ["--codes", watch])]
+    for stdin, first, second, count, asked in mixes:
+        cases.append((stdin, "shard 1/%d in standard input and shard 2/%d in standard input were "
+                             "dealt from different code indexes or --codes lists (%s; %s)"
+                      % (count, count, dealt(first), dealt(second)), asked))
     failures = []
     for stdin, told, asked in cases:
         suffix = "" if told.startswith("no partial") else "; nothing was merged"

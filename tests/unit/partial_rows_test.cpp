@@ -185,7 +185,7 @@ TEST(PartialRows, AStocksTotalsReadBackAsWritten) {
 TEST(PartialRows, AStartALineAndAnEndReadBackAsWritten) {
   const PartialLine line{PartialLine::Stage::answering, 1, 0, hostileCode(), 7, "told \"it\""};
   const std::string text = gatheredText([&](Output& out) {
-    writePartialStart(out, {2, 3, "--market 6/3/2017"});
+    writePartialStart(out, {2, 3, "--market 6/3/2017", "index 0123456789abcdef, codes none"});
     writePartialLine(out, line);
     writePartialEnd(out, 1);
   });
@@ -203,6 +203,7 @@ TEST(PartialRows, AStartALineAndAnEndReadBackAsWritten) {
   EXPECT_EQ(records[0].start.shard, 2u);
   EXPECT_EQ(records[0].start.count, 3u);
   EXPECT_EQ(records[0].start.questions, "--market 6/3/2017");
+  EXPECT_EQ(records[0].start.dealtFrom, "index 0123456789abcdef, codes none");
   EXPECT_FALSE(records[1].line < line || line < records[1].line);
   EXPECT_EQ(records[1].line.text, line.text);
   EXPECT_EQ(records[2].status, 1);

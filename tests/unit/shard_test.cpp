@@ -15,6 +15,28 @@ namespace {
 // are repeats).
 const std::vector<std::string> kIndex = {"C", "A", "C", "B", "E", "A", "D"};
 
+// Every shard of the same files tells the same origin; another code index or --codes list, even
+// one line moved or one byte changed, tells another, so that a merge can refuse the mix.
+TEST(ShardCodes, ShardsDealtFromTheSameFilesTellTheSameOrigin) {
+  const std::vector<std::string> codes = {"A", "B"};
+  const std::string origin = ShardCodes(kIndex, {1, 3}, codes).dealtFrom();
+  for (unsigned index = 2; index <= 3; ++index) {
+    EXPECT_EQ(ShardCodes(kIndex, {index, 3}, codes).dealtFrom(), origin);
+  }
+  std::vector<std::string> moved = kIndex;
+  std::swap(moved[0], moved[1]);
+  std::vector<std::string> changed = kIndex;
+  changed.back() = "d";
+  const std::vector<std::string> others[] = {moved, changed, {"C", "A", "C", "B", "E", "A"}};
+  for (const std::vector<std::string>& other : others) {
+    EXPECT_NE(ShardCodes(other, {1, 3}, codes).dealtFrom(), origin);
+  }
+  EXPECT_NE(ShardCodes(kIndex, {1, 3}).dealtFrom(), origin);
+  EXPECT_NE(ShardCodes(kIndex, {1, 3}, std::vector<std::string>{"A", "C"}).dealtFrom(), origin);
+  // A code holding a line feed does not pass for two codes.
+  EXPECT_NE(ShardCodes({"A\nB"}, {1, 1}).dealtFrom(), ShardCodes({"A", "B"}, {1, 1}).dealtFrom());
+}
+
 TEST(ShardCodes, DealsEveryCodeOutToExactlyOneShardByItsFirstPlace) {
   for (unsigned count = 1; count <= 7; ++count) {
     std::map<std::string, int> shardsOf;
