@@ -4,12 +4,10 @@
 #include <chrono>
 #include <cstdint>
 #include <cstring>
-#include <iterator>
 #include <memory>
 #include <new>
 #include <optional>
 #include <string>
-#include <string_view>
 #include <utility>
 #include <vector>
 
@@ -158,15 +156,6 @@ std::unique_ptr<Market> openWhole(LoadSettings settings) {
   return std::make_unique<FullMarket>(std::move(loaded));
 }
 
-// The answers that read no day of a stock but those their span asks about (answer/asked_days.h):
-// no previous close, no days of an average, no listing of every day.
-constexpr std::string_view kAnswersOfTheirSpanAlone[] = {"highest", "lowest", "summary"};
-
-bool readsItsSpanAlone(const Question& question) {
-  return std::find(std::begin(kAnswersOfTheirSpanAlone), std::end(kAnswersOfTheirSpanAlone),
-                   question.option->name) != std::end(kAnswersOfTheirSpanAlone);
-}
-
 // The earlier of two first days, an open side (nothing) before any; with `later`, of last days.
 std::optional<Date> outer(const std::optional<Date>& a, const std::optional<Date>& b, bool later) {
   if (!a || !b) return std::nullopt;
@@ -179,7 +168,9 @@ std::optional<Date> outer(const std::optional<Date>& a, const std::optional<Date
 std::optional<DateSpan> daysRead(const std::vector<Question>& questions) {
   std::optional<DateSpan> days;
   for (const Question& question : questions) {
-    if (!readsItsSpanAlone(question) || !question.span.isOrdered()) return std::nullopt;
+    if (question.option->reading != Reading::spanAlone || !question.span.isOrdered()) {
+      return std::nullopt;
+    }
     if (!days) {
       days = question.span;
     } else {
@@ -212,7 +203,7 @@ MarketPlan planMarket(const CommandLine& line) {
   MarketPlan plan;
   plan.load = line.load;
   for (const Question& question : line.questions) {
-    if (question.option->inspectsLines) plan.load.inspectLines = true;
+    if (question.option->reading == Reading::everyLine) plan.load.inspectLines = true;
   }
   plan.lazy = line.readsLazily();
   plan.fullAsked = line.full;

@@ -339,35 +339,36 @@ constexpr ShardedAnswering kLoadCheckInShards = {
 
 const AnswerOption kAnswerOptions[] = {
     {"highest", Operands::codeAndDate, "CODE DATE",
-     "print the highest price of CODE on DATE and its times", false, nullptr,
+     "print the highest price of CODE on DATE and its times", Reading::spanAlone, nullptr,
      answered<findHighestPrice, kExtremePriceWriters>},
     {"lowest", Operands::codeAndDate, "CODE DATE",
-     "print the lowest price of CODE on DATE and its times", false, nullptr,
+     "print the lowest price of CODE on DATE and its times", Reading::spanAlone, nullptr,
      answered<findLowestPrice, kExtremePriceWriters>},
     {"report", Operands::codeAndDate, "CODE DATE", "write the price change report of CODE on DATE",
-     false, reportFile, answered<findPriceChangeReport, kPriceChangeReportWriters>},
+     Reading::everyDay, reportFile, answered<findPriceChangeReport, kPriceChangeReportWriters>},
     {"list", Operands::optionalCode, "[CODE]",
      "list the stocks, or the trading days of CODE;\n--list=CODE takes a CODE that begins with -",
-     false, nullptr, picked<listAnswering>},
-    {"check", Operands::none, "", "tell what was loaded, skipped or read unclearly", true, nullptr,
+     Reading::everyDay, nullptr, picked<listAnswering>},
+    {"check", Operands::none, "", "tell what was loaded, skipped or read unclearly",
+     Reading::everyLine, nullptr,
      answeredInShards<checkLoad, kLoadCheckWriters, kLoadCheckInShards>},
     {"summary", Operands::codeAndOptionalDate, "CODE [DATE]",
      "print the open, high, low, close, volume and\naverage price of CODE on each day, or on DATE",
-     false, nullptr, answered<findStockSummary, kStockSummaryWriters>},
+     Reading::spanAlone, nullptr, answered<findStockSummary, kStockSummaryWriters>},
     {"market", Operands::dateAndWidth, "DATE [--by stock|day] [--every WIDTH]",
      "print the summary of every stock on DATE, with the\nclose of its day before, the change and "
      "the gap;\n--by stock: one row per stock over DATE, --by day:\none row per day of the whole "
      "market; with --every,\nthe bars of every stock, as --bars",
-     false, nullptr, picked<marketAnswering>},
+     Reading::everyDay, nullptr, picked<marketAnswering>},
     {"bars", Operands::codeDateAndWidth, "CODE DATE [--every WIDTH]",
      "print the bars of CODE on DATE, WIDTH wide (any\n"
      "width from 1s to 1d, such as 5m; default 1m)",
-     false, nullptr, answered<findBars, kStockBarsWriters>},
+     Reading::everyDay, nullptr, answered<findBars, kStockBarsWriters>},
     {"chart", Operands::codeAndOptionalDate, "CODE [DATE]",
-     "draw the prices of CODE on DATE, or the candles of\nall its days, into an SVG file", false,
-     chartFile, answered<findSvgChart, kSvgChartWriters>},
+     "draw the prices of CODE on DATE, or the candles of\nall its days, into an SVG file",
+     Reading::everyDay, chartFile, answered<findSvgChart, kSvgChartWriters>},
     {"plot", Operands::codeAndOptionalDate, "CODE [DATE]", "draw the same chart on the terminal",
-     false, nullptr, answered<findPlot, kTerminalPlotWriters>},
+     Reading::everyDay, nullptr, answered<findPlot, kTerminalPlotWriters>},
 };
 const std::size_t kAnswerOptionCount = sizeof kAnswerOptions / sizeof kAnswerOptions[0];
 

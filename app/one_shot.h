@@ -73,13 +73,21 @@ enum class Operands {
   codeDateAndWidth,     // --bars CODE DATE|SPAN [--every WIDTH]
 };
 
+// What an answer reads of the stocks it asks about, by which the loader may spare the rest.
+enum class Reading {
+  everyDay,   // every day of its stocks
+  spanAlone,  // no day but those its span asks about (answer/asked_days.h): no previous close,
+              // no days of an average, no listing of every day
+  everyLine,  // how each line of every file reads, kept or not
+};
+
 // One option of the command line that asks for an answer, and how the answer is given.
 struct AnswerOption {
   const char* name;  // the long option, without its "--"
   Operands operands;
   const char* operandsHelp;  // as --help shows them: "CODE DATE"
   const char* help;          // the --help text; a '\n' starts another line of it
-  bool inspectsLines;        // needs the loader to look at how each line reads
+  Reading reading;
   // The file the answer writes unless the output folder is "-"; nullptr for answers that only
   // write to standard output.
   std::string (*fileName)(const Question& question, Format format);
